@@ -1,0 +1,33 @@
+# ambrel_library(NAME DIR DEPS...): a static library from every .cpp in DIR.
+# The project root is the include root: #include "app/bbsdata/records.h".
+function(ambrel_library name)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(_src)
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  endif()
+  if(ARGN)
+    if(_src)
+      target_link_libraries(${name} PUBLIC ${ARGN})
+    else()
+      target_link_libraries(${name} INTERFACE ${ARGN})
+    endif()
+  endif()
+endfunction()
+
+# ambrel_gtest(NAME LIBS...): one GoogleTest executable from every *_test.cpp
+# in the current directory, registered with CTest.
+function(ambrel_gtest name)
+  find_package(GTest REQUIRED)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  add_executable(${name} ${_src})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    AMBREL_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    AMBREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,123 @@
+// The device layer of the window library: text video memory, the hardware
+// cursor, the keyboard, the (absent) mouse and the console services, on top of
+// a backend that is either a real terminal or a headless one for tests.
+//
+// Everything above this layer (window/, app/) reaches the screen and keyboard
+// only through these calls. Integers are 16-bit where the window library's
+// conventions say so.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Device state, global to the library. Filled by v_init_video (the first step
+// of wn_init); the cursor-enabled flag is the only part that changes later.
+struct v_device_state {
+    uint8_t active_page = 0;
+    uint16_t screen_cols = 80;
+    uint16_t screen_rows = 25;
+    // Start of the active page's cells: screen_rows * screen_cols cells of two
+    // bytes each, character first, attribute second. Owned by the device layer.
+    unsigned char *screen_mem = nullptr;
+    uint8_t cursor_start = 2;  // saved shape that v_curon restores
+    uint8_t cursor_end = 1;
+    uint8_t cursor_enabled = 1;
+    uint16_t mouse_present = 0;
+};
+extern v_device_state v_state;
+
+// Text video memory: 80 x 25 cells of (character, attribute), always present,
+// also before v_init_video. Tests read it; the screen composition writes it.
+constexpr int v_max_cols = 80;
+constexpr int v_max_rows = 25;
+unsigned char *v_video_memory();
+
+// ---------------------------------------------------------------------------
+// Video and cursor (BIOS video services on the PC).
+int16_t v_getmode();  // 3 for colour, 7 for a monochrome terminal
+int16_t v_getpage();
+int16_t v_smode(int16_t mode);  // 0; -3 (reported through v_error_hook) when out of 0..15
+int16_t v_getcur(int16_t *col, int16_t *row, uint8_t *start, uint8_t *end);  // 0-based
+void v_setcurpos(int16_t col, int16_t row);                                 // 0-based
+void v_curshape(uint8_t start, uint8_t end);  // start line with bit 5 (0x20) set hides it
+void v_curhide();
+void v_currestore();
+void v_curoff();
+void v_curon();
+
+// Video initialisation, the first step of wn_init: mode, page, saved cursor
+// shape, geometry and screen memory.
+void v_init_video();
+
+// The window library's error reporter, called by v_smode for code -3 with the
+// operation number 52. Set by the window library; null means "report nothing".
+extern void (*v_error_hook)(int16_t code, int16_t op);
+
+// ---------------------------------------------------------------------------
+// Keyboard (BIOS keyboard service 0x00): waits for a key and returns its key
+// word, scan code in the high byte and character in the low byte. Presents
+// video memory on the terminal before it waits.
+uint16_t kb_getkey();
+
+// ---------------------------------------------------------------------------
+// Mouse: there is no mouse driver; ms_init finds none.
+int16_t ms_init();
+void ms_textcur(int16_t type, int16_t screen_mask, int16_t cursor_mask);
+
+// ---------------------------------------------------------------------------
+// Console services (the run-time library's console on the PC).
+int con_kbhit();   // 1 when a key is waiting; presents video memory first
+int con_getch();   // unechoed character; an extended key gives 0, then its scan code
+void con_textattr(uint8_t attr);         // attribute for con_putc / con_puts
+void con_putc(char c);                   // at the hardware cursor; advances it
+void con_puts(const char *s);
+void con_clrscr();                        // blanks in the current attribute, cursor home
+void con_savescreen(unsigned char buf[4000]);         // whole 80 x 25 screen
+void con_restorescreen(const unsigned char buf[4000]);
+// Reads one line from the operator (used by wn_error): shows what is on the
+// screen, returns when Enter is typed. Ctrl-C there ends the program with the
+// terminal restored.
+void con_readline();
+// Plain text at the top-left of the screen (wn_error's message), no line end
+// handling beyond "\n" moving to the next row.
+void con_print(const char *s);
+
+// ---------------------------------------------------------------------------
+// Backends and the terminal's life cycle.
+enum class dev_backend { none, terminal, headless };
+
+// Takes the terminal (raw keys, alternate screen, signal handlers that give it
+// back). Returns false when standard input/output is not a terminal.
+bool dev_open_terminal();
+// Video memory only, keys from a script; for tests.
+void dev_open_headless();
+// Gives the terminal back exactly as it was. Safe to call more than once.
+void dev_close();
+dev_backend dev_current();
+
+// Shows video memory and the cursor on the terminal (only what changed).
+void dev_present();
+// Hands the terminal to a child program in its normal state and takes it back
+// afterwards with the screen repainted from video memory.
+void dev_suspend();
+void dev_resume();
+
+// Headless backend: keys to deliver, the screen as text.
+// Key words for kb_getkey; the console reads deliver the same keys as
+// characters (an extended key as 0 and its scan code).
+void headless_push_key(uint16_t key_word);
+void headless_push_keys(const std::vector<uint16_t> &keys);
+void headless_push_text(const std::string &text);  // printable characters as key words
+size_t headless_keys_left();
+// When the script runs dry, kb_getkey/con_getch return this (default Esc),
+// so a test never hangs.
+void headless_set_exhausted_key(uint16_t key_word);
+// 25 lines of 80 characters, CP437 bytes as they are (0 shown as blank).
+std::vector<std::string> headless_screen_text();
+// One line of attributes as two hex digits per cell.
+std::string headless_attr_line(int row0);
+// Hardware cursor as set last (0-based) and whether it is visible.
+void headless_cursor(int *col, int *row, bool *visible);
