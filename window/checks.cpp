@@ -3,6 +3,12 @@
 #include "window/errors.h"
 #include "window/model.h"
 
+wn_window_record *wn_window_or_report(int16_t w, int16_t op) {
+    wn_window_record *win = wn_window(w);
+    if (!win) wn_error(wn_err_bad_window, op);
+    return win;
+}
+
 int16_t wn_check(int16_t w, int16_t t, int16_t op) {
     int16_t code = 0;
     if (!wn_window(w))

@@ -2,17 +2,14 @@
 // active window.
 #include <algorithm>
 
+#include "window/checks.h"
 #include "window/compose.h"
 #include "window/errors.h"
 #include "window/model.h"
 
 namespace {
 
-bool bad(int16_t w, int16_t op) {
-    if (wn_window(w)) return false;
-    wn_error(wn_err_bad_window, op);
-    return true;
-}
+bool bad(int16_t w, int16_t op) { return !wn_window_or_report(w, op); }
 
 // Takes w out of the stacking order, linking its neighbours to each other.
 // A closed window is not in it, and nothing changes then.

@@ -2,6 +2,7 @@
 // cursor's place.
 #include <cstring>
 
+#include "window/checks.h"
 #include "window/compose.h"
 #include "window/errors.h"
 #include "window/model.h"
@@ -15,11 +16,8 @@ void wn_redrawall() {
 }
 
 int16_t wn_draww(int16_t w) {
-    wn_window_record *win = wn_window(w);
-    if (!win) {
-        wn_error(wn_err_bad_window, op_wn_draww);
-        return wn_err_bad_window;
-    }
+    wn_window_record *win = wn_window_or_report(w, op_wn_draww);
+    if (!win) return wn_err_bad_window;
     if (win->closed) return wn_nothing_to_do;
     if (win->border != wn_border_none) wn_drawframe(w);
     wn_updatew(w);
@@ -27,22 +25,16 @@ int16_t wn_draww(int16_t w) {
 }
 
 int16_t wn_updatew(int16_t w) {
-    wn_window_record *win = wn_window(w);
-    if (!win) {
-        wn_error(wn_err_bad_window, op_wn_updatew);
-        return wn_err_bad_window;
-    }
+    wn_window_record *win = wn_window_or_report(w, op_wn_updatew);
+    if (!win) return wn_err_bad_window;
     if (win->closed) return wn_nothing_to_do;
     for (uint8_t t = win->first_tile; t != wn_no_tile; t = win->tiles[t]->next) wn_updatet(w, t);
     return 0;
 }
 
 int16_t wn_updatet(int16_t w, int16_t t) {
-    wn_window_record *win = wn_window(w);
-    if (!win) {
-        wn_error(wn_err_bad_window, op_wn_updatet);
-        return wn_err_bad_window;
-    }
+    wn_window_record *win = wn_window_or_report(w, op_wn_updatet);
+    if (!win) return wn_err_bad_window;
     wn_tile_record *tile = wn_tile(w, t);
     if (!tile) {
         wn_error(wn_err_bad_tile, op_wn_updatet);
