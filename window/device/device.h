@@ -39,8 +39,11 @@ unsigned char *v_video_memory();
 // Video and cursor (BIOS video services on the PC).
 int16_t v_getmode();  // 3 for colour, 7 for a monochrome terminal
 int16_t v_getpage();
-int16_t v_smode(int16_t mode);  // 0; -3 (reported through v_error_hook) when out of 0..15
-int16_t v_getcur(int16_t *col, int16_t *row, uint8_t *start, uint8_t *end);  // 0-based
+// 0, the screen blanked and the cursor homed as a mode switch does; -3
+// (reported through v_error_hook) when the low byte, taken as signed, is out
+// of 0..15.
+int16_t v_smode(int16_t mode);
+int16_t v_getcur(int16_t *col, int16_t *row, uint8_t *start, uint8_t *end);  // 0-based; returns the row
 void v_setcurpos(int16_t col, int16_t row);                                 // 0-based
 void v_curshape(uint8_t start, uint8_t end);  // start line with bit 5 (0x20) set hides it
 void v_curhide();
@@ -72,27 +75,41 @@ void ms_textcur(int16_t type, int16_t screen_mask, int16_t cursor_mask);
 int con_kbhit();   // 1 when a key is waiting; presents video memory first
 int con_getch();   // unechoed character; an extended key gives 0, then its scan code
 void con_textattr(uint8_t attr);         // attribute for con_putc / con_puts
-void con_putc(char c);                   // at the hardware cursor; advances it
+// At the hardware cursor; advances it, past the last column to the next row,
+// past the last row by scrolling the screen up. '\r' returns to column 0,
+// '\n' moves one row down, '\b' one column left, '\a' is ignored.
+void con_putc(char c);
 void con_puts(const char *s);
 void con_clrscr();                        // blanks in the current attribute, cursor home
 void con_savescreen(unsigned char buf[4000]);         // whole 80 x 25 screen
 void con_restorescreen(const unsigned char buf[4000]);
 // Reads one line from the operator (used by wn_error): shows what is on the
-// screen, returns when Enter is typed. Ctrl-C there ends the program with the
-// terminal restored.
+// screen, echoes what is typed, returns when Enter is typed. Ctrl-C there ends
+// the program with the terminal restored (SIGINT). On the headless backend a
+// script that runs dry ends the line as Enter would.
 void con_readline();
-// Plain text at the top-left of the screen (wn_error's message), no line end
-// handling beyond "\n" moving to the next row.
+// Text like con_puts, at the hardware cursor in the console attribute, but
+// "\n" goes to the start of the next row. wn_error puts the cursor at 0, 0
+// first, so that its message stands at the top-left of the screen.
 void con_print(const char *s);
 
 // ---------------------------------------------------------------------------
 // Backends and the terminal's life cycle.
 enum class dev_backend { none, terminal, headless };
 
-// Takes the terminal (raw keys, alternate screen, signal handlers that give it
-// back). Returns false when standard input/output is not a terminal.
+// The terminal's life cycle: the program calls dev_open_terminal() before
+// wn_init (wn_init itself only runs v_init_video, so it works on any backend).
+// It takes the terminal (keys unechoed and uncooked, alternate screen) and
+// sets handlers that give it back exactly as it was on exit, on SIGINT,
+// SIGTERM, SIGHUP and on a crash signal (then the signal takes its default
+// course); SIGWINCH and a stop and continue (Ctrl-Z, fg) repaint the whole
+// screen. Returns false when standard input or output is not a terminal or
+// the terminal cannot be used; the backend then stays as it was.
+// With no backend opened the device behaves as the headless one with an
+// empty script: nothing is shown and every key read gives Esc.
 bool dev_open_terminal();
-// Video memory only, keys from a script; for tests.
+// Video memory only, keys from a script; for tests. Resets the whole device
+// state (video memory blank, cursor home, mode 3, script empty).
 void dev_open_headless();
 // Gives the terminal back exactly as it was. Safe to call more than once.
 void dev_close();
@@ -101,7 +118,9 @@ dev_backend dev_current();
 // Shows video memory and the cursor on the terminal (only what changed).
 void dev_present();
 // Hands the terminal to a child program in its normal state and takes it back
-// afterwards with the screen repainted from video memory.
+// afterwards with the screen repainted from video memory. In between this
+// process ignores SIGINT and SIGQUIT, as a shell does for its foreground
+// child; a child started with fork must set them back to SIG_DFL before exec.
 void dev_suspend();
 void dev_resume();
 
@@ -110,14 +129,20 @@ void dev_resume();
 // characters (an extended key as 0 and its scan code).
 void headless_push_key(uint16_t key_word);
 void headless_push_keys(const std::vector<uint16_t> &keys);
-void headless_push_text(const std::string &text);  // printable characters as key words
+// Each byte as the key that types it ("\n" and "\r" as Enter, "\b" as
+// Backspace, "\t" as Tab, "\x1b" as Esc, bytes 0x80-0xFF as CP437 characters).
+void headless_push_text(const std::string &text);
 size_t headless_keys_left();
+// The video mode v_getmode reports (3 unless set; 7 for a monochrome screen).
+void headless_set_video_mode(uint8_t mode);
 // When the script runs dry, kb_getkey/con_getch return this (default Esc),
 // so a test never hangs.
 void headless_set_exhausted_key(uint16_t key_word);
 // 25 lines of 80 characters, CP437 bytes as they are (0 shown as blank).
 std::vector<std::string> headless_screen_text();
-// One line of attributes as two hex digits per cell.
+// One line of attributes as two upper-case hex digits per cell.
 std::string headless_attr_line(int row0);
-// Hardware cursor as set last (0-based) and whether it is visible.
+// Hardware cursor as set last (0-based; a parked cursor shows its position
+// off the screen) and whether its shape is a visible one (start line without
+// bit 5).
 void headless_cursor(int *col, int *row, bool *visible);

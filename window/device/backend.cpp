@@ -1,0 +1,53 @@
+// Choosing the backend and the calls that depend on it.
+#include "window/device/device.h"
+#include "window/device/device_internal.h"
+
+namespace devi {
+dev_backend backend = dev_backend::none;
+}
+
+namespace {
+
+void reset_device() {
+    devi::headless_reset();
+    devi::reset_console_input();
+    devi::blank_video_memory();
+    devi::cursor = devi::hw_cursor{};
+    devi::video_mode = 3;
+    v_state = v_device_state{};
+}
+
+}  // namespace
+
+bool dev_open_terminal() {
+    if (devi::backend == dev_backend::terminal) return true;
+    if (devi::backend == dev_backend::headless) reset_device();
+    if (!devi::term_open()) return false;
+    devi::backend = dev_backend::terminal;
+    return true;
+}
+
+void dev_open_headless() {
+    if (devi::backend == dev_backend::terminal) devi::term_close();
+    reset_device();
+    devi::backend = dev_backend::headless;
+}
+
+void dev_close() {
+    if (devi::backend == dev_backend::terminal) devi::term_close();
+    devi::backend = dev_backend::none;
+}
+
+dev_backend dev_current() { return devi::backend; }
+
+void dev_present() {
+    if (devi::backend == dev_backend::terminal) devi::term_present();
+}
+
+void dev_suspend() {
+    if (devi::backend == dev_backend::terminal) devi::term_suspend();
+}
+
+void dev_resume() {
+    if (devi::backend == dev_backend::terminal) devi::term_resume();
+}

@@ -1,0 +1,50 @@
+// State shared by the device layer's own files: the backend in use, the video
+// mode, the hardware cursor and the queue of keys already decoded.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "window/device/device.h"
+
+namespace devi {
+
+extern dev_backend backend;
+// Video mode as the device reports it (3 colour, 7 monochrome, or what
+// v_smode set last).
+extern uint8_t video_mode;
+
+struct hw_cursor {
+    int16_t col = 0;
+    int16_t row = 0;
+    uint8_t start = 6;  // the start-up shape of an 80-column colour text screen
+    uint8_t end = 7;
+};
+extern hw_cursor cursor;
+
+constexpr uint8_t hidden_start = 0x20;
+inline bool cursor_shape_visible() { return (cursor.start & hidden_start) == 0; }
+
+// Puts video memory back to its start-up state: blanks in light grey on black.
+void blank_video_memory();
+
+// Headless key script.
+bool headless_take(uint16_t *key);  // false when the script is empty
+bool headless_has_key();
+uint16_t headless_exhausted();
+void headless_reset();
+// Forgets the second half of an extended key not yet read.
+void reset_console_input();
+
+// Terminal backend (terminal.cpp).
+bool term_open();
+void term_close();
+void term_present();
+// Next key word; with wait false returns false at once when none is ready.
+bool term_take_key(uint16_t *key, bool wait);
+// True when a key is ready without waiting (reads what input there is).
+bool term_key_ready();
+void term_suspend();
+void term_resume();
+
+}  // namespace devi
