@@ -9,9 +9,10 @@ void (*wn_heap_release)(void *block) = std::free;
 
 namespace {
 
-// Shows a heap complaint and waits for one key (an extended key is two
-// console characters; both are taken).
+// Shows a heap complaint at the top-left and waits for one key (an extended
+// key is two console characters; both are taken).
 void complain(const char *text) {
+    v_setcurpos(0, 0);
     con_print(text);
     if (con_getch() == 0) con_getch();
 }

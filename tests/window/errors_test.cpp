@@ -10,6 +10,7 @@ struct error_case {
     const char *message;  // the expected first screen line
     int16_t code;
     std::function<int16_t(int16_t w)> call;  // given a valid open window
+    friend void PrintTo(const error_case &c, std::ostream *os) { *os << c.message; }
 };
 
 const int16_t deleted = 7;  // a slot that held a window and is free again

@@ -62,6 +62,7 @@ struct title_case {
     const char *title;
     int delim_left, delim_right;  // columns of the two blank delimiters
     const char *shown;
+    friend void PrintTo(const title_case &c, std::ostream *os) { *os << c.what; }
 };
 
 const title_case tile_titles[] = {
@@ -145,6 +146,7 @@ struct bar_case {
     uint8_t scroll;
     int height, width;
     bool up_down, left_right, v_track, h_track;
+    friend void PrintTo(const bar_case &c, std::ostream *os) { *os << c.what; }
 };
 
 const bar_case bar_cases[] = {

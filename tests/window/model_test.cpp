@@ -9,6 +9,7 @@ struct create_case {
     const char *what;
     int16_t args[10];  // vs rows, vs cols, x, y, view col, view row, height, width, reserved, border
     int x, y, width, height, view_col, view_row, vs_rows, vs_cols;
+    friend void PrintTo(const create_case &c, std::ostream *os) { *os << c.what; }
 };
 
 const create_case create_cases[] = {

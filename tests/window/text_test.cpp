@@ -84,6 +84,7 @@ TEST_F(TextTest, CarriageReturnChangesNothing) {
 
 struct tab_case {
     int from, to;
+    friend void PrintTo(const tab_case &c, std::ostream *os) { *os << "from " << c.from; }
 };
 class TabTest : public WindowTest, public ::testing::WithParamInterface<tab_case> {};
 
@@ -260,6 +261,7 @@ TEST_F(TextTest, DelrowRefreshReachesTheScreen) {
 struct locate_case {
     int16_t col, row;
     bool ok;
+    friend void PrintTo(const locate_case &c, std::ostream *os) { *os << c.col << ", " << c.row; }
 };
 class LocateTest : public TextTest, public ::testing::WithParamInterface<locate_case> {};
 

@@ -27,6 +27,7 @@ struct locate_case {
     int16_t view_row;
     int16_t expect_row;
     int16_t result;
+    friend void PrintTo(const locate_case &c, std::ostream *os) { *os << "view row " << c.view_row; }
 };
 class LocateVsTest : public ViewTest, public ::testing::WithParamInterface<locate_case> {};
 
@@ -47,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocateVsTest,
 TEST_F(ViewTest, ViewColumnIsKeptInRangeToo) {
     EXPECT_EQ(wn_locatevs(w, 0, 2, 1), wn_view_moved) << "the virtual screen is as wide as the window";
     EXPECT_EQ(wn_tile(w, 0)->view_col, 1);
+    EXPECT_EQ(wn_locatevs(w, 0, 0, 5), wn_view_moved);
+    EXPECT_EQ(wn_tile(w, 0)->view_col, 1);
+    EXPECT_EQ(wn_tile(w, 0)->view_row, 5);
 }
 
 TEST_F(ViewTest, MovingTheViewRewritesOnlyTheInterior) {
