@@ -204,6 +204,8 @@ TEST_F(WindowTest, PutsCentredStartsHalfwayAndCutsToTheRow) {
     vs_putscentred(w, 0, "0123456789", 14, 0, 2);
     EXPECT_EQ(vs_row(w, 2, 36, 45), "0123456789");
     EXPECT_EQ(vs_row(w, 2, 35, 35), std::string(1, '\0'));
+    vs_putscentred(w, 0, "abcdefghijk", 14, 0, 1);
+    EXPECT_EQ(vs_row(w, 1, 35, 45), "abcdefghijk") << "(80 - 11) / 2 rounds down";
     const std::string hundred(100, 'h');
     vs_putscentred(w, 0, hundred.c_str(), 14, 0, 3);
     EXPECT_EQ(vs_row(w, 3), repeat(80, 'h'));
