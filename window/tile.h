@@ -1,0 +1,12 @@
+// Moving a tile's view over its virtual screen, and its scroll bars.
+#pragma once
+
+#include <cstdint>
+
+// 0, or -101 (unreported) when the view had to be moved into range.
+int16_t wn_locatevs(int16_t w, int16_t t, int16_t view_col, int16_t view_row);
+// Sets which tracks the tile shows (0 none, 1 horizontal, 2 vertical, 3 both)
+// and redraws its scroll bars.
+int16_t wn_togscroll(int16_t w, int16_t t, uint8_t tracks);
+// Thumbs from the view, then the scroll bars redrawn.
+int16_t wn_updatescroll(int16_t w, int16_t t);
