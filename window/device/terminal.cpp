@@ -156,10 +156,7 @@ void update_size() {
 }
 
 void repaint_all() {
-    werase(stdscr);
-    forget_shown();
-    clearok(curscr, TRUE);
-    T.cursor_visibility = -1;
+    term_repaint();
     term_present();
 }
 
@@ -319,6 +316,14 @@ void term_present() {
         leaveok(stdscr, TRUE);
         wrefresh(stdscr);
     }
+}
+
+void term_repaint() {
+    if (!T.open || T.suspended) return;
+    werase(stdscr);
+    forget_shown();
+    clearok(curscr, TRUE);
+    T.cursor_visibility = -1;
 }
 
 bool term_take_key(uint16_t *key, bool wait) {
