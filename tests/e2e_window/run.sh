@@ -260,11 +260,9 @@ expect_text "Window library demo"
 send C-z
 # The shell may report the stop of its job (the script around the demo)
 # before the demo has given the terminal back, so look at the demo itself.
-for _ in $(seq 100); do
-    case $(ps -o stat= -p "$(cat "$work/pid")") in T*) break ;; esac
-    sleep 0.05
-done
-case $(ps -o stat= -p "$(cat "$work/pid")") in T*) ok ;; *) bad "the demo did not stop" ;; esac
+demo_state() { sed 's/.*) //' "/proc/$(cat "$work/pid")/stat" | cut -c1; }
+for _ in $(seq 100); do [ "$(demo_state)" = T ] && break; sleep 0.05; done
+[ "$(demo_state)" = T ] && ok || bad "the demo did not stop (state $(demo_state))"
 for _ in $(seq 100); do [ "$(alternate)" = 0 ] && break; sleep 0.05; done
 [ "$(alternate)" = 0 ] && ok || bad "alternate screen still on while stopped"
 send "stty -g >$work/stopped; fg" Enter
