@@ -193,6 +193,20 @@ TEST_F(TextTest, PutsShowsOnlyTheColumnsInView) {
     EXPECT_EQ(rewritten_outside({2, 14, 11, 14}), 0);
 }
 
+TEST_F(TextTest, PutsOutsideTheVirtualScreenIsCutAtItsEdges) {
+    vs_fillchar(w, 0, 1, 1, 10, 3, '-', 7, 0);
+    sentinel_everywhere();
+    EXPECT_EQ(vs_puts(w, 0, 1, 4, 5, 15, 0, "below"), 0);
+    EXPECT_EQ(vs_puts(w, 0, 1, -1, 5, 15, 0, "above"), 0);
+    EXPECT_EQ(vs_putscentred(w, 0, "far", 15, 0, 200), 0);
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(vs_row(w, row), repeat(10, '-'));
+    EXPECT_EQ(rewritten_outside({1, 1, 0, 0}), 0);
+    // A run from the last row's end keeps only the cells inside.
+    EXPECT_EQ(vs_puts(w, 0, 8, 3, 6, 15, 0, "xyzuvw"), 0);
+    EXPECT_EQ(vs_row(w, 3), "-------xyz");
+    EXPECT_EQ(chars(8, 13, 15), "xyz");
+}
+
 TEST_F(TextTest, PutsWithNullTextReports) {
     headless_push_key(0x1C0D);
     EXPECT_EQ(vs_puts(w, 0, 1, 1, 5, 15, 0, nullptr), wn_err_null_pointer);
