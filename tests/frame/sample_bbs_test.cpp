@@ -153,7 +153,9 @@ TEST(sample_bbs, batch_list_matches_an_independent_reading) {
     unsigned total = 0;
     for (const auto &s : areas) {
         if (s.area.dsl() > 20) continue;
-        expected += "\n" + std::string(s.area.name()) + ": " + std::to_string(s.files.size()) + " Files\n";
+        expected += '\n';
+        expected += s.area.name();
+        expected += ": " + std::to_string(s.files.size()) + " Files\n";
         expected += std::string(41, '=') + "\n";
         total += static_cast<unsigned>(s.files.size());
         auto on_disk = disk_names(host_dir_of(root, s.area.path()));
