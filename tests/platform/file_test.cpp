@@ -96,6 +96,7 @@ TEST(text_writer, reports_a_failed_write) {
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(out.ok());
+    EXPECT_EQ(out.error(), EFBIG);
 }
 
 TEST(text_writer, unopened_file_is_not_ok) {
