@@ -4,7 +4,7 @@
 #include "app/dialogs/area_names.h"
 #include "app/dialogs/bbs_config.h"
 #include "app/dialogs/pick_list.h"
-#include "app/fileops/sort_notice.h"
+#include "app/fileops/sort_console.h"
 #include "app/fileops/sort_records.h"
 #include "window/window.h"
 
@@ -17,14 +17,6 @@ namespace {
 void sort_area(const directory_record &area, int16_t order) {
     const std::string path = area_dir_path(bbs_config, area);
     if (sort_dir_file(path, order) == sort_outcome::write_failed) show_notice(sort_failed_line(path));
-}
-
-// A key waiting at the console is read and dropped (both halves of a key
-// without a character). True when there was one.
-bool key_pressed() {
-    if (!con_kbhit()) return false;
-    if (con_getch() == 0) con_getch();
-    return true;
 }
 
 }  // namespace
@@ -43,16 +35,15 @@ int16_t pick_sort_order(int16_t area_count, directory_record *areas, int16_t *wi
     vs_printstr(w, 0, 15, 0, " Sort Files By Alphabetical Order\n");
     vs_printstr(w, 0, 15, 0, " Sort Files By Download Number ( Most Downloaded Listed First )\n");
     vs_printstr(w, 0, 15, 0, " Sort Files By Date Uploaded   ( Newest Files Listed First )");
-    return pick_list(w, 3, 0, 0, 1, 1, 0, areas, area_count, 0, 0);
+    const int16_t order = pick_list(w, 3, 0, 0, 1, 1, 0, areas, area_count, 0, 0);
+    if (order < 0) wn_delw(w);
+    return order;
 }
 
 void sort_one_area(int16_t area_count, directory_record *areas) {
     int16_t order_window;
     const int16_t order = pick_sort_order(area_count, areas, &order_window);
-    if (order < 0) {
-        wn_delw(order_window);
-        return;
-    }
+    if (order < 0) return;
     const int16_t list = wn_createw(area_count, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr,
                                     " Pick Directory To Sort ");
     wn_openw(list);
@@ -66,10 +57,7 @@ void sort_one_area(int16_t area_count, directory_record *areas) {
 void sort_every_area(int16_t area_count, directory_record *areas) {
     int16_t order_window;
     const int16_t order = pick_sort_order(area_count, areas, &order_window);
-    if (order < 0) {
-        wn_delw(order_window);
-        return;
-    }
+    if (order < 0) return;
     const int16_t queue = wn_createw(11, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr,
                                      " Sort ALL Files Queue / Any Key To Abort ");
     wn_openw(queue);
@@ -79,7 +67,7 @@ void sort_every_area(int16_t area_count, directory_record *areas) {
         line += '\n';
         vs_printstr(queue, 0, 15, 0, line.c_str());
         sort_area(areas[i], order);
-        if (key_pressed()) break;
+        if (interrupt_key_pressed()) break;
     }
     wn_delw(queue);
     wn_delw(order_window);

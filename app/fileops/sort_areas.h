@@ -15,9 +15,9 @@ void sort_one_area(int16_t area_count, directory_record *areas);
 void sort_every_area(int16_t area_count, directory_record *areas);
 
 // The order list: a window with the three orders, run through the pick
-// list (its hot keys work on the area table). Returns the order (0..2), or a
-// negative pick-list result; *window receives the window, which the caller
-// deletes.
+// list (its hot keys work on the area table). Returns the order (0..2) with
+// *window holding the list, which stays on the screen for the caller to
+// delete; or a negative pick-list result, the list already deleted.
 int16_t pick_sort_order(int16_t area_count, directory_record *areas, int16_t *window);
 
 // The notice for a .dir file whose sorted records could not be written.

@@ -32,24 +32,20 @@ bool ask_level_and_path(int &level, std::string &path) {
     return entered;
 }
 
-bool interrupt_key_pressed() {
-    if (!con_kbhit()) return false;
-    if (con_getch() == 0) con_getch();
-    return true;
-}
-
-std::string not_created_line(std::string_view what, std::string_view path) {
+namespace {
+std::string file_line(std::string_view what, std::string_view path, std::string_view problem) {
     std::string line(what);
     line += ' ';
     line += path;
-    line += " Could Not Be Created";
+    line += problem;
     return line;
+}
+}  // namespace
+
+std::string not_created_line(std::string_view what, std::string_view path) {
+    return file_line(what, path, " Could Not Be Created");
 }
 
 std::string not_written_line(std::string_view what, std::string_view path) {
-    std::string line(what);
-    line += ' ';
-    line += path;
-    line += " Could Not Be Written Completely";
-    return line;
+    return file_line(what, path, " Could Not Be Written Completely");
 }

@@ -1,5 +1,5 @@
-// The two prompts that both menu reports begin with: the security level and
-// the path of the file to write, and the checks they share while running.
+// The two prompts that both menu reports begin with, the security level and
+// the path of the file to write, and the notices they share.
 #pragma once
 
 #include <string>
@@ -10,10 +10,6 @@
 // (at most 60 characters). False when either prompt was cancelled (Esc or
 // an empty line); both prompt windows are gone when it returns.
 bool ask_level_and_path(int &level, std::string &path);
-
-// A key waiting at the console is read and dropped (both halves of a key
-// without a character). True when there was one.
-bool interrupt_key_pressed();
 
 // The notices for a report file that could not be created or written whole.
 std::string not_created_line(std::string_view what, std::string_view path);

@@ -1,6 +1,5 @@
 // Main-menu item 2: the master file list keyed and echoed from the menu.
-#include "tests/dialogs/dialog_fixture.h"
-#include "tests/reports_menu/menu_bbs.h"
+#include "tests/reports_menu/menu_fixture.h"
 
 #include "app/reports/master_list_menu.h"
 #include "window/device/key_words.h"
@@ -30,11 +29,6 @@ protected:
     void run(const std::string &keys) {
         headless_push_text(keys);
         master_list_interactive(static_cast<int16_t>(bbs.areas.size()), bbs.areas.data());
-    }
-    const window_snapshot *deleted(const std::string &tile_title) const {
-        for (const auto &w : deleted_windows::seen)
-            if (w.tile_title == tile_title) return &w;
-        return nullptr;
     }
 };
 
@@ -73,8 +67,8 @@ TEST_F(MasterListMenu, LevelDecidesTheAreasAndUnreadableOnesAreLeftOut) {
 
 TEST_F(MasterListMenu, NamesAndRowsAreEchoedAsWritten) {
     run("999\r" + list + "\r");
-    const window_snapshot *names = deleted(" Generate Master File List ");
-    const window_snapshot *progress = deleted(" Generating File / Any Key To Interrupt ");
+    const window_snapshot *names = deleted_window(" Generate Master File List ");
+    const window_snapshot *progress = deleted_window(" Generating File / Any Key To Interrupt ");
     ASSERT_TRUE(names && progress);
     EXPECT_EQ(names->vs_rows, 4);
     EXPECT_EQ(names->height, 4) << "shown 10 high, the library fits it to its 4 rows";
@@ -119,7 +113,7 @@ TEST_F(MasterListMenu, CancelledPromptsWriteNothing) {
         EXPECT_EQ(open_windows(), 0) << keys;
         EXPECT_EQ(headless_keys_left(), 0u) << keys;
     }
-    EXPECT_EQ(deleted(" Generating File / Any Key To Interrupt "), nullptr);
+    EXPECT_EQ(deleted_window(" Generating File / Any Key To Interrupt "), nullptr);
 }
 
 TEST_F(MasterListMenu, ListThatCannotBeCreatedIsToldByName) {
@@ -128,10 +122,9 @@ TEST_F(MasterListMenu, ListThatCannotBeCreatedIsToldByName) {
     EXPECT_EQ(open_windows(), 0);
     EXPECT_EQ(wn_default_scroll, 2);
     EXPECT_EQ(headless_keys_left(), 0u) << "the box waited for its key";
-    const window_snapshot *box = deleted(" Any Key To Continue ");
+    const window_snapshot *box = deleted_window(" Any Key To Continue ");
     ASSERT_NE(box, nullptr);
-    std::string shown;
-    for (int r = 1; r <= box->vs_rows; ++r) shown += box->text(r);
+    const std::string shown = shown_text(*box);
     EXPECT_NE(shown.find("List File " + where + " Could Not Be Created"), std::string::npos) << shown;
     EXPECT_FALSE(menu_bbs::exists(where));
 }

@@ -1,6 +1,5 @@
 // Main-menu item 3: the report by dates.
-#include "tests/dialogs/dialog_fixture.h"
-#include "tests/reports_menu/menu_bbs.h"
+#include "tests/reports_menu/menu_fixture.h"
 
 #include "app/reports/report_by_dates.h"
 #include "window/device/key_words.h"
@@ -43,11 +42,6 @@ protected:
         for (const auto &name : menu_bbs::entries(bbs.data())) out[name] = menu_bbs::read(bbs.data() + "/" + name);
         return out;
     }
-    const window_snapshot *deleted(const std::string &tile_title) const {
-        for (const auto &w : deleted_windows::seen)
-            if (w.tile_title == tile_title) return &w;
-        return nullptr;
-    }
 };
 
 std::string area_head(const std::string &name) { return rule + "\n" + name + "\n" + rule + "\n"; }
@@ -86,7 +80,7 @@ TEST_F(ReportByDates, LevelsAndNoVisibleArea) {
 
 TEST_F(ReportByDates, ProgressWindowEchoesWithShorterRules) {
     run("0\r" + report + "\r");
-    const window_snapshot *progress = deleted(" Generating File / Any Key To Interrupt ");
+    const window_snapshot *progress = deleted_window(" Generating File / Any Key To Interrupt ");
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->scroll_tracks, 2) << "created with the vertical bar";
     EXPECT_EQ(progress->x, 1);
@@ -143,7 +137,7 @@ TEST_F(ReportByDates, CancelledPromptsWriteNothing) {
         EXPECT_FALSE(menu_bbs::exists(report)) << keys;
         EXPECT_EQ(open_windows(), 0) << keys;
     }
-    EXPECT_EQ(deleted(" Generating File / Any Key To Interrupt "), nullptr);
+    EXPECT_EQ(deleted_window(" Generating File / Any Key To Interrupt "), nullptr);
 }
 
 TEST_F(ReportByDates, ReportThatCannotBeCreatedIsToldByName) {
@@ -151,10 +145,9 @@ TEST_F(ReportByDates, ReportThatCannotBeCreatedIsToldByName) {
     run("0\r" + where + "\r\r");
     EXPECT_EQ(open_windows(), 0);
     EXPECT_EQ(headless_keys_left(), 0u);
-    const window_snapshot *box = deleted(" Any Key To Continue ");
+    const window_snapshot *box = deleted_window(" Any Key To Continue ");
     ASSERT_NE(box, nullptr);
-    std::string shown;
-    for (int r = 1; r <= box->vs_rows; ++r) shown += box->text(r);
+    const std::string shown = shown_text(*box);
     EXPECT_NE(shown.find("Report File " + where + " Could Not Be Created"), std::string::npos) << shown;
     EXPECT_TRUE(menu_bbs::entries(bbs.temp()).empty());
 }

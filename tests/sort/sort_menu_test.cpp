@@ -1,14 +1,10 @@
 // Menu items "Sort Files" and "Sort Files(ALL)" on the headless screen.
-#include "tests/dialogs/dialog_fixture.h"
-#include "tests/reports_menu/menu_bbs.h"
+#include "tests/reports_menu/menu_fixture.h"
+#include "tests/sort/sort_fixture.h"
 
 #include "app/fileops/sort_areas.h"
 #include "window/device/key_words.h"
 
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -36,11 +32,6 @@ protected:
         std::string out;
         for (std::size_t off = 144; off + 144 <= bytes.size(); off += 144) out += bytes[off];
         return out;
-    }
-    const window_snapshot *deleted(const std::string &tile_title) const {
-        for (const auto &w : deleted_windows::seen)
-            if (w.tile_title == tile_title) return &w;
-        return nullptr;
     }
 };
 
@@ -73,8 +64,8 @@ TEST_F(SortMenu, OneAreaInTheChosenOrder) {
 TEST_F(SortMenu, OrderListAndAreaList) {
     headless_push_keys({key::enter, key::esc});
     sort_one_area(count(), bbs.areas.data());
-    const window_snapshot *order = deleted(" Pick Sorting Order / ESC To Abort ");
-    const window_snapshot *list = deleted(" Pick Directory To Sort ");
+    const window_snapshot *order = deleted_window(" Pick Sorting Order / ESC To Abort ");
+    const window_snapshot *list = deleted_window(" Pick Directory To Sort ");
     ASSERT_TRUE(order && list);
     EXPECT_EQ(order->vs_rows, 3);
     EXPECT_EQ(order->height, 3);
@@ -105,7 +96,7 @@ TEST_F(SortMenu, EveryAreaWithItsQueueLine) {
     EXPECT_EQ(letters(0), "ZMA");
     EXPECT_EQ(letters(1), "ZMA");
     EXPECT_EQ(open_windows(), 0);
-    const window_snapshot *queue = deleted(" Sort ALL Files Queue / Any Key To Abort ");
+    const window_snapshot *queue = deleted_window(" Sort ALL Files Queue / Any Key To Abort ");
     ASSERT_NE(queue, nullptr);
     EXPECT_EQ(queue->vs_rows, 11);
     EXPECT_EQ(queue->y, 13);
@@ -136,27 +127,13 @@ TEST_F(SortMenu, KeyDuringTheRunStopsAfterTheCurrentArea) {
 TEST_F(SortMenu, FailedWriteIsToldByName) {
     const std::string path = bbs.dir_file(bbs.areas[0]);
     const std::string before = menu_bbs::read(path);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit{100, 100};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(with_small_file_limit([&] {
         headless_push_keys({key::enter, key::enter, key::enter});
         sort_one_area(count(), bbs.areas.data());
-        bool told = false;
-        for (const auto &w : deleted_windows::seen) {
-            if (w.tile_title != " Any Key To Continue ") continue;
-            std::string shown;
-            for (int r = 1; r <= w.vs_rows; ++r) shown += w.text(r);
-            told = shown.find(path + " Could Not Be Written, Left Unsorted") != std::string::npos;
-        }
-        ::_exit(told && headless_keys_left() == 0 && open_windows() == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "no box naming the file";
+        const window_snapshot *box = deleted_window(" Any Key To Continue ");
+        return box && shown_text(*box).find(path + " Could Not Be Written, Left Unsorted") != std::string::npos &&
+               headless_keys_left() == 0 && open_windows() == 0;
+    })) << "no box naming the file";
     EXPECT_EQ(menu_bbs::read(path), before);
     EXPECT_EQ(menu_bbs::entries(bbs.data()), (std::vector<std::string>{"GAMES.dir", "UTILS.dir"}));
 }
