@@ -11,6 +11,14 @@ int16_t open_prompt(int16_t y, const char *hint) {
     wn_openw(w);
     return w;
 }
+
+std::string file_line(std::string_view what, std::string_view path, std::string_view problem) {
+    std::string line(what);
+    line += ' ';
+    line += path;
+    line += problem;
+    return line;
+}
 }  // namespace
 
 bool ask_level_and_path(int &level, std::string &path) {
@@ -31,16 +39,6 @@ bool ask_level_and_path(int &level, std::string &path) {
     if (entered) path = path_text;
     return entered;
 }
-
-namespace {
-std::string file_line(std::string_view what, std::string_view path, std::string_view problem) {
-    std::string line(what);
-    line += ' ';
-    line += path;
-    line += problem;
-    return line;
-}
-}  // namespace
 
 std::string not_created_line(std::string_view what, std::string_view path) {
     return file_line(what, path, " Could Not Be Created");
