@@ -3,19 +3,22 @@
 #include "app/frame/operations.h"
 
 #include "app/dialogs/hotkeys.h"
+#include "app/fileops/sort_areas.h"
+#include "app/reports/master_list_menu.h"
+#include "app/reports/report_by_dates.h"
 
 menu_operation menu_operations[menu_item_count] = {
-    nullptr,  //  1 Change File Information
-    nullptr,  //  2 Create Master File List
-    nullptr,  //  3 Create Report By Dates
-    nullptr,  //  4 Delete Files
-    nullptr,  //  5 Manage File Areas
-    nullptr,  //  6 Move Files
-    nullptr,  //  7 Sort Files
-    nullptr,  //  8 Sort Files(ALL)
-    nullptr,  //  9 Upload Files
-    nullptr,  // 10 Upload Files(ALL)
-    nullptr,  // 11 Virus Scan Files
+    nullptr,                 //  1 Change File Information
+    master_list_interactive, //  2 Create Master File List
+    report_by_dates,         //  3 Create Report By Dates
+    nullptr,                 //  4 Delete Files
+    nullptr,                 //  5 Manage File Areas
+    nullptr,                 //  6 Move Files
+    sort_one_area,           //  7 Sort Files
+    sort_every_area,         //  8 Sort Files(ALL)
+    nullptr,                 //  9 Upload Files
+    nullptr,                 // 10 Upload Files(ALL)
+    nullptr,                 // 11 Virus Scan Files
 };
 
 void run_menu_item(int16_t item, int16_t area_count, directory_record *areas) {

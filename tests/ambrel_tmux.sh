@@ -1,0 +1,50 @@
+# The end-to-end tests of the program itself: sourced by their run scripts
+# after they have set $ambrel (the program, an absolute path). On top of the
+# shared tmux helpers it gives start NAME DIR (a session running the program
+# in DIR) and finished STATUS (the run ended with STATUS and gave the
+# terminal back).
+. "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
+
+# The pane runs this script in the BBS directory: it notes the terminal
+# settings, runs the program, notes its exit status and the settings again.
+cat >"$work/pane.sh" <<'PANE'
+d=$1
+ambrel=$2
+cd "$3" || exit 1
+echo "BEFORE-RUN"
+stty -g >"$d/before"
+"$ambrel"
+echo $? >"$d/status"
+stty -g >"$d/after"
+echo "AFTER-RUN"
+exec sleep 600
+PANE
+
+# start NAME DIR: a new session running the program in DIR.
+start() {
+    session=$1
+    rm -f "$work/before" "$work/after" "$work/status"
+    tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+        sh "$work/pane.sh" "$work" "$ambrel" "$2"
+    wait_file "$work/before" || bad "the pane did not start"
+}
+
+# finished STATUS: the program ended with STATUS and gave the terminal back.
+finished() {
+    if wait_file "$work/status"; then
+        local status
+        status=$(cat "$work/status")
+        [ "$status" = "$1" ] && ok || bad "exit status $status, expected $1"
+    else
+        bad "the program did not end"
+        return
+    fi
+    wait_file "$work/after"
+    cmp -s "$work/before" "$work/after" && ok || bad "terminal settings changed: $(cat "$work/before") -> $(cat "$work/after")"
+    expect_text "AFTER-RUN"
+    [ "$(flag alternate_on)" = 0 ] && ok || bad "alternate screen still on"
+    [ "$(flag cursor_flag)" = 1 ] && ok || bad "cursor not shown again"
+    pane | grep -qF "BEFORE-RUN" && ok || bad "normal screen not restored"
+    pane | grep -qF "Select Menu" && bad "menu left behind" || ok
+}
+
