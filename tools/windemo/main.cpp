@@ -5,7 +5,7 @@
 // terminal benchmark drive it.
 //
 //   Up/Down     move the marker (the view follows one row at a time)
-//   PgUp/PgDn   move the view a page
+//   PgUp/PgDn   move the view a page; Home/End the first and last item
 //   o           open or close the overlapping window
 //   e           a call with a bad handle: the library's error report
 //   s           run $WINDEMO_CHILD (default: $SHELL) as a child program
@@ -148,6 +148,8 @@ int main() {
             case key::down: move_marker(d, d.marker + 1); break;
             case key::pgup: page(d, -list_height); break;
             case key::pgdn: page(d, list_height); break;
+            case key::home: move_marker(d, 1); break;
+            case key::end: move_marker(d, items); break;
             case 0x186F: toggle_overlap(d); break;               // o
             case 0x1265: wn_openw(300); break;                   // e: a bad handle
             case 0x1F73: run_child(); break;                     // s
