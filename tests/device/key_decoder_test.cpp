@@ -198,3 +198,36 @@ TEST(DecodeTiming, ResetForgetsAHeldSequence) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random input, however it is cut: the decoder gives only real key words,
+// always settles after a pause, and gives the same keys whether the bytes
+// come at once or one read at a time.
+TEST(DecodeRandom, ArbitraryBytesNeverYieldEmptyWordsOrHang) {
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0xFF;
+    };
+    // Bytes weighted toward the ones that start sequences.
+    const unsigned char interesting[] = {0x1b, '[', 'O', ';', '1', '5', '~', 'A', 0xC3, 0xE2, 0x95, 0x80};
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        const int n = 1 + static_cast<int>(next() % 24);
+        for (int i = 0; i < n; ++i) {
+            const unsigned r = next();
+            bytes += static_cast<char>(r < 128 ? interesting[r % sizeof interesting] : next());
+        }
+        const keys whole = decode_keys(bytes);
+        for (uint16_t k : whole) ASSERT_NE(k, 0) << testing::PrintToString(bytes);
+        key_decoder d;
+        keys piecewise;
+        for (unsigned char b : bytes) d.feed(b, piecewise);
+        d.timeout(piecewise);
+        ASSERT_FALSE(d.pending());
+        ASSERT_EQ(piecewise, whole);
+    }
+}
+
+}  // namespace

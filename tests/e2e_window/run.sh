@@ -101,6 +101,7 @@ finished() {
     cmp -s "$work/before" "$work/after" && ok || bad "terminal settings changed: $(cat "$work/before") -> $(cat "$work/after")"
     expect_text "AFTER-RUN"
     [ "$(alternate)" = 0 ] && ok || bad "alternate screen still on"
+    [ "$(tm display -p -t "$session" '#{cursor_flag}')" = 1 ] && ok || bad "cursor not shown again"
     # The normal screen is back: what was there before, and no demo frame.
     pane | grep -qF "BEFORE-RUN" && ok || bad "normal screen not restored"
     pane | grep -qF "Files" && bad "demo screen left behind" || ok
@@ -122,6 +123,16 @@ expect_text "╔  Keys  ═══"
 [ "$(alternate)" = 1 ] && ok || bad "alternate screen not taken"
 # Colours in PC order: the info window's interior is blue (terminal colour 4).
 tm capture-pane -p -e -t normal | sed -n 6p | grep -q $'\e\[[0-9;]*44m' && ok || bad "no blue background"
+expect_text "Video mode: 3"
+# The cursor is off while the demo runs; switched on it stands at the marker.
+[ "$(tm display -p -t normal '#{cursor_flag}')" = 0 ] && ok || bad "cursor shown while off"
+send c
+for _ in $(seq 100); do [ "$(tm display -p -t normal '#{cursor_flag}')" = 1 ] && break; sleep 0.05; done
+[ "$(tm display -p -t normal '#{cursor_flag} #{cursor_x} #{cursor_y}')" = "1 6 3" ] && ok ||
+    bad "cursor not at the marker: $(tm display -p -t normal '#{cursor_flag} #{cursor_x} #{cursor_y}')"
+send c
+for _ in $(seq 100); do [ "$(tm display -p -t normal '#{cursor_flag}')" = 0 ] && break; sleep 0.05; done
+[ "$(tm display -p -t normal '#{cursor_flag}')" = 0 ] && ok || bad "cursor not hidden again"
 send Down
 expect_line 5 "░░░░║»FILE02.ZIP"
 expect_line 4 "░░░░║ FILE01.ZIP"
@@ -160,6 +171,22 @@ expect_text "Last key: 4800"
 send Escape
 finished 0
 
+fi
+
+# --- Monochrome and plain ASCII ----------------------------------------------
+if want plain; then
+start mono NO_COLOR=1
+expect_text "Video mode: 7"
+tm capture-pane -p -e -t mono | grep -q $'\e\[[0-9;]*[34][0-7]m' && bad "colours under NO_COLOR" || ok
+tm capture-pane -p -e -t mono | grep -q $'\e\[[0-9;]*7m' && ok || bad "no reverse video under NO_COLOR"
+send Escape
+finished 0
+start ascii LANG=C LC_ALL=C
+expect_line 3 "....+  Files  =====================+......"
+expect_line 4 "....|>FILE01.ZIP     1237 bytes    ^"
+expect_line 18 "....| FILE15.ZIP    18555 bytes    v"
+send Escape
+finished 0
 fi
 
 # --- Ctrl-C at the error prompt ---------------------------------------------
@@ -231,7 +258,12 @@ send "sh $work/pane.sh $work $demo" Enter
 wait_file "$work/pid" || bad "the demo did not start"
 expect_text "Window library demo"
 send C-z
-expect_text "Stopped"
+# The shell may report the stop of its job (the script around the demo)
+# before the demo has given the terminal back, so look at the demo itself.
+demo_state() { sed 's/.*) //' "/proc/$(cat "$work/pid")/stat" | cut -c1; }
+for _ in $(seq 100); do [ "$(demo_state)" = T ] && break; sleep 0.05; done
+[ "$(demo_state)" = T ] && ok || bad "the demo did not stop (state $(demo_state))"
+for _ in $(seq 100); do [ "$(alternate)" = 0 ] && break; sleep 0.05; done
 [ "$(alternate)" = 0 ] && ok || bad "alternate screen still on while stopped"
 send "stty -g >$work/stopped; fg" Enter
 expect_text "Window library demo"

@@ -6,6 +6,7 @@
 //
 //   Up/Down     move the marker (the view follows one row at a time)
 //   PgUp/PgDn   move the view a page; Home/End the first and last item
+//   c           switch the hardware cursor on (at the marker) or off
 //   o           open or close the overlapping window
 //   e           a call with a bad handle: the library's error report
 //   s           run $WINDEMO_CHILD (default: $SHELL) as a child program
@@ -30,6 +31,7 @@ constexpr int list_width = 30;
 struct demo {
     int16_t background = -1, list = -1, info = -1, overlap = -1;
     bool overlap_open = false;
+    bool cursor_on = false;
     int marker = 1;    // item row of the marker, 1-based
     int view_row = 1;  // first item row shown
 };
@@ -64,6 +66,16 @@ void page(demo &d, int rows) {
     wn_locatevs(d.list, 0, 1, static_cast<int16_t>(view));
     wn_updatescroll(d.list, 0);
     move_marker(d, rows > 0 ? view : view + list_height - 1);
+}
+
+void toggle_cursor(demo &d) {
+    d.cursor_on = !d.cursor_on;
+    if (d.cursor_on) {
+        vs_locatecur(d.list, 0, 2, static_cast<int16_t>(d.marker));
+        v_curon();
+    } else {
+        v_curoff();
+    }
 }
 
 void toggle_overlap(demo &d) {
@@ -105,6 +117,9 @@ void build(demo &d) {
     vs_puts(d.info, 0, 2, 4, 27, 7, 1, "o overlap  e error  s shell");
     vs_puts(d.info, 0, 2, 5, 26, 7, 1, "Ctrl-L repaint   Esc quit");
     show_key(d, 0);
+    char mode[32];
+    std::snprintf(mode, sizeof mode, "Video mode: %d", v_getmode());
+    vs_puts(d.info, 0, 2, 3, 14, 7, 1, mode);
 
     d.list = wn_createw(items, list_width, 5, 3, 1, 1, list_height, list_width, 0, wn_border_frame,
                         " Files ", " Esc Quit ");
@@ -151,6 +166,7 @@ int main() {
             case key::home: move_marker(d, 1); break;
             case key::end: move_marker(d, items); break;
             case 0x186F: toggle_overlap(d); break;               // o
+            case 0x2E63: toggle_cursor(d); break;                // c
             case 0x1265: wn_openw(300); break;                   // e: a bad handle
             case 0x1F73: run_child(); break;                     // s
             case 0x260C: dev_repaint(); break;                   // Ctrl-L

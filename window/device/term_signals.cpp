@@ -73,6 +73,19 @@ void set_default_and_raise(int sig) {
     raise(sig);
 }
 
+// Sets the terminal attributes even when this process is no longer in the
+// foreground (the shell may have taken the terminal back already), where the
+// change would otherwise stop the process inside its handler.
+void set_attributes(const termios &t) {
+    struct sigaction ign, old;
+    std::memset(&ign, 0, sizeof ign);
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    sigaction(SIGTTOU, &ign, &old);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
+    sigaction(SIGTTOU, &old, nullptr);
+}
+
 void on_fatal(int sig) {
     term_restore_now();
     set_default_and_raise(sig);
@@ -97,7 +110,7 @@ void on_tstp(int);
 void on_tstp(int) {
     const int e = errno;
     write_all(leave_seq, leave_len);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &original_tio);
+    set_attributes(original_tio);
     set_default_and_raise(SIGTSTP);  // stops here until fg
     set_handler(SIGTSTP, on_tstp, nullptr);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &program_tio);
@@ -113,7 +126,7 @@ void term_restore_now() {
     if (restored) return;
     restored = 1;
     write_all(leave_seq, leave_len);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &original_tio);
+    set_attributes(original_tio);
 }
 
 void term_signals_install(const termios &original, const termios &program, const std::string &leave,

@@ -271,6 +271,7 @@ bool term_open() {
     T.cursor_visibility = -1;
     T.in_len = T.in_pos = 0;
     reader().clear();
+    reader().set_utf8(T.utf8);
     video_mode = T.depth == colour_depth::mono ? 7 : 3;
     update_size();
     repaint_all();
