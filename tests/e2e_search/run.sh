@@ -23,16 +23,6 @@ cleanup() { tmux -S "$work/tmux.sock" kill-server >/dev/null 2>&1; chmod -R u+rw
 trap cleanup EXIT
 . "$(dirname "$0")/tmux_lib.sh"
 
-# expect_row ROW TEXT: screen row ROW (1-based) holds TEXT somewhere.
-expect_row() {
-    local line
-    for _ in $(seq 100); do
-        line=$(pane | sed -n "$1p")
-        [ "${line#*"$2"}" != "$line" ] && { ok; return; }
-        sleep 0.05
-    done
-    bad "row $1 should hold \"$2\", is \"$line\""
-}
 # Files of a BBS directory with their sizes, to see that nothing was left
 # behind or changed.
 snapshot() { (cd "$1" && find . -path ./TEMP -prune -o -printf '%p %s\n' | sort); }

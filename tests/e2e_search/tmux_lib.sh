@@ -40,15 +40,21 @@ wait_file() {
 expect_text() { if wait_text "$1"; then ok; else bad "expected \"$1\""; fi; }
 expect_gone() { if wait_gone "$1"; then ok; else bad "\"$1\" still shown"; fi; }
 # expect_line ROW TEXT: screen row ROW (1-based) starts with TEXT.
-expect_line() {
+# expect_row ROW TEXT: it holds TEXT somewhere.
+row_matches() {  # row_matches ROW PATTERN DESCRIPTION
     local line
     for _ in $(seq 100); do
         line=$(pane | sed -n "$1p")
-        [ "${line#"$2"}" != "$line" ] && { ok; return; }
+        # shellcheck disable=SC2254
+        case $line in $2) ok; return ;; esac
         sleep 0.05
     done
-    bad "row $1 should start with \"$2\", is \"$line\""
+    bad "row $1 should $3, is \"$line\""
 }
+expect_line() { row_matches "$1" "$(glob_quote "$2")*" "start with \"$2\""; }
+expect_row() { row_matches "$1" "*$(glob_quote "$2")*" "hold \"$2\""; }
+# A text as a glob that matches only itself.
+glob_quote() { printf '%s' "$1" | sed 's/[][*?\\]/\\&/g'; }
 # expect_pane FILE: the pane (with its colours) becomes exactly FILE.
 expect_pane() {
     for _ in $(seq 100); do
