@@ -53,6 +53,22 @@ int wait_for(pid_t pid) {
     return -1;
 }
 
+// Whether this process owns the terminal on standard input now.
+bool in_foreground() { return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+// A shell with job control gives the terminal to its own process group and,
+// ending normally, back again; one that is killed cannot. Then the terminal
+// is taken back here, or every later read would stop or fail this program.
+void reclaim_foreground() {
+    if (!isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) == getpgrp()) return;
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 int spawn_and_wait(const std::string &program, const std::vector<std::string> &args, int stdout_fd) {
     std::vector<char *> argv;
     argv.reserve(args.size() + 1);
@@ -63,6 +79,7 @@ int spawn_and_wait(const std::string &program, const std::vector<std::string> &a
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return -1;
     std::fflush(nullptr);
+    const bool owned_terminal = in_foreground();
     const pid_t pid = fork();
     if (pid < 0) {
         close(report[0]);
@@ -81,6 +98,7 @@ int spawn_and_wait(const std::string &program, const std::vector<std::string> &a
     } while (got < 0 && errno == EINTR);
     close(report[0]);
     const int status = wait_for(pid);
+    if (owned_terminal) reclaim_foreground();
     return got > 0 ? -1 : status;
 }
 

@@ -185,6 +185,15 @@ expect_text "Type EXIT<- to Return to Ambrel"
 send -l "exit"
 send Enter
 expect_pane "$work/listing-screen"
+# A shell that is killed cannot give the terminal back itself; the program
+# takes it and goes on.
+send d
+expect_text "Type EXIT<- to Return to Ambrel"
+send -l 'kill -KILL $$'
+send Enter
+expect_pane "$work/listing-screen"
+send Down
+expect_row 15 "» QEDIT30 .ZIP"
 send Escape Escape
 expect_text "Select Menu: F1 = HELP"
 quit
