@@ -180,7 +180,8 @@ TEST_P(LimitingDate, TypedDateGivesTheStartOfThatDay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LimitingDate,
-    ::testing::Values(date_entry_case{"nineties", "05/10/96\r", -2, start_of_day({1996, 5, 10})},
+    ::testing::Values(date_entry_case{"enter_alone_is_today", "\r", -2, start_of_day(pf_local_date())},
+                      date_entry_case{"nineties", "05/10/96\r", -2, start_of_day({1996, 5, 10})},
                       date_entry_case{"two_thousands", "01/02/03\r", -2, start_of_day({2003, 1, 2})},
                       date_entry_case{"month_13", "13/01/90\r", -1, 0}, date_entry_case{"short", "1/1/90\r", -1, 0},
                       date_entry_case{"cancelled", "05/10/96\x1b", -1, 0},
