@@ -31,3 +31,14 @@ function(ambrel_gtest name)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# ambrel_add_subdirs(): adds every subdirectory of the current one that has a
+# CMakeLists.txt (one test group, tool or benchmark each).
+function(ambrel_add_subdirs)
+  file(GLOB _dirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(_d ${_dirs})
+    if(IS_DIRECTORY ${_d} AND EXISTS ${_d}/CMakeLists.txt)
+      add_subdirectory(${_d})
+    endif()
+  endforeach()
+endfunction()

@@ -10,53 +10,8 @@ shift
 parts=" $* "
 # want PART: the part runs when no parts were named or it is one of them.
 want() { [ "$parts" = "  " ] || [ "${parts#* $1 }" != "$parts" ]; }
-export LC_ALL=C.UTF-8
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "tmux is not installed: skipped"
-    exit 77
-fi
-
-work=$(mktemp -d)
-sock="$work/tmux.sock"
-cleanup() { tmux -S "$sock" kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
-
-passed=0
-failed=0
-tm() { tmux -S "$sock" "$@"; }
-pane() { tm capture-pane -p -t "$session"; }
-ok() { passed=$((passed + 1)); }
-bad() {
-    failed=$((failed + 1))
-    echo "FAIL [$session]: $*"
-    pane | sed 's/^/    | /'
-}
-# wait_text TEXT: the pane shows TEXT within five seconds.
-wait_text() {
-    for _ in $(seq 100); do
-        pane | grep -qF -- "$1" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-wait_file() {
-    for _ in $(seq 100); do
-        [ -s "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
-expect_text() { if wait_text "$1"; then ok; else bad "expected \"$1\""; fi; }
-expect_line() {  # expect_line ROW TEXT: row (1-based) starts with TEXT
-    local line
-    for _ in $(seq 100); do
-        line=$(pane | sed -n "$1p")
-        [ "${line#"$2"}" != "$line" ] && { ok; return; }
-        sleep 0.05
-    done
-    bad "row $1 should start with \"$2\", is \"$line\""
-}
-alternate() { tm display -p -t "$session" '#{alternate_on}'; }
+. "$(dirname "$0")/../tmux_lib.sh"
+alternate() { flag alternate_on; }
 
 # The pane runs this script: it notes the terminal settings, runs the demo,
 # notes its exit status and the settings again.
@@ -281,5 +236,4 @@ else
 fi
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish_counts

@@ -1,0 +1,70 @@
+# Shared by the end-to-end tests that drive a program in tmux at 80 x 25.
+# Source it after setting anything the caller needs; it leaves:
+#   work (a private temp dir, removed at exit), sock, session, passed, failed,
+#   tm, pane, send, flag, ok, bad, wait_text, wait_gone, wait_file,
+#   expect_text, expect_gone, expect_line, finish_counts.
+# Exits 77 (skipped) only when tmux is not installed.
+export LC_ALL=C.UTF-8
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "tmux is not installed: skipped"
+    exit 77
+fi
+
+work=$(mktemp -d)
+sock="$work/tmux.sock"
+cleanup() { tmux -S "$sock" kill-server >/dev/null 2>&1; rm -rf "$work"; }
+trap cleanup EXIT
+
+passed=0
+failed=0
+session=none
+tm() { tmux -S "$sock" "$@"; }
+pane() { tm capture-pane -p -t "$session"; }
+send() { tm send-keys -t "$session" "$@"; }
+flag() { tm display -p -t "$session" "#{$1}"; }
+ok() { passed=$((passed + 1)); }
+bad() {
+    failed=$((failed + 1))
+    echo "FAIL [$session]: $*"
+    pane 2>/dev/null | sed 's/^/    | /'
+}
+# wait_text TEXT: the pane shows TEXT within five seconds.
+wait_text() {
+    for _ in $(seq 100); do
+        pane | grep -qF -- "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+# wait_gone TEXT: the pane stops showing TEXT within five seconds.
+wait_gone() {
+    for _ in $(seq 100); do
+        pane | grep -qF -- "$1" || return 0
+        sleep 0.05
+    done
+    return 1
+}
+# wait_file FILE: FILE exists and is not empty within five seconds.
+wait_file() {
+    for _ in $(seq 100); do
+        [ -s "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+expect_text() { if wait_text "$1"; then ok; else bad "expected \"$1\""; fi; }
+expect_gone() { if wait_gone "$1"; then ok; else bad "\"$1\" still shown"; fi; }
+expect_line() {  # expect_line ROW TEXT: row (1-based) starts with TEXT
+    local line
+    for _ in $(seq 100); do
+        line=$(pane | sed -n "$1p")
+        [ "${line#"$2"}" != "$line" ] && { ok; return; }
+        sleep 0.05
+    done
+    bad "row $1 should start with \"$2\", is \"$line\""
+}
+# finish_counts: the closing line, and the script's status.
+finish_counts() {
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
