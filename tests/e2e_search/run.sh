@@ -2,7 +2,7 @@
 # Runs the program in tmux at 80 x 25 on generated sample BBSes and checks
 # the three reports in the viewer (the 300-line limit, End, PgDn), the archive
 # view with real unzip, the command shell and the virus scan with a stand-in
-# scanner. Exit 77 (skipped) only when tmux, zip or unzip is missing.
+# scanner. Exit 77 (skipped) only when tmux or unzip is missing.
 #   run.sh AMBREL SAMPLEBBS [part...]   parts: reports view shell scan
 set -u
 ambrel=$(realpath "${1:?usage: run.sh path-to-ambrel path-to-samplebbs [part...]}")
@@ -10,18 +10,80 @@ samplebbs=$(realpath "${2:?usage: run.sh path-to-ambrel path-to-samplebbs [part.
 shift 2
 parts=" $* "
 want() { [ "$parts" = "  " ] || [ "${parts#* $1 }" != "$parts" ]; }
-export LC_ALL=C.UTF-8
-for tool in tmux unzip; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "$tool is not installed: skipped"
-        exit 77
-    fi
-done
+if ! command -v unzip >/dev/null 2>&1; then
+    echo "unzip is not installed: skipped"
+    exit 77
+fi
+. "$(dirname "$0")/../tmux_lib.sh"
 
-work=$(mktemp -d)
-cleanup() { tmux -S "$work/tmux.sock" kill-server >/dev/null 2>&1; chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-. "$(dirname "$0")/tmux_lib.sh"
+pane_colours() { tm capture-pane -p -e -t "$session"; }
+# expect_row ROW TEXT: screen row ROW (1-based) holds TEXT somewhere.
+expect_row() {
+    local line
+    for _ in $(seq 100); do
+        line=$(pane | sed -n "$1p")
+        [ "${line#*"$2"}" != "$line" ] && { ok; return; }
+        sleep 0.05
+    done
+    bad "row $1 should hold \"$2\", is \"$line\""
+}
+# expect_pane FILE: the pane, colours included, becomes exactly FILE.
+expect_pane() {
+    for _ in $(seq 100); do
+        pane_colours | cmp -s - "$1" && { ok; return; }
+        sleep 0.05
+    done
+    bad "the screen is not as it was"
+    diff <(pane) <(sed 's/\x1b\[[0-9;]*m//g' "$1") | sed 's/^/    diff: /'
+}
+
+# The pane runs this script: it notes the terminal settings, runs the
+# program in the BBS directory, notes its exit status and the settings again.
+cat >"$work/pane.sh" <<'PANE'
+d=$1
+ambrel=$2
+cd "$3" || exit 1
+echo "BEFORE-RUN"
+stty -g >"$d/before"
+"$ambrel"
+echo $? >"$d/status"
+stty -g >"$d/after"
+echo "AFTER-RUN"
+exec sleep 600
+PANE
+
+# start NAME BBS [ENV=VALUE...]: a new session running the program in BBS.
+start() {
+    session=$1
+    local bbs=$2
+    shift 2
+    rm -f "$work/before" "$work/after" "$work/status"
+    local envs=(-e LANG=C.UTF-8 -e LC_ALL=C.UTF-8)
+    for e in "$@"; do envs+=(-e "$e"); done
+    tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 "${envs[@]}" \
+        sh "$work/pane.sh" "$work" "$ambrel" "$bbs"
+    expect_text "Select Menu: F1 = HELP"
+}
+
+# quit: Esc until the program has ended; it ends with status 0 and gives
+# the terminal back as it was.
+quit() {
+    for _ in 1 2 3 4 5; do
+        [ -s "$work/status" ] && break
+        send Escape
+        sleep 0.2
+    done
+    if ! wait_file "$work/status"; then
+        bad "the program did not end"
+        return
+    fi
+    [ "$(cat "$work/status")" = 0 ] && ok || bad "exit status $(cat "$work/status")"
+    wait_file "$work/after"
+    cmp -s "$work/before" "$work/after" && ok || bad "terminal settings changed"
+    expect_text "AFTER-RUN"
+    [ "$(flag alternate_on)" = 0 ] && ok || bad "alternate screen still on"
+    tm kill-session -t "$session"
+}
 
 # Files of a BBS directory with their sizes, to see that nothing was left
 # behind or changed.
@@ -250,5 +312,4 @@ mv "$work/TEMP.aside" "$small/TEMP"
 [ "$(snapshot "$small")" = "$before" ] && ok || bad "the skipped scan changed files"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish_counts
