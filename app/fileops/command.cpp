@@ -62,8 +62,10 @@ bool change_to_directory(std::string_view path) {
 }
 
 std::optional<std::string> archive_host_path(const directory_record &area, std::string_view stored_name) {
-    std::string bbs_path(area.path());
-    bbs_path += file_name_of(stored_name);
+    return absolute_host_path(std::string(area.path()) + file_name_of(stored_name));
+}
+
+std::optional<std::string> absolute_host_path(std::string_view bbs_path) {
     std::optional<std::string> host = pf_resolve_path(bbs_path);
     if (!host) return std::nullopt;
     if (host->empty() || (*host)[0] != '/') {

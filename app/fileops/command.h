@@ -42,6 +42,10 @@ bool archiver_serves(const archiver_entry &entry, std::string_view extension);
 // (see platform/path.h). False when it cannot be made current.
 bool change_to_directory(std::string_view path);
 
+// The host path, made absolute, that a BBS path names; nothing when it does
+// not resolve (an unmapped drive) or the current directory is unknown.
+std::optional<std::string> absolute_host_path(std::string_view bbs_path);
+
 // The host path, made absolute, of the file a stored name names in an area:
 // the area's path followed by file_name_of(name). Nothing when the path does
 // not resolve (an unmapped drive).

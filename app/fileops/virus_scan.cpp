@@ -7,7 +7,6 @@
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/fileops/command.h"
-#include "platform/path.h"
 #include "platform/system.h"
 #include "window/window.h"
 
@@ -17,13 +16,9 @@ int16_t remembered_area = 0;
 
 // A new private directory under temp_dir, as an absolute host path.
 std::optional<std::string> make_scan_dir() {
-    std::optional<std::string> parent = pf_resolve_path(bbs_config.temp_dir());
-    if (!parent || bbs_config.temp_dir().empty()) return std::nullopt;
-    if (parent->empty() || (*parent)[0] != '/') {
-        const std::string cwd = pf_get_cwd();
-        if (cwd.empty()) return std::nullopt;
-        *parent = cwd + "/" + *parent;
-    }
+    if (bbs_config.temp_dir().empty()) return std::nullopt;
+    const std::optional<std::string> parent = absolute_host_path(bbs_config.temp_dir());
+    if (!parent) return std::nullopt;
     return pf_make_private_dir(*parent, "ambrel-scan-");
 }
 

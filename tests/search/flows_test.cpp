@@ -394,23 +394,23 @@ TEST_F(VirusScanTest, EmptyAreaTableEndsAtOnce) {
 
 struct shell_case {
     const char *name;
-    const char *comspec;
+    const char *processor;
     const char *shell;
     const char *chosen;
 };
 
 class CommandShell : public ::testing::TestWithParam<shell_case> {};
 
-TEST_P(CommandShell, ComspecElseShellElseBinSh) {
-    env_guard comspec("COMSPEC", GetParam().comspec);
+TEST_P(CommandShell, ProcessorVariableElseShellElseBinSh) {
+    env_guard processor("COMSPEC", GetParam().processor);
     env_guard shell("SHELL", GetParam().shell);
     EXPECT_EQ(command_shell(), GetParam().chosen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandShell,
-                         ::testing::Values(shell_case{"comspec", "/bin/dash", "/bin/bash", "/bin/dash"},
+                         ::testing::Values(shell_case{"processor_variable", "/bin/dash", "/bin/bash", "/bin/dash"},
                                            shell_case{"shell", nullptr, "/bin/bash", "/bin/bash"},
-                                           shell_case{"empty_comspec", "", "/bin/bash", "/bin/bash"},
+                                           shell_case{"empty_processor_variable", "", "/bin/bash", "/bin/bash"},
                                            shell_case{"neither", nullptr, nullptr, "/bin/sh"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -419,7 +419,7 @@ TEST_F(FlowTest, ShellRunsWithPromptsAndTheScreenAndDirectoryComeBack) {
     const std::string script = bbs->dir.write(
         "shell.sh", "printf '%s|%s|%s|%s\\n' \"$0\" \"$PROMPT\" \"$PS1\" \"$(pwd)\" > \"$SHELL_LOG\"\ncd /\n");
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-    env_guard comspec("COMSPEC", script.c_str());
+    env_guard processor("COMSPEC", script.c_str());
     env_guard log("SHELL_LOG", (bbs->dir / "shell.log").c_str());
     env_guard prompt("PROMPT", nullptr);
     env_guard ps1("PS1", nullptr);
