@@ -3,7 +3,12 @@
 #include "app/frame/operations.h"
 
 #include "app/dialogs/hotkeys.h"
+#include "app/fileops/archive_view.h"
+#include "app/fileops/new_files.h"
+#include "app/fileops/search.h"
+#include "app/fileops/shell.h"
 #include "app/fileops/sort_areas.h"
+#include "app/fileops/virus_scan.h"
 #include "app/reports/master_list_menu.h"
 #include "app/reports/report_by_dates.h"
 
@@ -18,7 +23,7 @@ menu_operation menu_operations[menu_item_count] = {
     sort_every_area,         //  8 Sort Files(ALL)
     nullptr,                 //  9 Upload Files
     nullptr,                 // 10 Upload Files(ALL)
-    nullptr,                 // 11 Virus Scan Files
+    [](int16_t area_count, directory_record *areas) { virus_scan(area_count, areas); },  // 11 Virus Scan Files
 };
 
 void run_menu_item(int16_t item, int16_t area_count, directory_record *areas) {
@@ -27,7 +32,14 @@ void run_menu_item(int16_t item, int16_t area_count, directory_record *areas) {
 }
 
 void install_hotkeys() {
-    // shell (D), new_file_scan (N), search_descriptions (S), find_files (F)
-    // and view_archive (V) are assigned here once their operations exist.
     hotkeys = pick_list_hotkeys{};
+    hotkeys.shell = run_shell;
+    hotkeys.new_file_scan = new_file_scan;
+    hotkeys.search_descriptions = [](const directory_record *areas, int16_t count) {
+        search_areas(areas, count, search_descriptions_mode);
+    };
+    hotkeys.find_files = [](const directory_record *areas, int16_t count) {
+        search_areas(areas, count, find_by_mask_mode);
+    };
+    hotkeys.view_archive = view_archive;
 }

@@ -1,0 +1,33 @@
+#include "app/fileops/archive_view.h"
+
+#include "app/bbsdata/bbs_files.h"
+#include "app/dialogs/bbs_config.h"
+#include "app/dialogs/file_listing.h"
+#include "app/fileops/command.h"
+#include "app/fileops/viewer.h"
+
+#include <string>
+
+void view_archive(int16_t item) {
+    const directory_record area = current_area;
+    pf_file dir_file = pf_open(area_dir_path(bbs_config, area), pf_mode::read_only);
+    if (!dir_file) return;
+    file_record record;
+    if (!read_file_record(dir_file, item, record)) return;
+    const std::string name(record.filename());
+    if (!file_exists(std::string(area.path()) + name)) return;
+    const std::optional<std::string> archive = archive_host_path(area, name);
+    const std::optional<std::string_view> extension = extension_of(name);
+    if (!archive || !extension) return;
+
+    for (int i = 0; i < config_record::archiver_count; ++i) {
+        const archiver_entry entry = bbs_config.archiver(i);
+        if (!archiver_serves(entry, *extension)) continue;
+        std::string command;
+        expand_command(command, entry.list_command(), *archive);
+        temp_stream listing = open_temp_stream();
+        if (!listing) continue;
+        run_command_line(command, fileno(listing.get()));
+        show_text_file(listing.get(), viewer_archive);
+    }
+}

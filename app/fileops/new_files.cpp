@@ -1,0 +1,38 @@
+#include "app/fileops/new_files.h"
+
+#include "app/dialogs/bbs_config.h"
+#include "app/dialogs/read_line.h"
+#include "app/fileops/viewer.h"
+#include "window/window.h"
+
+int16_t enter_limiting_date(std::uint32_t *out) {
+    const std::string today = date_text(pf_local_date());
+    const int16_t prompt = wn_createw(2, 80, 2, 2, 1, 1, 2, 76, 0, wn_border_frame, nullptr,
+                                      " Enter new limiting date in the format: MM/DD/YY: / <CR> = Current Date ");
+    wn_openw(prompt);
+    vs_printf(prompt, 0, 12, 0, "Current limiting date = %s\n", today.c_str());
+    char typed[read_line_buffer] = {};
+    const int16_t got = read_line(typed, 8, 1);
+    wn_delw(prompt);
+    if (got == read_line_cancelled) return read_line_cancelled;
+    const std::string_view text = std::string_view(typed) == "*.*" ? std::string_view(today) : typed;
+    const std::optional<pf_date> date = read_limiting_date(text);
+    if (!date) return read_line_cancelled;
+    *out = start_of_day(*date);
+    return read_line_entered;
+}
+
+void new_file_scan(const directory_record *areas, int16_t area_count) {
+    std::uint32_t limit = 0;
+    if (enter_limiting_date(&limit) == read_line_cancelled) return;
+    temp_stream report = open_temp_stream();
+    if (!report) return;
+    const int16_t searching = wn_createw(10, 80, 2, 8, 1, 1, 10, 76, 0, wn_border_frame, nullptr, nullptr);
+    wn_openw(searching);
+    vs_putscentred(searching, 0, " Searching ", 14, 0, 5);
+    write_new_files_report(report.get(), bbs_config, areas, area_count, limit);
+    std::fflush(report.get());
+    show_text_file(report.get(), viewer_new_files);
+    report.reset();
+    wn_delw(searching);
+}

@@ -1,0 +1,32 @@
+#include "app/fileops/shell.h"
+
+#include "app/fileops/command.h"
+#include "platform/system.h"
+#include "window/device/device.h"
+
+std::string command_shell() {
+    for (const char *name : {"COMSPEC", "SHELL"}) {
+        const std::optional<std::string> value = pf_getenv(name);
+        if (value && !value->empty()) return *value;
+    }
+    return "/bin/sh";
+}
+
+void run_shell() {
+    unsigned char screen[4000];
+    con_savescreen(screen);
+    pf_saved_place place;
+    const std::string shell = command_shell();
+    {
+        pf_terminal_loan loan(device_terminal_hooks());
+        pf_clear_terminal();
+        pf_print_terminal("Type EXIT<- to Return to Ambrel\n");
+        pf_setenv("PROMPT", "[AMBREL] $p$g");
+        pf_setenv("PS1", "[AMBREL] " + pf_get_cwd() + ">");
+        v_curon();
+        pf_run_program(shell, {shell});
+        v_curoff();
+        con_restorescreen(screen);
+        place.restore();
+    }
+}

@@ -1,0 +1,85 @@
+#include "app/fileops/viewer.h"
+
+#include "window/window.h"
+
+namespace {
+
+struct viewer_geometry {
+    int16_t x, y, height, width;
+    const char *tile_title;
+};
+
+const viewer_geometry geometry[3] = {
+    {1, 1, 10, 79, " List Archive Contents / ESC To Exit "},
+    {1, 13, 11, 79, " 300 Line Limit: Keys To View / ESC To Abort"},
+    {2, 8, 10, 76, " Search For New Files / ESC To Exit "},
+};
+
+// Lines as the viewer reads them: at most 79 characters at a time, so a
+// longer line counts as several.
+constexpr int read_size = 80;
+
+int count_lines(std::FILE *stream) {
+    std::rewind(stream);
+    char line[read_size];
+    int n = 0;
+    while (std::fgets(line, sizeof line, stream)) ++n;
+    return n;
+}
+
+void print_lines(std::FILE *stream, int16_t w) {
+    std::rewind(stream);
+    char line[read_size];
+    while (std::fgets(line, sizeof line, stream)) vs_printstr(w, 0, 12, 0, line);
+}
+
+// Browses until Esc, Q or q. r decides which row is shown first; the library
+// keeps the view inside the virtual screen.
+void browse(int16_t w, int rows) {
+    int r = 1, c = 1;
+    for (;;) {
+        const uint16_t key = kb_getkey();
+        vs_locatecur(w, 0, 1, int16_t(r));
+        bool done = false;
+        switch (key) {
+            case 0x011B: case 0x1051: case 0x1071: done = true; break;  // Esc, Q, q
+            case 0x4700: r = 1; break;                                  // Home
+            case 0x4800: r -= 1; break;                                 // Up
+            case 0x4900: r -= 10; break;                                // PgUp
+            case 0x5000: r += 1; break;                                 // Down
+            case 0x5100: r += 10; break;                                // PgDn
+            case 0x4F00: r = rows; break;                               // End
+            case 0x4B00: c -= 1; break;                                 // Left
+            case 0x4D00: c += 1; break;                                 // Right
+            default: break;
+        }
+        if (r < 1) r = 1;
+        if (r > rows) r = rows;
+        if (c < -30000) c = -30000;  // far beyond any view; keeps c in 16 bits
+        if (c > 30000) c = 30000;
+        wn_locatevs(w, 0, int16_t(c), int16_t(r));
+        vs_locatecur(w, 0, 1, int16_t(r));
+        wn_updatescroll(w, 0);
+        if (done) return;
+    }
+}
+
+}  // namespace
+
+void show_text_file(std::FILE *stream, int16_t kind) {
+    if (!stream || kind < 1 || kind > 3) return;
+    const viewer_geometry &g = geometry[kind - 1];
+    int lines = count_lines(stream);
+    if (lines > viewer_line_limit) lines = viewer_line_limit;
+    const int rows = lines + 1;
+
+    const int16_t w = wn_createw(int16_t(rows), 80, g.x, g.y, 1, 1, g.height, g.width, 0, wn_border_frame,
+                                 nullptr, g.tile_title);
+    if (w < 0) return;
+    wn_openw(w);
+    print_lines(stream, w);
+    browse(w, rows);
+    wn_delw(w);
+}
+
+temp_stream open_temp_stream() { return temp_stream(std::tmpfile()); }

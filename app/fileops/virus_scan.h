@@ -1,0 +1,31 @@
+// The virus scan: the tagged archives of an area, each unpacked into a
+// private directory of its own under temp_dir and checked by the scanner
+// there; only that directory is emptied and removed afterwards.
+//
+// The scanner's command line is "SCAN /NOMEM *.*" unless the environment
+// variable AMBREL_SCAN gives another one (for instance "clamscan -r ."); it
+// runs through /bin/sh -c in the directory that holds the unpacked files.
+#pragma once
+
+#include "app/bbsdata/records.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The scanner's command line.
+std::string scanner_command();
+
+// Main-menu item Virus Scan Files: an area list, then the area's file listing
+// with tagging; Enter scans the tagged files in the order they were tagged
+// (a key pressed meanwhile stops after the current file), Del goes back to
+// the area list, Esc ends.
+void virus_scan(int16_t area_count, const directory_record *areas);
+
+// Scans one file of an area (its stored name): for every archiver entry that
+// serves its extension, a private directory is made under temp_dir, the
+// extract command (the archive's path as %1) and then the scanner run there
+// with the terminal handed over, and the directory is removed with everything
+// in it. When temp_dir gives no private directory, a message says the file is
+// skipped and nothing runs. An absent file or one without "." is passed over.
+void scan_file(std::string_view name, const directory_record *areas, int16_t area);

@@ -1,0 +1,234 @@
+#include "platform/child.h"
+
+#include "platform/write_gate.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+int loans = 0;
+pf_terminal_hooks outer_hooks;
+
+// Signals a child must get back with their default handling: the terminal
+// owner ignores or catches these while a child runs.
+constexpr int reset_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP,
+                                 SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGCONT};
+
+// In the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void exec_child(const char *program, char *const *argv, int stdout_fd, int report_fd) {
+    for (int sig : reset_signals) std::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (stdout_fd >= 0 && stdout_fd != STDOUT_FILENO) {
+        if (dup2(stdout_fd, STDOUT_FILENO) < 0) {
+            int e = errno;
+            (void)!write(report_fd, &e, sizeof e);
+            _exit(127);
+        }
+    }
+    execvp(program, argv);
+    int e = errno;
+    (void)!write(report_fd, &e, sizeof e);
+    _exit(127);
+}
+
+int wait_for(pid_t pid) {
+    int status = 0;
+    for (;;) {
+        if (waitpid(pid, &status, 0) >= 0) break;
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// Whether this process owns the terminal on standard input now.
+bool in_foreground() { return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+// A shell with job control gives the terminal to its own process group and,
+// ending normally, back again; one that is killed cannot. Then the terminal
+// is taken back here, or every later read would stop or fail this program.
+void reclaim_foreground() {
+    if (!isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) == getpgrp()) return;
+    sigset_t ttou, old;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+int spawn_and_wait(const std::string &program, const std::vector<std::string> &args, int stdout_fd) {
+    std::vector<char *> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+
+    // A close-on-exec pipe tells a failed exec from a program that ran.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return -1;
+    std::fflush(nullptr);
+    const bool owned_terminal = in_foreground();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(report[0]);
+        close(report[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        close(report[0]);
+        exec_child(program.c_str(), argv.data(), stdout_fd, report[1]);
+    }
+    close(report[1]);
+    int child_errno = 0;
+    ssize_t got;
+    do {
+        got = read(report[0], &child_errno, sizeof child_errno);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    const int status = wait_for(pid);
+    if (owned_terminal) reclaim_foreground();
+    return got > 0 ? -1 : status;
+}
+
+}  // namespace
+
+pf_terminal_loan::pf_terminal_loan(const pf_terminal_hooks &hooks) {
+    if (loans++ == 0) {
+        outer_hooks = hooks;
+        std::fflush(nullptr);
+        if (outer_hooks.hand_over) outer_hooks.hand_over();
+    }
+}
+
+pf_terminal_loan::~pf_terminal_loan() {
+    if (--loans == 0) {
+        std::fflush(nullptr);
+        if (outer_hooks.take_back) outer_hooks.take_back();
+        outer_hooks = {};
+    }
+}
+
+int pf_terminal_loans() { return loans; }
+
+int pf_run_program(const std::string &program, const std::vector<std::string> &argv,
+                   const pf_child_options &options) {
+    if (program.empty() || argv.empty()) return -1;
+    if (options.terminal) {
+        pf_terminal_loan loan(*options.terminal);
+        return spawn_and_wait(program, argv, options.stdout_fd);
+    }
+    return spawn_and_wait(program, argv, options.stdout_fd);
+}
+
+int pf_run_command(const std::string &command_line, const pf_child_options &options) {
+    return pf_run_program("/bin/sh", {"sh", "-c", command_line}, options);
+}
+
+bool pf_setenv(const char *name, const std::string &value) { return ::setenv(name, value.c_str(), 1) == 0; }
+
+void pf_clear_terminal() {
+    std::fflush(stdout);
+    if (!isatty(STDOUT_FILENO)) return;
+    static const char clear[] = "\033[H\033[2J";
+    pf_write_all(STDOUT_FILENO, clear, sizeof clear - 1);
+}
+
+void pf_print_terminal(std::string_view text) {
+    std::fflush(stdout);
+    pf_write_all(STDOUT_FILENO, text.data(), text.size());
+}
+
+pf_saved_place::pf_saved_place() { fd_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+pf_saved_place::~pf_saved_place() {
+    if (fd_ >= 0) close(fd_);
+}
+
+bool pf_saved_place::restore() const { return fd_ >= 0 && fchdir(fd_) == 0; }
+
+std::optional<std::string> pf_make_private_dir(const std::string &parent, std::string_view prefix) {
+    if (parent.empty()) return std::nullopt;
+    std::string pattern = parent;
+    if (pattern.back() != '/') pattern += '/';
+    pattern.append(prefix);
+    pattern += "XXXXXX";
+    pf_change_point();
+    if (!mkdtemp(pattern.data())) return std::nullopt;
+    return pattern;
+}
+
+namespace {
+
+// Removes everything inside the open directory dirfd.
+bool remove_contents(int dirfd) {
+    const int listfd = dup(dirfd);
+    if (listfd < 0) return false;
+    DIR *d = fdopendir(listfd);
+    if (!d) {
+        close(listfd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (const dirent *e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        names.emplace_back(e->d_name);
+    }
+    closedir(d);
+
+    bool ok = true;
+    for (const std::string &name : names) {
+        struct stat st;
+        if (fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = false;
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            // A directory unpacked without write or search permission is
+            // opened up first; it lies inside the tree being removed.
+            pf_change_point();
+            fchmodat(dirfd, name.c_str(), S_IRWXU, 0);
+            const int sub = openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0) {
+                ok = false;
+                continue;
+            }
+            ok = remove_contents(sub) && ok;
+            close(sub);
+            pf_change_point();
+            if (unlinkat(dirfd, name.c_str(), AT_REMOVEDIR) != 0) ok = false;
+        } else {
+            pf_change_point();
+            if (unlinkat(dirfd, name.c_str(), 0) != 0) ok = false;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool pf_remove_tree(const std::string &dir) {
+    if (dir.empty()) return false;
+    struct stat st;
+    if (lstat(dir.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return false;
+    pf_change_point();
+    chmod(dir.c_str(), S_IRWXU);
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    remove_contents(fd);
+    close(fd);
+    pf_change_point();
+    return rmdir(dir.c_str()) == 0;
+}
