@@ -20,12 +20,17 @@ echo "AFTER-RUN"
 exec sleep 600
 PANE
 
-# start NAME DIR: a new session running the program in DIR.
+# start NAME DIR [ENV=VALUE...]: a new session running the program in DIR,
+# with the given variables set.
 start() {
     session=$1
+    local dir=$2
+    shift 2
     rm -f "$work/before" "$work/after" "$work/status"
-    tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
-        sh "$work/pane.sh" "$work" "$ambrel" "$2"
+    local envs=(-e LANG=C.UTF-8 -e LC_ALL=C.UTF-8)
+    for e in "$@"; do envs+=(-e "$e"); done
+    tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 "${envs[@]}" \
+        sh "$work/pane.sh" "$work" "$ambrel" "$dir"
     wait_file "$work/before" || bad "the pane did not start"
 }
 

@@ -14,7 +14,7 @@ if ! command -v unzip >/dev/null 2>&1; then
     echo "unzip is not installed: skipped"
     exit 77
 fi
-. "$(dirname "$0")/../tmux_lib.sh"
+. "$(dirname "$0")/../ambrel_tmux.sh"
 
 pane_colours() { tm capture-pane -p -e -t "$session"; }
 # expect_row ROW TEXT: screen row ROW (1-based) holds TEXT somewhere.
@@ -37,31 +37,9 @@ expect_pane() {
     diff <(pane) <(sed 's/\x1b\[[0-9;]*m//g' "$1") | sed 's/^/    diff: /'
 }
 
-# The pane runs this script: it notes the terminal settings, runs the
-# program in the BBS directory, notes its exit status and the settings again.
-cat >"$work/pane.sh" <<'PANE'
-d=$1
-ambrel=$2
-cd "$3" || exit 1
-echo "BEFORE-RUN"
-stty -g >"$d/before"
-"$ambrel"
-echo $? >"$d/status"
-stty -g >"$d/after"
-echo "AFTER-RUN"
-exec sleep 600
-PANE
-
-# start NAME BBS [ENV=VALUE...]: a new session running the program in BBS.
-start() {
-    session=$1
-    local bbs=$2
-    shift 2
-    rm -f "$work/before" "$work/after" "$work/status"
-    local envs=(-e LANG=C.UTF-8 -e LC_ALL=C.UTF-8)
-    for e in "$@"; do envs+=(-e "$e"); done
-    tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 "${envs[@]}" \
-        sh "$work/pane.sh" "$work" "$ambrel" "$bbs"
+# start_menu NAME BBS [ENV=VALUE...]: the program started and its menu shown.
+start_menu() {
+    start "$@"
     expect_text "Select Menu: F1 = HELP"
 }
 
@@ -107,7 +85,7 @@ open_scan_areas() {
 
 # --- The three reports: 300-line limit, PgDn, End -------------------------
 if want reports; then
-start reports "$large"
+start_menu reports "$large"
 before=$(snapshot "$large")
 # N in the main menu: files uploaded after 01/01/80, i.e. all of them. The
 # viewer's interior is rows 9 to 18.
@@ -191,7 +169,7 @@ fi
 
 # --- V: the archive view with real unzip ----------------------------------
 if want view; then
-start view "$small"
+start_menu view "$small"
 before=$(snapshot "$small")
 open_scan_areas
 send Enter
@@ -218,7 +196,7 @@ fi
 
 # --- D: the command shell, and back to the same screen --------------------
 if want shell; then
-start shell "$small" COMSPEC=/bin/sh
+start_menu shell "$small" COMSPEC=/bin/sh
 send Down Down
 expect_line 3 "║ Create Master File List  ║"
 expect_line 4 "║»Create Report By Dates"
@@ -266,7 +244,7 @@ if want scan; then
 printf 'keep' >"$small/TEMP/KEEP.TXT"
 before=$(snapshot "$small")
 scanner='{ echo "SCAN $PWD"; ls -A; head -n 1 README.TXT | tr -d "\r"; } >>"$SCANLOG"; echo STAND-IN SCANNER RAN'
-start scan "$small" "AMBREL_SCAN=$scanner" "SCANLOG=$work/scan.log"
+start_menu scan "$small" "AMBREL_SCAN=$scanner" "SCANLOG=$work/scan.log"
 open_scan_areas
 send Enter
 expect_text "General Utilities : 8 File(s)"
@@ -296,7 +274,7 @@ quit
 rm -f "$work/scan.log"
 mv "$small/TEMP" "$work/TEMP.aside"
 printf 'not a directory' >"$small/TEMP"
-start scan_no_temp "$small" "AMBREL_SCAN=$scanner" "SCANLOG=$work/scan.log"
+start_menu scan_no_temp "$small" "AMBREL_SCAN=$scanner" "SCANLOG=$work/scan.log"
 open_scan_areas
 send Enter
 expect_text "General Utilities : 8 File(s)"
