@@ -1,0 +1,75 @@
+#include "app/bbsdata/bbs_files.h"
+
+#include "platform/file.h"
+#include "platform/path.h"
+
+#include <algorithm>
+
+bool load_config(config_record &config) {
+    config.bytes.fill(0);
+    pf_file f = pf_open("CONFIG.DAT", pf_mode::read_write);
+    if (!f) return false;
+    if (pf_read(f, config.bytes.data(), config.bytes.size()) < 0) config.bytes.fill(0);
+    return true;
+}
+
+std::string dirs_dat_path(const config_record &config) { return std::string(config.datadir()) + "dirs.dat"; }
+
+int load_area_table(const config_record &config, std::vector<directory_record> &table) {
+    table.clear();
+    pf_file f = pf_open(dirs_dat_path(config), pf_mode::read_only);
+    if (!f) return -1;
+    std::vector<unsigned char> buf(max_areas * directory_record::image_size);
+    long got = pf_read(f, buf.data(), buf.size());
+    if (got < 0) got = 0;
+    int count = static_cast<int>(got / static_cast<long>(directory_record::image_size));
+    table.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        std::copy_n(buf.begin() + i * static_cast<long>(directory_record::image_size), directory_record::image_size,
+                    table[static_cast<std::size_t>(i)].bytes.begin());
+    return count;
+}
+
+std::string area_dir_path(const config_record &config, const directory_record &area) {
+    return std::string(config.datadir()) + std::string(area.filename()) + ".dir";
+}
+
+std::string area_ext_path(const config_record &config, const directory_record &area) {
+    return std::string(config.datadir()) + std::string(area.filename()) + ".EXT";
+}
+
+bool file_exists(std::string_view bbs_path) { return pf_is_regular_file(bbs_path); }
+
+namespace {
+bool ends_in_separator(std::string_view path) {
+    return path.empty() || path.back() == '\\' || path.back() == '/' || path.back() == ':';
+}
+}  // namespace
+
+area_file_index::area_file_index(const directory_record &area)
+    : path_(area.path()), listed_(ends_in_separator(path_)),
+      listing_(listed_ ? pf_dir_listing::of_bbs_dir(path_) : pf_dir_listing()) {}
+
+bool area_file_index::present(std::string_view record_filename) const {
+    // A name holding a separator reaches beyond the directory: ask the file
+    // system, as file_exists would.
+    // So does a path without a final separator, which the name continues.
+    if (!listed_ || record_filename.find_first_of("\\/") != std::string_view::npos)
+        return file_exists(path_ + std::string(record_filename));
+    // Resolution of the full name may stop early (unmapped drive, a blank
+    // padded name); the listing is then empty or the plain name is empty.
+    return listing_.file_present(pf_plain_name(record_filename));
+}
+
+std::string size_text_of(std::uint32_t size, bool present) {
+    if (!present) return "N/A";
+    return std::to_string((static_cast<std::uint64_t>(size) + 1023) / 1024) + "K";
+}
+
+std::string size_text(const directory_record &area, const file_record &record) {
+    return size_text_of(record.size(), file_exists(std::string(area.path()) + std::string(record.filename())));
+}
+
+std::string size_text(const area_file_index &index, const file_record &record) {
+    return size_text_of(record.size(), index.present(record.filename()));
+}

@@ -1,0 +1,71 @@
+#include "app/bbsdata/names.h"
+
+#include <cstring>
+
+namespace {
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+std::string padded_form(std::string_view name) {
+    if ((!name.empty() && name[0] == '.') || name.find_first_of("\\/:<>|") != std::string_view::npos)
+        return blank_padded_name;
+
+    std::size_t dot = name.find('.');
+    std::string base(name.substr(0, dot));
+    std::string ext = dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1, 3));
+
+    base.resize(8, ' ');
+    std::size_t blank = base.find(' '), star = base.find('*');
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (star != std::string::npos && i >= star)
+            base[i] = '?';
+        else if (blank != std::string::npos && i >= blank)
+            base[i] = ' ';
+    }
+    ext.resize(3, ' ');
+    if (std::size_t s = ext.find('*'); s != std::string::npos)
+        for (std::size_t i = s; i < 3; ++i) ext[i] = '?';
+
+    std::string out = base + "." + ext;
+    for (char &c : out) c = upper(c);
+    return out;
+}
+
+void padded_name(char *buf) {
+    std::string p = padded_form(buf);
+    std::memcpy(buf, p.c_str(), padded_name_size);
+}
+
+bool same_file_name(std::string_view a, std::string_view b) { return padded_form(a) == padded_form(b); }
+
+int same_file_name(char *a, char *b) {
+    padded_name(a);
+    padded_name(b);
+    return std::memcmp(a, b, 12) == 0 ? 1 : 0;
+}
+
+std::string proper_name(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    bool word_start = true;
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        bool letter = u >= 'A' && u <= 'Z';
+        if (word_start) {
+            if (letter) word_start = false;
+            out += c;
+        } else if (letter) {
+            out += static_cast<char>(u - 'A' + 'a');
+        } else {
+            if (u >= 0x20 && u <= 0x2F) word_start = true;
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string uploader_text(std::string_view name, unsigned user_number, std::uint16_t system_number) {
+    std::string out = proper_name(name) + " #" + std::to_string(user_number);
+    if (system_number != 0) out += " @" + std::to_string(system_number);
+    return out;
+}

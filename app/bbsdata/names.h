@@ -1,0 +1,36 @@
+// File names as the BBS stores them, and the texts that credit an upload.
+//
+// The padded form: 12 characters and a NUL, the base in upper case padded
+// with blanks to 8, ".", the extension padded to 3 ("FILE    .ZIP",
+// "README  .   "). A "*" and the rest of its part become "?" ("AB??????.???").
+// "        .   ", the blank name, stands for anything that is not a plain
+// file name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr std::size_t padded_name_size = 13;  // 12 characters and the NUL
+inline constexpr char blank_padded_name[] = "        .   ";
+
+// The padded form of a name (12 characters, no NUL in the string).
+std::string padded_form(std::string_view name);
+
+// Replaces the NUL-terminated name in `buf` (at least 13 bytes) by its padded
+// form and NUL.
+void padded_name(char *buf);
+
+// True when two names have the same padded form.
+bool same_file_name(std::string_view a, std::string_view b);
+
+// As above on two buffers of at least 13 bytes, which are left holding their
+// padded names. Returns 1 or 0.
+int same_file_name(char *a, char *b);
+
+// A name in proper case: JOHN SMITH -> John Smith, MC-DONALD -> Mc-Donald,
+// 3COM -> 3Com. Bytes from 0x80 up are left alone.
+std::string proper_name(std::string_view name);
+
+// "<proper name> #<user>", then " @<system>" when the system number is not 0.
+std::string uploader_text(std::string_view name, unsigned user_number, std::uint16_t system_number);

@@ -1,0 +1,64 @@
+#include "app/reports/master_list_batch.h"
+
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/messages.h"
+#include "app/reports/master_list.h"
+#include "platform/file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace {
+void print(std::FILE *console, std::string_view text) { std::fwrite(text.data(), 1, text.size(), console); }
+
+int fail(std::FILE *console, std::string_view line) {
+    print(console, "\n");
+    print(console, banner_line);
+    print(console, line);
+    std::fflush(console);
+    return 1;
+}
+}  // namespace
+
+int master_list_batch(std::string_view level_text, int level, std::string_view list_path, std::FILE *console) {
+    config_record config;
+    if (!load_config(config)) return fail(console, config_missing_line);
+    std::vector<directory_record> table;
+    if (load_area_table(config, table) < 0) return fail(console, dirs_missing_line);
+
+    print(console, banner_line);
+    std::string progress = "Creating Master File List: Filename =>";
+    progress += list_path;
+    progress += "  DSL =>";
+    progress += level_text;
+    progress += " \n";
+    print(console, progress);
+    std::fflush(console);
+
+    pf_file file = pf_open(list_path, pf_mode::write_truncate);
+    if (!file) {
+        std::string line = "Ambrel Error: Cannot create list file ";
+        line += list_path;
+        line += ": ";
+        line += std::strerror(errno);
+        line += ".\n";
+        print(console, line);
+        std::fflush(console);
+        return 1;
+    }
+    pf_text_writer out(std::move(file));
+    write_master_list(out, config, table, level);
+    if (!out.finish()) {
+        int err = errno;
+        std::string line = "Ambrel Error: Cannot write list file ";
+        line += list_path;
+        line += ": ";
+        line += std::strerror(err);
+        line += ".\n";
+        print(console, line);
+        std::fflush(console);
+        return 1;
+    }
+    return 0;
+}

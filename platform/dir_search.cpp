@@ -1,0 +1,141 @@
+#include "platform/dir_search.h"
+
+#include "platform/path.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The 11 characters of a mask or 8.3 name: base padded to 8, extension to 3;
+// a "*" turns itself and the rest of its part into "?".
+std::string expand_83(std::string_view text) {
+    std::size_t dot = text.find('.');
+    std::string_view base = text.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    auto part = [](std::string_view src, std::size_t width) {
+        std::string out(width, ' ');
+        bool star = false;
+        for (std::size_t i = 0; i < width; ++i) {
+            if (!star && i < src.size() && src[i] == '*') star = true;
+            if (star)
+                out[i] = '?';
+            else if (i < src.size())
+                out[i] = upper(src[i]);
+        }
+        return out;
+    };
+    return part(base, 8) + part(ext, 3);
+}
+
+bool glob_match(std::string_view mask, std::string_view name) {
+    std::size_t m = 0, n = 0, star = std::string_view::npos, resume = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || upper(mask[m]) == upper(name[n]))) {
+            ++m;
+            ++n;
+        } else if (m < mask.size() && mask[m] == '*') {
+            star = m++;
+            resume = n;
+        } else if (star != std::string_view::npos) {
+            m = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+bool is_regular_entry(int dir_fd, const struct dirent *e) {
+    if (e->d_type == DT_REG) return true;
+    if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) return false;
+    struct stat st;
+    return ::fstatat(dir_fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool pf_is_short_name(std::string_view name) {
+    static const char forbidden[] = " \"*+,/:;<=>?[\\]|";
+    std::size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (ext.find('.') != std::string_view::npos) return false;
+    if (dot != std::string_view::npos && ext.empty()) return false;  // "NAME." has no file of its own
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || (c != '.' && std::strchr(forbidden, c))) return false;
+    return true;
+}
+
+bool pf_mask_match(std::string_view mask, std::string_view name) {
+    if (pf_is_short_name(name)) {
+        std::string m = expand_83(mask), n = expand_83(name);
+        for (std::size_t i = 0; i < 11; ++i)
+            if (m[i] != '?' && m[i] != n[i]) return false;
+        return true;
+    }
+    if (glob_match(mask, name)) return true;
+    return mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" && name.find('.') == std::string_view::npos &&
+           glob_match(mask.substr(0, mask.size() - 2), name);
+}
+
+std::vector<pf_dir_entry> pf_find_files(std::string_view bbs_pattern) {
+    std::size_t cut = bbs_pattern.find_last_of("\\/");
+    if (cut == std::string_view::npos && bbs_pattern.size() >= 2 && bbs_pattern[1] == ':') cut = 1;
+    std::string_view dir = cut == std::string_view::npos ? std::string_view() : bbs_pattern.substr(0, cut + 1);
+    std::string_view mask = cut == std::string_view::npos ? bbs_pattern : bbs_pattern.substr(cut + 1);
+    std::vector<pf_dir_entry> found;
+    if (mask.empty()) return found;
+    auto host = pf_resolve_path(dir);
+    if (!host) return found;
+    DIR *d = ::opendir(host->c_str());
+    if (!d) return found;
+    int fd = ::dirfd(d);
+    while (struct dirent *e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        if (!pf_mask_match(mask, e->d_name)) continue;
+        struct stat st;
+        if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+        found.push_back({e->d_name, static_cast<std::uint64_t>(st.st_size)});
+    }
+    ::closedir(d);
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    return found;
+}
+
+pf_dir_listing pf_dir_listing::of_host_dir(const std::string &host_dir) {
+    pf_dir_listing listing;
+    DIR *d = ::opendir(host_dir.c_str());
+    if (!d) return listing;
+    int fd = ::dirfd(d);
+    while (struct dirent *e = ::readdir(d)) {
+        std::string name(e->d_name);
+        bool regular = is_regular_entry(fd, e);
+        auto [it, fresh] = listing.folded_.try_emplace(pf_upper(name), folded_entry{name, regular});
+        if (!fresh && name < it->second.name) it->second = folded_entry{name, regular};
+        listing.exact_.emplace(std::move(name), regular);
+    }
+    ::closedir(d);
+    return listing;
+}
+
+pf_dir_listing pf_dir_listing::of_bbs_dir(std::string_view bbs_dir) {
+    auto host = pf_resolve_path(bbs_dir);
+    if (!host) return pf_dir_listing();
+    return of_host_dir(*host);
+}
+
+bool pf_dir_listing::file_present(std::string_view name) const {
+    if (name.empty()) return false;
+    if (auto it = exact_.find(std::string(name)); it != exact_.end()) return it->second;
+    auto it = folded_.find(pf_upper(name));
+    return it != folded_.end() && it->second.regular;
+}

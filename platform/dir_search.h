@@ -1,0 +1,55 @@
+// Directory search with a DOS file mask, and one-pass listings of a
+// directory for answering many "is this file present" questions at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct pf_dir_entry {
+    std::string name;  // as it is on disk
+    std::uint64_t size = 0;
+};
+
+// True when a name has a DOS 8.3 form: a base of 1 to 8 characters, at most
+// one ".", an extension of up to 3, and no blank or character DOS forbids.
+bool pf_is_short_name(std::string_view name);
+
+// DOS mask matching, without regard to case. For names with an 8.3 form the
+// mask is expanded as DOS does ("AB*.*" is "AB??????.???", "?" also matches
+// the padding), so "*.*" matches every name and "A?.*" matches "A". Other
+// names are matched as a plain wildcard pattern ("*" any run, "?" any one
+// character), a trailing ".*" also matching names without a dot.
+bool pf_mask_match(std::string_view mask, std::string_view name);
+
+// The regular files (not hidden: no leading ".") in the directory and
+// matching the mask of a BBS pattern such as "C:\FILES\*.ZIP", sorted by
+// name. A pattern ending in a separator has an empty mask and finds nothing.
+std::vector<pf_dir_entry> pf_find_files(std::string_view bbs_pattern);
+
+// One reading of a directory that tells for any name whether the BBS path
+// directory + name names a regular file, with the same answer as
+// pf_is_regular_file would give (exact entry first, else the smallest entry
+// equal without regard to case), for names without a separator.
+class pf_dir_listing {
+public:
+    pf_dir_listing() = default;
+    // Lists a host directory; an unreadable or missing one lists nothing.
+    static pf_dir_listing of_host_dir(const std::string &host_dir);
+    // Lists the directory a BBS path names.
+    static pf_dir_listing of_bbs_dir(std::string_view bbs_dir);
+
+    // `name` is a plain name (pf_plain_name already applied), no separator.
+    bool file_present(std::string_view name) const;
+    std::size_t size() const { return exact_.size(); }
+
+private:
+    struct folded_entry {
+        std::string name;
+        bool regular;
+    };
+    std::unordered_map<std::string, bool> exact_;
+    std::unordered_map<std::string, folded_entry> folded_;
+};

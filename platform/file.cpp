@@ -1,0 +1,109 @@
+#include "platform/file.h"
+
+#include "platform/path.h"
+#include "platform/write_gate.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+pf_file &pf_file::operator=(pf_file &&other) noexcept {
+    if (this != &other) {
+        if (fd >= 0) ::close(fd);
+        fd = other.fd;
+        other.fd = -1;
+    }
+    return *this;
+}
+
+pf_file::~pf_file() {
+    if (fd >= 0) ::close(fd);
+}
+
+pf_file pf_open_host(const std::string &host_path, pf_mode mode) {
+    int flags = O_CLOEXEC | O_NONBLOCK;  // O_NONBLOCK: a pipe in a file's place must not hang us
+    switch (mode) {
+    case pf_mode::read_only: flags |= O_RDONLY; break;
+    case pf_mode::read_write: flags |= O_RDWR; break;
+    case pf_mode::read_write_create: flags |= O_RDWR | O_CREAT; break;
+    case pf_mode::write_truncate: flags |= O_WRONLY | O_CREAT; break;
+    }
+    if (mode == pf_mode::read_write_create || mode == pf_mode::write_truncate) pf_change_point();
+    int fd = ::open(host_path.c_str(), flags, 0666);
+    if (fd < 0) return pf_file();
+    pf_file f(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        errno = EISDIR;
+        return pf_file();
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Truncate only once we know it is a regular file.
+    if (mode == pf_mode::write_truncate && st.st_size != 0 && ::ftruncate(fd, 0) != 0) return pf_file();
+    return f;
+}
+
+pf_file pf_open(std::string_view bbs_path, pf_mode mode) {
+    auto host = pf_resolve_path(bbs_path);
+    if (!host) {
+        errno = ENOENT;
+        return pf_file();
+    }
+    return pf_open_host(*host, mode);
+}
+
+long pf_read(pf_file &f, void *data, std::size_t n) {
+    char *p = static_cast<char *>(data);
+    std::size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::read(f.fd, p + got, n - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return static_cast<long>(got);
+}
+
+bool pf_write(pf_file &f, const void *data, std::size_t n) { return pf_write_all(f.fd, data, n); }
+
+bool pf_seek(pf_file &f, std::uint64_t offset) {
+    return ::lseek(f.fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+std::int64_t pf_length(pf_file &f) {
+    struct stat st;
+    if (::fstat(f.fd, &st) != 0) return -1;
+    return st.st_size;
+}
+
+bool pf_truncate(pf_file &f, std::uint64_t length) {
+    pf_change_point();
+    return ::ftruncate(f.fd, static_cast<off_t>(length)) == 0;
+}
+
+bool pf_close(pf_file &f) {
+    if (f.fd < 0) return true;
+    int rc = ::close(f.fd);
+    f.fd = -1;
+    return rc == 0;
+}
+
+bool pf_delete(std::string_view bbs_path) {
+    auto host = pf_resolve_path(bbs_path);
+    if (!host) return false;
+    struct stat st;
+    if (::lstat(host->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    pf_change_point();
+    return ::unlink(host->c_str()) == 0;
+}
+
+bool pf_is_regular_file(std::string_view bbs_path) {
+    auto host = pf_resolve_path(bbs_path);
+    if (!host) return false;
+    struct stat st;
+    return ::stat(host->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}

@@ -1,0 +1,66 @@
+// The file layer: open, read, write, seek, length, truncate, close and
+// delete, on paths in BBS form (resolved by pf_resolve_path). Only regular
+// files can be opened, as on DOS: a directory, device or pipe in a file's
+// place does not open. Every change goes through the write gate.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class pf_mode {
+    read_only,         // the file must exist
+    read_write,        // the file must exist; nothing is truncated
+    read_write_create, // created empty when missing; nothing is truncated
+    write_truncate,    // created when missing, else cut to length 0
+};
+
+// An open file. Move-only; closes itself when it goes out of scope.
+struct pf_file {
+    int fd = -1;
+
+    pf_file() = default;
+    explicit pf_file(int descriptor) : fd(descriptor) {}
+    pf_file(pf_file &&other) noexcept : fd(other.fd) { other.fd = -1; }
+    pf_file &operator=(pf_file &&other) noexcept;
+    pf_file(const pf_file &) = delete;
+    pf_file &operator=(const pf_file &) = delete;
+    ~pf_file();
+
+    bool is_open() const { return fd >= 0; }
+    explicit operator bool() const { return is_open(); }
+};
+
+// Opens the file a BBS path names. Not open (check is_open) on failure.
+pf_file pf_open(std::string_view bbs_path, pf_mode mode);
+
+// Opens a host path as it is, without resolving it (tools, tests).
+pf_file pf_open_host(const std::string &host_path, pf_mode mode);
+
+// Reads up to n bytes, fewer only at the end of the file. Returns the number
+// read, or -1 on an error.
+long pf_read(pf_file &f, void *data, std::size_t n);
+
+// Writes all n bytes at the current position. False on any error.
+bool pf_write(pf_file &f, const void *data, std::size_t n);
+
+// Moves the position to an offset from the start.
+bool pf_seek(pf_file &f, std::uint64_t offset);
+
+// The file's length in bytes, or -1 on an error.
+std::int64_t pf_length(pf_file &f);
+
+// Cuts (or extends) the file to a length.
+bool pf_truncate(pf_file &f, std::uint64_t length);
+
+// Closes the file; false when the close reported an error (a late write
+// failure on some file systems).
+bool pf_close(pf_file &f);
+
+// Deletes the regular file a BBS path names.
+bool pf_delete(std::string_view bbs_path);
+
+// True when a BBS path names a regular file (what "can be opened read-only"
+// means on DOS, where every file can be read).
+bool pf_is_regular_file(std::string_view bbs_path);

@@ -1,0 +1,90 @@
+#include "platform/system.h"
+
+#include "platform/path.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sys/resource.h>
+#include <unistd.h>
+
+std::optional<std::string> pf_getenv(const char *name) {
+    const char *value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+std::string pf_get_cwd() {
+    std::string buf(4096, '\0');
+    if (!::getcwd(buf.data(), buf.size())) return std::string();
+    buf.resize(std::strlen(buf.c_str()));
+    return buf;
+}
+
+bool pf_set_cwd(std::string_view bbs_path) {
+    auto host = pf_resolve_path(bbs_path);
+    return host && ::chdir(host->c_str()) == 0;
+}
+
+namespace {
+
+std::uint64_t mem_available() {
+    if (std::FILE *f = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        unsigned long long kb = 0;
+        bool found = false;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
+                found = true;
+                break;
+            }
+        std::fclose(f);
+        if (found) return kb * 1024ULL;
+    }
+    long pages = ::sysconf(_SC_AVPHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+    return (pages > 0 && page > 0) ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page) : 0;
+}
+
+// Bytes of the address space and of the data segment in use now.
+void process_usage(std::uint64_t &vm, std::uint64_t &data) {
+    vm = data = 0;
+    if (std::FILE *f = std::fopen("/proc/self/statm", "r")) {
+        unsigned long long size = 0, resident = 0, shared = 0, text = 0, lib = 0, dat = 0;
+        if (std::fscanf(f, "%llu %llu %llu %llu %llu %llu", &size, &resident, &shared, &text, &lib, &dat) == 6) {
+            auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+            vm = size * page;
+            data = dat * page;
+        }
+        std::fclose(f);
+    }
+}
+
+std::uint64_t limit_room(int resource, std::uint64_t used) {
+    struct rlimit rl;
+    if (::getrlimit(resource, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+    return rl.rlim_cur > used ? rl.rlim_cur - used : 0;
+}
+
+}  // namespace
+
+std::uint64_t pf_free_memory() {
+    std::uint64_t vm, data;
+    process_usage(vm, data);
+    std::uint64_t room = mem_available();
+    std::uint64_t as_room = limit_room(RLIMIT_AS, vm), data_room = limit_room(RLIMIT_DATA, data);
+    if (as_room < room) room = as_room;
+    if (data_room < room) room = data_room;
+    return room;
+}
+
+std::uint32_t pf_clock_seconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
+
+pf_date pf_local_date_of(std::uint32_t clock_seconds) {
+    std::time_t t = static_cast<std::time_t>(clock_seconds);
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    return pf_date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+pf_date pf_local_date() { return pf_local_date_of(pf_clock_seconds()); }

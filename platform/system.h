@@ -1,0 +1,34 @@
+// Process environment, current directory, free memory and the clock.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// An environment variable, or nothing when it is not set.
+std::optional<std::string> pf_getenv(const char *name);
+
+// The current directory as a host path ("" when it cannot be read).
+std::string pf_get_cwd();
+
+// Makes the directory a BBS path names current. False when it cannot.
+bool pf_set_cwd(std::string_view bbs_path);
+
+// What the system can still give this process, in bytes: the kernel's
+// MemAvailable, further bounded by the process's address-space and data
+// limits when those are set.
+std::uint64_t pf_free_memory();
+
+// The calendar clock: seconds since 1970-01-01 00:00 UTC, cut to 32 bits.
+std::uint32_t pf_clock_seconds();
+
+struct pf_date {
+    int year;   // e.g. 1996
+    int month;  // 1..12
+    int day;    // 1..31
+};
+
+// The local calendar date of a clock value, and today's.
+pf_date pf_local_date_of(std::uint32_t clock_seconds);
+pf_date pf_local_date();

@@ -1,0 +1,34 @@
+#include "platform/text_writer.h"
+
+pf_text_writer::pf_text_writer(pf_file file, std::size_t buffer_size)
+    : file_(std::move(file)), limit_(buffer_size) {
+    buffer_.reserve(limit_);
+    ok_ = file_.is_open();
+}
+
+pf_text_writer::~pf_text_writer() { finish(); }
+
+void pf_text_writer::write(std::string_view text) {
+    if (!ok_) return;
+    if (buffer_.size() + text.size() > limit_) {
+        flush();
+        if (text.size() >= limit_) {
+            ok_ = ok_ && pf_write(file_, text.data(), text.size());
+            return;
+        }
+    }
+    buffer_.append(text);
+}
+
+bool pf_text_writer::flush() {
+    if (ok_ && !buffer_.empty()) ok_ = pf_write(file_, buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return ok_;
+}
+
+bool pf_text_writer::finish() {
+    if (!file_.is_open()) return ok_;
+    flush();
+    if (!pf_close(file_)) ok_ = false;
+    return ok_;
+}
