@@ -1,0 +1,45 @@
+// Putting the file records of an area's .dir file in order: by name, by
+// downloads (most first) or by upload time (newest first).
+//
+// The order is that of a quicksort in place on the file: the pivot is a copy
+// of the middle record, i and j walk inwards from the ends, out-of-place
+// pairs are exchanged, and the two parts are sorted in turn. It is not
+// stable, and records with equal keys end exactly where that procedure leaves
+// them. Here the procedure runs on the records in memory; the file is read
+// once and written back only when its bytes changed.
+#pragma once
+
+#include "app/bbsdata/records.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+constexpr std::int16_t sort_by_name = 0;
+constexpr std::int16_t sort_by_downloads = 1;
+constexpr std::int16_t sort_by_upload_time = 2;
+
+// Negative when a goes before b, positive when after, 0 when the keys are
+// equal. By name: the padded names byte by byte as unsigned values up to the
+// NUL (within the name's slot), giving the difference of the first pair that
+// differs. By downloads and by upload time the larger value goes first. Any
+// other order: 0.
+int compare_records(const file_record &a, const file_record &b, std::int16_t order);
+
+// Sorts records first..last of a .dir file image (record n at byte n * 144;
+// the image must hold record `last` whole). Record numbers are signed 16-bit;
+// nothing happens when last is not above first.
+void sort_records(std::span<unsigned char> image, std::int16_t first, std::int16_t last, std::int16_t order);
+
+enum class sort_outcome {
+    not_opened,    // the file could not be opened for reading and writing
+    unchanged,     // fewer than two records, or already in order: nothing written
+    rewritten,     // the sorted file replaced the old one
+    write_failed,  // the sorted file could not be written; the old one is left whole
+};
+
+// Sorts the file at a BBS path: when its header counts at least two records,
+// records 1..count (the count's low 16 bits, as far as the file holds whole
+// records) are sorted and the file is replaced safely when anything moved.
+// The header and every byte behind the counted records stay as they were.
+sort_outcome sort_dir_file(std::string_view bbs_path, std::int16_t order);

@@ -1,0 +1,144 @@
+#include "platform/safe_replace.h"
+
+#include "platform/path.h"
+#include "platform/write_gate.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The file that a write to the path reaches: the path itself, or the end of
+// the chain of links standing in its place.
+std::string write_target(const std::string &host_path) {
+    struct stat st;
+    if (::lstat(host_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char real[PATH_MAX];
+        if (::realpath(host_path.c_str(), real)) return real;
+    }
+    return host_path;
+}
+
+void split(const std::string &path, std::string &dir, std::string &name) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        dir = ".";
+        name = path;
+    } else {
+        dir = slash == 0 ? "/" : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+}
+
+mode_t new_file_mode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void sync_directory(const std::string &dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);  // some file systems refuse it; the rename itself has happened
+    ::close(fd);
+}
+
+std::optional<pf_unique_file> create_in(const std::string &dir, std::string_view stem) {
+    std::string templ(dir.empty() ? std::string_view(".") : std::string_view(dir));
+    if (templ.back() != '/') templ += '/';
+    templ += stem;
+    templ += "XXXXXX";
+    std::vector<char> name(templ.begin(), templ.end());
+    name.push_back('\0');
+    pf_change_point();
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    return pf_unique_file{pf_file(fd), std::string(name.data())};
+}
+
+bool replace_host(const std::string &host_path, const void *data, std::size_t n) {
+    const std::string target = write_target(host_path);
+    struct stat old;
+    bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (!exists && errno != ENOENT) return false;
+
+    std::string dir, name;
+    split(target, dir, name);
+    auto temp = create_in(dir, "." + name + ".");
+    if (!temp) return false;
+
+    bool ok = ::fchmod(temp->file.fd, exists ? (old.st_mode & 07777) : new_file_mode()) == 0;
+    if (ok && exists && ::fchown(temp->file.fd, old.st_uid, old.st_gid) != 0) {
+        // Only a privileged process may give a file away; the bits still hold.
+    }
+    ok = ok && pf_write(temp->file, data, n);
+    ok = ok && ::fsync(temp->file.fd) == 0;
+    ok = pf_close(temp->file) && ok;
+    if (ok) {
+        pf_change_point();
+        ok = ::rename(temp->host_path.c_str(), target.c_str()) == 0;
+    }
+    if (!ok) {
+        int err = errno;
+        pf_remove_host_file(temp->host_path);
+        errno = err;
+        return false;
+    }
+    sync_directory(dir);
+    return true;
+}
+
+}  // namespace
+
+bool pf_replace_file(std::string_view bbs_path, const void *data, std::size_t n) {
+    auto host = pf_resolve_path(bbs_path);
+    if (!host) {
+        errno = ENOENT;
+        return false;
+    }
+    return replace_host(*host, data, n);
+}
+
+bool pf_patch_file(std::string_view bbs_path, std::uint64_t offset, const void *data, std::size_t n) {
+    auto host = pf_resolve_path(bbs_path);
+    if (!host) {
+        errno = ENOENT;
+        return false;
+    }
+    pf_file old = pf_open_host(*host, pf_mode::read_only);
+    if (!old) return false;
+    std::int64_t length = pf_length(old);
+    if (length < 0) return false;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
+    if (pf_read(old, bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) return false;
+    pf_close(old);
+    if (offset + n > bytes.size()) bytes.resize(static_cast<std::size_t>(offset + n));
+    const unsigned char *p = static_cast<const unsigned char *>(data);
+    std::copy(p, p + n, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    return replace_host(*host, bytes.data(), bytes.size());
+}
+
+std::optional<pf_unique_file> pf_create_unique_file(std::string_view bbs_dir, std::string_view stem) {
+    if (stem.find('/') != std::string_view::npos || stem.find('\\') != std::string_view::npos) return std::nullopt;
+    auto host = pf_resolve_path(bbs_dir);
+    if (!host) return std::nullopt;
+    struct stat st;
+    if (::stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    return create_in(*host, stem);
+}
+
+bool pf_remove_host_file(const std::string &host_path) {
+    pf_change_point();
+    return ::unlink(host_path.c_str()) == 0;
+}

@@ -1,0 +1,41 @@
+// Replacing a file whole, so that at every moment its path holds either the
+// complete old content or the complete new one: the new content is written
+// beside it under a name of its own (created exclusively), flushed to disk,
+// renamed over the old file, and the directory is flushed. On any failure
+// the temporary is removed, the old file stays as it was, and false is
+// returned. Every change passes through the write gate.
+#pragma once
+
+#include "platform/file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Replaces the file a BBS path names by n bytes. An existing file keeps its
+// permission bits (and its owner, where the process may set it); a missing
+// one is created with the bits a new file gets. A symbolic link in the
+// file's place stays a link: the file it points to is replaced.
+bool pf_replace_file(std::string_view bbs_path, const void *data, std::size_t n);
+
+// Replaces an existing file by a copy of itself with n bytes at `offset`
+// replaced (the file grows when they reach past its end). The same
+// guarantees as pf_replace_file.
+bool pf_patch_file(std::string_view bbs_path, std::uint64_t offset, const void *data, std::size_t n);
+
+// A new, empty file of its own, created exclusively (mode 0600).
+struct pf_unique_file {
+    pf_file file;           // open for reading and writing
+    std::string host_path;  // where it is, for removing it afterwards
+};
+
+// Creates a file in the directory that a BBS path names (a prefix ending in
+// a separator, such as temp_dir, or a directory's own path; "" is the
+// current directory). Its name begins with `stem`, which must not contain a
+// separator. Nothing when the directory cannot take a new file.
+std::optional<pf_unique_file> pf_create_unique_file(std::string_view bbs_dir, std::string_view stem);
+
+// Removes a file by its host path (as pf_create_unique_file gives it).
+bool pf_remove_host_file(const std::string &host_path);

@@ -1,0 +1,257 @@
+#include "tools/samplebbs/sample_bbs.h"
+
+#include "app/bbsdata/names.h"
+#include "app/bbsdata/records.h"
+#include "tools/samplebbs/bbs_writer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A small linear congruential generator: the same numbers on every host.
+struct lcg {
+    std::uint32_t state;
+    std::uint32_t next() {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    }
+    std::uint32_t below(std::uint32_t n) { return next() % n; }
+};
+
+struct area_spec {
+    const char *name;
+    const char *filename;
+    const char *dir;  // below FILES
+    std::uint8_t dsl;
+    std::int16_t max_files;
+};
+
+const area_spec small_areas[] = {
+    {"General Utilities", "GENERAL", "UTILS", 0, 500},
+    {"Games & Amusements", "GAMES", "GAMES", 10, 500},
+    {"Programming: C, Pascal, Assembler", "PROGRAM", "PROG", 20, 300},
+    {"Graphics - 100% Original Art", "GRAPHICS", "GFX", 50, 200},
+    {"Sysop Tools", "SYSOP", "SYSOP", 255, 100},
+    {"New Uploads", "NEWUP", "NEW", 5, 50},
+};
+
+struct file_spec {
+    const char *name;
+    const char *description;
+};
+
+// Descriptions carry a percent sign and CP437 bytes here and there, as real
+// ones do.
+const file_spec pool[] = {
+    {"PKTOOLS.ZIP", "Archive tools for the busy sysop"},
+    {"QEDIT30.ZIP", "Quick text editor, version 3.0"},
+    {"LIST92.ZIP", "File viewer with search and hex mode"},
+    {"4DOS50.ZIP", "Command processor replacement"},
+    {"DISKCAT.ZIP", "Catalogue your floppies, 100% shareware"},
+    {"CALC.ZIP", "Pop-up calculator (TSR)"},
+    {"UNDEL.ZIP", "Recover deleted files"},
+    {"SPEEDUP.ZIP", "Disk cache, 64K to 2M"},
+    {"MENUMKR.ZIP", "Menu maker for batch files"},
+    {"CLOCK.ZIP", "Sets the clock from a time server by modem"},
+    {"DOOMSHW.ZIP", "The famous shooter, shareware episode"},
+    {"TETRIS.ZIP", "Falling blocks, colour and mono"},
+    {"CHESS21.ZIP", "Chess with 12 levels"},
+    {"SOLITR.ZIP", "Klondike solitaire"},
+    {"ADVENT.ZIP", "The original cave adventure"},
+    {"GOLF.ZIP", "Mini golf, 18 holes"},
+    {"PINBALL.ZIP", "Pinball tables \x81" "ber alles"},
+    {"TRIVIA.ZIP", "Trivia door for the BBS"},
+    {"TC20.ZIP", "C compiler, 1988 edition (freeware)"},
+    {"TP55.ZIP", "Pascal 5.5 tutorial files"},
+    {"ASMLIB.ZIP", "Assembler routines for graphics"},
+    {"SNIPPETS.ZIP", "C snippets collection, 90% portable"},
+    {"BGIFONTS.ZIP", "Extra fonts for BGI"},
+    {"SERIAL.ZIP", "Interrupt driven serial I/O in C"},
+    {"MOUSE.ZIP", "Mouse library for Pascal"},
+    {"FRACTAL.ZIP", "Fractal generator, VGA 256 colours"},
+    {"GIFVIEW.ZIP", "GIF viewer, SVGA"},
+    {"PAINT.ZIP", "Paint program with \xb0\xb1\xb2 patterns"},
+    {"ICONS.ZIP", "300 icons for your desktop"},
+    {"RAYTRACE.ZIP", "Ray tracer with sample scenes"},
+    {"CAFE.ZIP", "Caf\x82 photos, 16 colour"},
+    {"USEREDIT.ZIP", "User base editor"},
+    {"NODELIST.ZIP", "Nodelist compiler"},
+    {"LOGVIEW.ZIP", "Caller log statistics"},
+    {"BACKUP.ZIP", "Nightly backup of the message base"},
+    {"README", "Read me first: rules of this area"},
+    {"FILES.BBS", "Plain file list of the CD"},
+    {"MODEM.TXT", "Modem init strings for 40 models"},
+};
+constexpr int pool_size = sizeof pool / sizeof pool[0];
+
+const char *uploaders[] = {"Marta Kovac #1 @7", "Ivo Berg #12", "Lena Farr #33", "Tom Quill #5", "Sysop #1"};
+
+const char *waiting[] = {"newgame.zip", "UPDATE.ZIP", "patch12.zip", "fonts.zip"};
+
+bool put(const fs::path &p, std::string_view bytes, std::string &error) {
+    if (write_whole_file(p.string(), bytes)) return true;
+    error = "cannot write " + p.string();
+    return false;
+}
+
+std::string archive_for(std::string_view name, std::string_view description, std::uint32_t when, lcg &rng) {
+    std::string readme = std::string(name) + "\r\n" + std::string(description) + "\r\n";
+    std::string body;
+    // Mostly small archives, a few larger ones.
+    std::uint32_t lines = rng.below(4) == 0 ? 200 + rng.below(3000) : 2 + rng.below(300);
+    for (std::uint32_t i = 0; i < lines; ++i) body += "Line " + std::to_string(i + 1) + " of the sample program.\r\n";
+    return stored_zip({{"README.TXT", readme}, {"PROGRAM.DOC", body}}, when);
+}
+
+config_record make_config(lcg &rng) {
+    config_record c;
+    // The BBS fills its configuration with many settings this program does
+    // not read; stand-in bytes make sure nothing depends on them being 0.
+    for (auto &b : c.bytes) b = static_cast<unsigned char>(rng.next());
+    c.set_datadir("DATA\\");
+    c.set_default_path("FILES\\NEW\\");
+    c.set_temp_dir("TEMP\\");
+    c.set_bbs_name("Harbour Lights BBS");
+    c.set_sysop_name("MARTA KOVAC");
+    c.set_system_number(7);
+    archiver_entry zip, jar, none;
+    zip.set_extension("ZIP");
+    zip.set_extract_command("unzip -o -qq %1");
+    zip.set_list_command("unzip -l %1");
+    jar.set_extension("JAR");
+    jar.set_extract_command("unzip -o -qq %1");
+    jar.set_list_command("unzip -l %1");
+    c.set_archiver(0, zip);
+    c.set_archiver(1, jar);
+    c.set_archiver(2, none);
+    c.set_archiver(3, none);
+    return c;
+}
+
+directory_record make_area(const std::string &name, const std::string &filename, const std::string &path,
+                           std::uint8_t dsl, std::int16_t max_files, lcg &rng) {
+    directory_record a;
+    for (auto &b : a.bytes) b = static_cast<unsigned char>(rng.next());  // bytes after the NULs
+    a.set_name(name);
+    a.set_filename(filename);
+    a.set_path(path);
+    a.set_dsl(dsl);
+    a.set_min_age(static_cast<std::uint8_t>(rng.below(3) * 6));
+    a.set_dar(0);
+    a.set_max_files(max_files);
+    a.set_mask(0);
+    a.set_dir_type(static_cast<std::int16_t>(rng.below(4)));
+    return a;
+}
+
+// Upload times between 1993 and the end of 1996.
+std::uint32_t upload_time(lcg &rng) { return 725846400u + rng.below(4u * 365u * 86400u); }
+
+dir_header make_header(std::uint32_t count, lcg &rng) {
+    dir_header h;
+    for (std::size_t i = 0; i < 140; ++i) h.bytes[i] = static_cast<unsigned char>(rng.next());
+    h.set_file_count(count);
+    return h;
+}
+
+bool small_bbs(const fs::path &root, lcg &rng, std::string &error) {
+    std::vector<directory_record> areas;
+    int next_file = 0;
+    for (const area_spec &spec : small_areas) {
+        std::string path = std::string("FILES\\") + spec.dir + "\\";
+        areas.push_back(make_area(spec.name, spec.filename, path, spec.dsl, spec.max_files, rng));
+        fs::path dir = root / "FILES" / spec.dir;
+        fs::create_directories(dir);
+
+        bool uploads_only = std::string_view(spec.filename) == "NEWUP";
+        int count = uploads_only ? 0 : 6 + static_cast<int>(rng.below(5));
+        std::vector<file_record> records;
+        std::string ext;
+        for (int i = 0; i < count; ++i, ++next_file) {
+            const file_spec &f = pool[next_file % pool_size];
+            std::uint32_t when = upload_time(rng);
+            bool missing = rng.below(6) == 0;  // recorded, but gone from disk
+            std::string bytes = archive_for(f.name, f.description, when, rng);
+            std::uint16_t flags = rng.below(4) == 0 ? flag_extended_description : 0;
+            records.push_back(make_file_record(f.name, f.description, uploaders[rng.below(5)],
+                                               static_cast<std::uint32_t>(bytes.size()), when,
+                                               static_cast<std::uint16_t>(rng.below(300)), flags));
+            if (flags) {
+                ext += ext_entry_bytes(padded_form(f.name), std::string("More about ") + f.name +
+                                                                 ":\r\nWorks on any PC with 640K.\r\n");
+            }
+            if (!missing) {
+                // Files copied from other systems often come in lower case.
+                std::string disk_name = f.name;
+                if (rng.below(3) == 0)
+                    for (char &c : disk_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (!put(dir / disk_name, bytes, error)) return false;
+            }
+        }
+        // Files waiting for upload: on disk, without a record.
+        int waiting_count = uploads_only ? 4 : static_cast<int>(rng.below(3));
+        for (int w = 0; w < waiting_count; ++w) {
+            std::string name = waiting[(next_file + w) % 4];
+            if (!put(dir / name, archive_for(name, "New upload", upload_time(rng), rng), error)) return false;
+        }
+        std::string dir_name = std::string(spec.filename) + ".dir";
+        if (!put(root / "DATA" / dir_name, dir_file_bytes(make_header(static_cast<std::uint32_t>(count), rng), records),
+                 error))
+            return false;
+        if (!ext.empty() && !put(root / "DATA" / (std::string(spec.filename) + ".EXT"), ext, error)) return false;
+    }
+    return put(root / "DATA" / "dirs.dat", dirs_bytes(areas), error);
+}
+
+bool large_bbs(const fs::path &root, const sample_options &o, lcg &rng, std::string &error) {
+    std::vector<directory_record> areas;
+    for (int a = 0; a < o.areas; ++a) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "AREA%02d", a + 1);
+        std::string path = std::string("FILES\\") + tag + "\\";
+        areas.push_back(make_area(std::string("File Area ") + std::to_string(a + 1), tag, path,
+                                  static_cast<std::uint8_t>(a * 4), 32000, rng));
+        fs::path dir = root / "FILES" / tag;
+        fs::create_directories(dir);
+        std::string dir_bytes = dir_file_bytes(make_header(static_cast<std::uint32_t>(o.records), rng), {});
+        dir_bytes.reserve(static_cast<std::size_t>(o.records + 1) * dir_record_size);
+        for (int i = 0; i < o.records; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "A%02d%05d.ZIP", a % 100, i % 100000);
+            const file_spec &f = pool[rng.below(pool_size)];
+            std::uint32_t size = 1 + rng.below(2000000);
+            file_record r = make_file_record(name, f.description, uploaders[rng.below(5)], size, upload_time(rng),
+                                             static_cast<std::uint16_t>(rng.below(1000)));
+            dir_bytes.append(reinterpret_cast<const char *>(r.bytes.data()), r.bytes.size());
+            if (static_cast<int>(rng.below(100)) < o.present_percent) {
+                std::string disk_name = name;
+                if (i % 2)
+                    for (char &c : disk_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (!put(dir / disk_name, "PK", error)) return false;
+            }
+        }
+        if (!put(root / "DATA" / (std::string(tag) + ".dir"), dir_bytes, error)) return false;
+    }
+    return put(root / "DATA" / "dirs.dat", dirs_bytes(areas), error);
+}
+
+}  // namespace
+
+bool generate_sample_bbs(const std::string &dir, const sample_options &options, std::string &error) {
+    lcg rng{options.seed};
+    fs::path root(dir);
+    std::error_code ec;
+    fs::create_directories(root / "DATA", ec);
+    fs::create_directories(root / "TEMP", ec);
+    fs::create_directories(root / "FILES" / "NEW", ec);
+    if (ec) {
+        error = "cannot create directories in " + dir + ": " + ec.message();
+        return false;
+    }
+    if (!put(root / "CONFIG.DAT", config_bytes(make_config(rng)), error)) return false;
+    return options.areas == 0 ? small_bbs(root, rng, error) : large_bbs(root, options, rng, error);
+}
