@@ -44,6 +44,10 @@ void dev_present() {
     if (devi::backend == dev_backend::terminal) devi::term_present();
 }
 
+void dev_repaint() {
+    if (devi::backend == dev_backend::terminal) devi::term_repaint();
+}
+
 void dev_suspend() {
     if (devi::backend == dev_backend::terminal) devi::term_suspend();
 }

@@ -117,6 +117,9 @@ dev_backend dev_current();
 
 // Shows video memory and the cursor on the terminal (only what changed).
 void dev_present();
+// Redraws the whole terminal from video memory at the next present, as after
+// a resize (for a key like Ctrl-L that asks for a clean screen).
+void dev_repaint();
 // Hands the terminal to a child program in its normal state and takes it back
 // afterwards with the screen repainted from video memory. In between this
 // process ignores SIGINT and SIGQUIT, as a shell does for its foreground

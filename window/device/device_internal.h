@@ -40,6 +40,7 @@ void reset_console_input();
 bool term_open();
 void term_close();
 void term_present();
+void term_repaint();
 // Next key word; with wait false returns false at once when none is ready.
 bool term_take_key(uint16_t *key, bool wait);
 // True when a key is ready without waiting (reads what input there is).

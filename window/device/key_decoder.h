@@ -26,6 +26,10 @@ public:
     // True while bytes of an unfinished key are held.
     bool pending() const { return state_ != state::ground; }
     void reset();
+    void set_utf8(bool utf8) {
+        reset();
+        utf8_ = utf8;
+    }
 
 private:
     enum class state { ground, esc, csi, ss3, linux_fkey, utf8 };

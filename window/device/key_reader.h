@@ -26,6 +26,7 @@ public:
     bool ready();
     // Forgets held keys and unfinished sequences.
     void clear();
+    void set_utf8(bool utf8) { dec_.set_utf8(utf8); }
     bool ended() const { return ended_; }
 
 private:

@@ -1,0 +1,12 @@
+#include "app/dialogs/area_names.h"
+
+#include <string>
+
+#include "window/window.h"
+
+void print_area_names(const directory_record *areas, int16_t count, int16_t window) {
+    for (int16_t i = 0; i < count; ++i) {
+        const std::string name(areas[i].name());
+        vs_printf(window, 0, 15, 0, i + 1 < count ? " %s\n" : " %s", name.c_str());
+    }
+}

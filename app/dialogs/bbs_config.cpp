@@ -1,0 +1,3 @@
+#include "app/dialogs/bbs_config.h"
+
+config_record bbs_config;

@@ -1,0 +1,23 @@
+// Message boxes: create, print, wait for a key.
+#include "app/dialogs/message_box.h"
+
+#include "window/window.h"
+
+int16_t open_message_box(const char *title, const char *text) {
+    const int16_t w = wn_createw(11, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr, title);
+    wn_openw(w);
+    vs_printstr(w, 0, 3, 0, text);
+    kb_getkey();
+    return w;
+}
+
+void message_box(const char *title, const char *text) { wn_delw(open_message_box(title, text)); }
+
+void message_line(const char *text) {
+    const int16_t w = wn_createw(1, 80, 2, 15, 1, 1, 1, 76, 0, wn_border_frame, nullptr,
+                                 " ANY KEY TO CONTINUE ");
+    wn_openw(w);
+    vs_printstr(w, 0, 15, 0, text);
+    if (con_getch() == 0) con_getch();  // a key without a character comes in two reads
+    wn_delw(w);
+}

@@ -1,0 +1,76 @@
+#include "app/frame/interactive.h"
+
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/messages.h"
+#include "app/dialogs/bbs_config.h"
+#include "app/frame/command_line.h"
+#include "app/frame/main_menu.h"
+#include "app/frame/operations.h"
+#include "platform/system.h"
+#include "window/window.h"
+
+namespace {
+
+void print_failure(std::FILE *console, const char *error_line) {
+    std::fputs("\n", console);
+    std::fputs(banner_line, console);
+    std::fputs(error_line, console);
+    std::fflush(console);
+}
+
+constexpr char memory_line[] = "Ambrel Error: Not Enough Free Memory. 200K Core Required.\n";
+constexpr char no_terminal_line[] = "Ambrel Error: Standard input and output must be a terminal.\n";
+
+}  // namespace
+
+bool enough_memory(std::uint64_t free_bytes, std::FILE *console) {
+    if (free_bytes > memory_required) return true;
+    std::fprintf(console, "Free System Core Memory(After Ambrel Is Allocated): %lu\n",
+                 static_cast<unsigned long>(free_bytes));
+    print_failure(console, memory_line);
+    return false;
+}
+
+run_end run_main_loop() {
+    // "cls": the screen blanked in the normal attribute, the cursor home.
+    con_textattr(0x07);
+    con_clrscr();
+    v_state.cursor_enabled = 0;
+    wn_default_scroll = 2;
+    wn_border_attr_inactive = 3;
+    wn_border_attr_active = 1;
+    wn_tile_title_attr = 3;
+    if (wn_init() != 0) return run_end::no_memory;
+    const int16_t background = wn_createw(25, 80, 1, 7, 1, 1, 15, 80, 0, wn_border_none, nullptr, nullptr);
+    wn_openw(background);
+    install_hotkeys();
+
+    menu_dirs_missing = false;
+    while (menu_pass() != -1) {
+    }
+
+    v_state.cursor_enabled = 1;
+    wn_delw(background);
+    v_curon();
+    return menu_dirs_missing ? run_end::dirs_missing : run_end::left_menu;
+}
+
+int interactive_main(std::FILE *console) {
+    if (!enough_memory(pf_free_memory(), console)) return exit_failed;
+    if (!load_config(bbs_config)) {
+        print_failure(console, config_missing_line);
+        return exit_failed;
+    }
+    if (!dev_open_terminal()) {
+        print_failure(console, no_terminal_line);
+        return exit_failed;
+    }
+    const run_end end = run_main_loop();
+    dev_close();
+    switch (end) {
+        case run_end::left_menu: return exit_ok;
+        case run_end::dirs_missing: print_failure(console, dirs_missing_line); break;
+        case run_end::no_memory: print_failure(console, memory_line); break;
+    }
+    return exit_failed;
+}

@@ -1,0 +1,30 @@
+// The main menu's operations, by item, and the pick list's hot keys. Items
+// and keys whose operation is not built yet stay null and do nothing.
+#include "app/frame/operations.h"
+
+#include "app/dialogs/hotkeys.h"
+
+menu_operation menu_operations[menu_item_count] = {
+    nullptr,  //  1 Change File Information
+    nullptr,  //  2 Create Master File List
+    nullptr,  //  3 Create Report By Dates
+    nullptr,  //  4 Delete Files
+    nullptr,  //  5 Manage File Areas
+    nullptr,  //  6 Move Files
+    nullptr,  //  7 Sort Files
+    nullptr,  //  8 Sort Files(ALL)
+    nullptr,  //  9 Upload Files
+    nullptr,  // 10 Upload Files(ALL)
+    nullptr,  // 11 Virus Scan Files
+};
+
+void run_menu_item(int16_t item, int16_t area_count, directory_record *areas) {
+    if (item < 1 || item > menu_item_count) return;
+    if (menu_operation op = menu_operations[item - 1]) op(area_count, areas);
+}
+
+void install_hotkeys() {
+    // shell (D), new_file_scan (N), search_descriptions (S), find_files (F)
+    // and view_archive (V) are assigned here once their operations exist.
+    hotkeys = pick_list_hotkeys{};
+}

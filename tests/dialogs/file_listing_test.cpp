@@ -1,0 +1,163 @@
+// The file listing window of an area.
+#include "dialog_fixture.h"
+#include "temp_bbs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/dialogs/file_listing.h"
+#include "app/dialogs/pick_list.h"
+#include "window/device/key_words.h"
+
+namespace {
+
+class FileListingTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        clear_tags();
+    }
+    temp_bbs bbs;
+    int16_t window = -1;
+
+    int16_t list(const std::vector<uint16_t> &keys, int16_t tagging = 0, int16_t start = 0) {
+        headless_push_keys(keys);
+        const int16_t r = list_area_files(&bbs.area, 0, &window, tagging, start, 1);
+        EXPECT_EQ(headless_keys_left(), 0u);
+        return r;
+    }
+    const wn_tile_record &tile() const { return *wn_tile(window, 0); }
+    // Virtual-screen row r as text.
+    std::string row(int r) const {
+        std::string s;
+        for (int c = 1; c <= tile().vs_cols; ++c) {
+            const unsigned char ch = tile().cells[size_t(((r - 1) * tile().vs_cols + c - 1) * 2)];
+            s += char(ch ? ch : ' ');
+        }
+        return s;
+    }
+    uint8_t vs_attr_at(int c, int r) const { return tile().cells[size_t(((r - 1) * tile().vs_cols + c - 1) * 2 + 1)]; }
+};
+
+TEST_F(FileListingTest, ThreeFilesGetElevenRowsAndTheMarkerStopsAtTheThird) {
+    bbs.write_dir(3, temp_bbs::numbered(3));
+    EXPECT_EQ(list({key::down, key::down, key::down, key::pgdn, key::down, key::enter}), 2);
+    EXPECT_EQ(tile().vs_rows, 11);
+    EXPECT_EQ(tile().title, std::string("Utilities For Everyone : 3 File(s)"));
+    EXPECT_NE(chars(25, 1, 80).find("Utilities For Everyone : 3 File(s)"), std::string::npos);
+    EXPECT_EQ(row(4), std::string(80, ' ')) << "nothing below the last file";
+    EXPECT_EQ(wn_window(window)->closed, 0) << "the listing stays open for its caller";
+}
+
+TEST_F(FileListingTest, RowLayoutWithoutTagging) {
+    bbs.write_dir(2, {temp_bbs::record("FILE    .ZIP", "A packed file", 1025),
+                      temp_bbs::record("GONE    .TXT", "Not on the disk", 1)});
+    bbs.put_file("FILE.ZIP");
+    list({key::esc});
+    EXPECT_EQ(row(1).substr(0, 33), " FILE    .ZIP    2K A packed file");
+    EXPECT_EQ(row(2).substr(0, 35), " GONE    .TXT   N/A Not on the disk");
+    // Columns 2-14 the name in red, 15-19 the size in magenta, then cyan.
+    EXPECT_EQ(vs_attr_at(2, 1), 0x04);
+    EXPECT_EQ(vs_attr_at(14, 1), 0x04);
+    EXPECT_EQ(vs_attr_at(15, 1), 0x05);
+    EXPECT_EQ(vs_attr_at(19, 1), 0x05);
+    EXPECT_EQ(vs_attr_at(20, 1), 0x03);
+    EXPECT_EQ(vs_attr_at(21, 1), 0x03);
+}
+
+TEST_F(FileListingTest, TaggingMovesTheNamesRightAndMarksColumnTwo) {
+    bbs.write_dir(4, temp_bbs::numbered(4));
+    list({key::down, key::down, key::space, key::up, key::space, key::esc}, 1);
+    EXPECT_EQ(row(1).substr(0, 16), "  FILE0001.ZIP  ");
+    EXPECT_EQ(row(2).substr(0, 16), " *FILE0002.ZIP  ");
+    EXPECT_EQ(row(3).substr(0, 16), " *FILE0003.ZIP  ");
+    EXPECT_EQ(vs_attr_at(3, 1), 0x04);
+    EXPECT_EQ(vs_attr_at(16, 1), 0x05);
+    EXPECT_EQ(vs_attr_at(21, 1), 0x03);
+    EXPECT_EQ(tag_list[0], 3);
+    EXPECT_EQ(tag_list[1], 2);
+    EXPECT_EQ(tag_list[2], -1);
+}
+
+TEST_F(FileListingTest, EachListingClearsTheTagsFirst) {
+    bbs.write_dir(4, temp_bbs::numbered(4));
+    tag_list[0] = 4;
+    tag_list[1] = -1;
+    list({key::esc}, 1);
+    EXPECT_EQ(tag_list[0], -1);
+}
+
+TEST_F(FileListingTest, EndOnThirtyFilesShowsTwentyToThirty) {
+    bbs.write_dir(30, temp_bbs::numbered(30));
+    EXPECT_EQ(list({key::end, key::enter}), 29);
+    EXPECT_EQ(tile().vs_rows, 30);
+    EXPECT_EQ(tile().view_row, 20);
+    EXPECT_EQ(chars(14, 3, 14), "FILE0020.ZIP");
+    EXPECT_EQ(chars(24, 3, 14), "FILE0030.ZIP");
+    EXPECT_EQ(ch_at(2, 24), pick_marker);
+}
+
+TEST_F(FileListingTest, ListingsBeyondTheVirtualScreenAreCutButTitledTruly) {
+    bbs.write_dir(500, temp_bbs::numbered(500));
+    EXPECT_EQ(list({key::end, key::enter}), listing_max_rows - 1);
+    EXPECT_EQ(tile().vs_rows, listing_max_rows);
+    EXPECT_EQ(tile().title, std::string("Utilities For Everyone : 500 File(s)"));
+    EXPECT_EQ(row(409).substr(1, 13), "FILE0409.ZIP ");
+    EXPECT_EQ(row(408).substr(0, 14), " FILE0408.ZIP ") << "the last row did not scroll the screen";
+    EXPECT_EQ(chars(1, 1, 20).find("Out of memory"), std::string::npos);
+}
+
+TEST_F(FileListingTest, HeaderCountingMoreThanTheFileHoldsListsWhatIsThere) {
+    bbs.write_dir(20, temp_bbs::numbered(3));
+    EXPECT_EQ(list({key::end, key::enter}), 2);
+    EXPECT_EQ(tile().title, std::string("Utilities For Everyone : 20 File(s)"));
+}
+
+TEST_F(FileListingTest, DelClosesAndLeavesTheWindowOpen) {
+    bbs.write_dir(3, temp_bbs::numbered(3));
+    EXPECT_EQ(list({key::down, key::del}), pick_deleted);
+    ASSERT_NE(wn_window(window), nullptr);
+    EXPECT_EQ(wn_window(window)->closed, 0);
+}
+
+TEST_F(FileListingTest, CurrentAreaIsACopyOfTheWholeRecord) {
+    bbs.write_dir(1, temp_bbs::numbered(1));
+    list({key::esc});
+    EXPECT_EQ(current_area.bytes, bbs.area.bytes);
+}
+
+struct empty_case {
+    const char *name;
+    int kind;  // 0 no .dir file, 1 count 0, 2 empty file, 3 negative 16-bit count
+};
+void PrintTo(const empty_case &c, std::ostream *os) { *os << c.name; }
+class FileListingEmpty : public FileListingTest, public ::testing::WithParamInterface<empty_case> {};
+
+TEST_P(FileListingEmpty, ShowsTheNoFilesBoxAndReturnsMinusOne) {
+    switch (GetParam().kind) {
+        case 1: bbs.write_dir(0, {}); break;
+        case 2: std::ofstream(bbs.root / "UTILS.dir").close(); break;
+        case 3: bbs.write_dir(0x9000, temp_bbs::numbered(2)); break;
+        default: break;
+    }
+    EXPECT_EQ(list({0x1E61}), pick_escape) << "one key, then the box returns";
+    ASSERT_NE(wn_window(window), nullptr);
+    EXPECT_EQ(wn_window(window)->closed, 0) << "the box is left open for the caller";
+    EXPECT_EQ(tile().title, std::string(" Any Key To Continue "));
+    EXPECT_EQ(chars(17, 30, 50), "No Files In Directory");
+    EXPECT_EQ(current_area.bytes, bbs.area.bytes);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, FileListingEmpty,
+                         ::testing::Values(empty_case{"missing_dir_file", 0}, empty_case{"count_zero", 1},
+                                           empty_case{"empty_file", 2}, empty_case{"negative_count", 3}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FileListingTest, DirFileThatCannotBeWrittenCountsAsMissing) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    bbs.write_dir(3, temp_bbs::numbered(3));
+    chmod((bbs.root / "UTILS.dir").c_str(), 0444);
+    EXPECT_EQ(list({key::esc}), pick_escape);
+    EXPECT_EQ(tile().title, std::string(" Any Key To Continue "));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "platform/file.h"
+#include "platform/text_writer.h"
+#include "tools/samplebbs/scratch_dir.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+TEST(file_layer, open_modes_create_truncate_or_keep) {
+    scratch_dir dir;
+    cwd_guard here(dir.path());
+    EXPECT_FALSE(pf_open("MISSING.DAT", pf_mode::read_only));
+    EXPECT_FALSE(pf_open("MISSING.DAT", pf_mode::read_write));
+
+    {
+        pf_file f = pf_open("new.dat", pf_mode::write_truncate);
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(pf_write(f, "hello world", 11));
+    }
+    {
+        pf_file f = pf_open("NEW.DAT", pf_mode::read_write);  // any case opens the existing file
+        ASSERT_TRUE(f);
+        EXPECT_EQ(pf_length(f), 11);
+        ASSERT_TRUE(pf_seek(f, 6));
+        ASSERT_TRUE(pf_write(f, "WORLD", 5));
+        ASSERT_TRUE(pf_truncate(f, 9));
+    }
+    EXPECT_EQ(read_whole_file(dir / "new.dat"), "hello WOR");
+    {
+        pf_file f = pf_open("New.Dat", pf_mode::read_write_create);
+        ASSERT_TRUE(f);
+        char buf[32] = {};
+        EXPECT_EQ(pf_read(f, buf, sizeof buf), 9);  // nothing truncated
+        EXPECT_EQ(pf_read(f, buf, sizeof buf), 0);  // end of file
+    }
+    { pf_file f = pf_open("NEW.DAT", pf_mode::write_truncate); }
+    EXPECT_EQ(read_whole_file(dir / "new.dat"), "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "NEW.DAT"));  // the existing entry was reused
+}
+
+TEST(file_layer, only_regular_files_open) {
+    scratch_dir dir;
+    cwd_guard here(dir.path());
+    dir.mkdir("ADIR");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    for (pf_mode m : {pf_mode::read_only, pf_mode::read_write, pf_mode::read_write_create, pf_mode::write_truncate}) {
+        EXPECT_FALSE(pf_open("ADIR", m));
+        EXPECT_FALSE(pf_open("pipe", m));  // and returns rather than waiting for a writer
+    }
+    EXPECT_FALSE(pf_is_regular_file("ADIR"));
+    EXPECT_FALSE(pf_is_regular_file("pipe"));
+    EXPECT_FALSE(pf_delete("ADIR"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "ADIR"));
+}
+
+TEST(file_layer, delete_takes_any_case) {
+    scratch_dir dir;
+    cwd_guard here(dir.path());
+    dir.write("files/old.zip", "x");
+    EXPECT_TRUE(pf_is_regular_file("FILES\\OLD     .ZIP"));
+    EXPECT_TRUE(pf_delete("FILES\\OLD     .ZIP"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "files/old.zip"));
+    EXPECT_FALSE(pf_delete("FILES\\OLD.ZIP"));
+}
+
+TEST(text_writer, writes_bytes_unchanged_across_buffer_refills) {
+    scratch_dir dir;
+    std::string expected;
+    {
+        pf_text_writer out(pf_open_host(dir / "list.txt", pf_mode::write_truncate), 16);
+        for (int i = 0; i < 50; ++i) {
+            std::string line = "line \x82\xb0 " + std::to_string(i) + (i % 7 ? "\n" : std::string(40, '=') + "\n");
+            out.write(line);
+            expected += line;
+        }
+        EXPECT_TRUE(out.finish());
+    }
+    EXPECT_EQ(read_whole_file(dir / "list.txt"), expected);
+}
+
+TEST(text_writer, reports_a_failed_write) {
+    scratch_dir dir;
+    pf_text_writer out(pf_open_host(dir / "big.txt", pf_mode::write_truncate), 256);
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int i = 0; i < 100; ++i) out.write("0123456789012345678901234567890123456789\n");
+    bool ok = out.finish();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(out.ok());
+}
+
+TEST(text_writer, unopened_file_is_not_ok) {
+    pf_text_writer out(pf_file{});
+    out.write("x");
+    EXPECT_FALSE(out.finish());
+}
+
+}  // namespace
