@@ -36,7 +36,7 @@ void padded_name(char *buf) {
     std::memcpy(buf, p.c_str(), padded_name_size);
 }
 
-bool same_file_name(std::string_view a, std::string_view b) { return padded_form(a) == padded_form(b); }
+bool same_padded_form(std::string_view a, std::string_view b) { return padded_form(a) == padded_form(b); }
 
 int same_file_name(char *a, char *b) {
     padded_name(a);

@@ -21,8 +21,8 @@ std::string padded_form(std::string_view name);
 // form and NUL.
 void padded_name(char *buf);
 
-// True when two names have the same padded form.
-bool same_file_name(std::string_view a, std::string_view b);
+// True when two names have the same padded form (the names stay as they are).
+bool same_padded_form(std::string_view a, std::string_view b);
 
 // As above on two buffers of at least 13 bytes, which are left holding their
 // padded names. Returns 1 or 0.
