@@ -1,6 +1,7 @@
 #include "app/bbsdata/dir_records.h"
 
-#include "app/bbsdata/bbs_write.h"
+#include "app/bbsdata/whole_file.h"
+#include "platform/safe_replace.h"
 #include "platform/file.h"
 
 #include <string>
@@ -16,7 +17,7 @@ write_status load_dir_for_change(std::string_view dir_path, dir_image &image) {
 write_status store_dir_image(std::string_view dir_path, const dir_image &image,
                              const std::vector<unsigned char> &new_bytes) {
     if (new_bytes == image.bytes) return write_status::success();
-    if (!replace_file_bytes(dir_path, new_bytes.data(), new_bytes.size()))
+    if (!pf_replace_file(dir_path, new_bytes.data(), new_bytes.size()))
         return write_status::failed_file(std::string(dir_path));
     return write_status::success();
 }

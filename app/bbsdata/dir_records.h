@@ -1,6 +1,6 @@
 // Changes to the records of an area's .dir file on disk: insertion at the
 // front, removal, and the rewrite of one record. The file is read whole in
-// large blocks and replaced whole and safely (bbs_write.h), so each change
+// large blocks and replaced whole and safely (platform/safe_replace.h), so each change
 // leaves either the complete old file or the complete new one.
 //
 // A file that cannot be opened for reading and writing is `missing` when it

@@ -1,7 +1,8 @@
 #include "app/bbsdata/ext_desc.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/bbs_write.h"
+#include "app/bbsdata/whole_file.h"
+#include "platform/safe_replace.h"
 #include "app/bbsdata/ext_walk.h"
 #include "platform/file.h"
 
@@ -41,7 +42,7 @@ write_status ext_append(const config_record &config, std::string_view padded, co
     std::vector<unsigned char> header = ext_make_header(padded, length);
     image.insert(image.end(), header.begin(), header.end());
     image.insert(image.end(), text, text + length);
-    if (!replace_file_bytes(path, image.data(), image.size())) return write_status::failed_file(path);
+    if (!pf_replace_file(path, image.data(), image.size())) return write_status::failed_file(path);
     return write_status::success();
 }
 
@@ -51,7 +52,7 @@ write_status ext_delete(const config_record &config, std::string_view padded, co
     if (!load_ext(path, image)) return write_status::failed_file(path);
     std::vector<unsigned char> kept = ext_image_without(image, padded);
     if (kept == image) return write_status::success();
-    if (!replace_file_bytes(path, kept.data(), kept.size())) return write_status::failed_file(path);
+    if (!pf_replace_file(path, kept.data(), kept.size())) return write_status::failed_file(path);
     return write_status::success();
 }
 

@@ -2,7 +2,7 @@
 // ("%s%s.EXT" of datadir and the area's filename): find, append, delete and
 // move an entry. Each opens the file for reading and writing, creating it
 // empty when it is missing, and every change replaces the file whole and
-// safely (see bbs_write.h), so an interruption leaves the old or the new
+// safely (see platform/safe_replace.h), so an interruption leaves the old or the new
 // content, never a mixture.
 #pragma once
 
