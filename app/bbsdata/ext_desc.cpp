@@ -1,10 +1,10 @@
 #include "app/bbsdata/ext_desc.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/whole_file.h"
-#include "platform/safe_replace.h"
 #include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/whole_file.h"
 #include "platform/file.h"
+#include "platform/safe_replace.h"
 
 namespace {
 
@@ -24,6 +24,19 @@ std::optional<std::string> first_text(const std::vector<unsigned char> &image, s
     return std::nullopt;
 }
 
+void append_entry(std::vector<unsigned char> &image, std::string_view padded, const char *text,
+                  std::uint16_t length) {
+    image.resize(ext_sound_length(image));
+    std::vector<unsigned char> header = ext_make_header(padded, length);
+    image.insert(image.end(), header.begin(), header.end());
+    image.insert(image.end(), text, text + length);
+}
+
+write_status store(const std::string &path, const std::vector<unsigned char> &image) {
+    if (!pf_replace_file(path, image.data(), image.size())) return write_status::failed_file(path);
+    return write_status::success();
+}
+
 }  // namespace
 
 std::optional<std::string> ext_find(const config_record &config, std::string_view padded,
@@ -38,12 +51,18 @@ write_status ext_append(const config_record &config, std::string_view padded, co
     std::string path = area_ext_path(config, area);
     std::vector<unsigned char> image;
     if (!load_ext(path, image)) return write_status::failed_file(path);
-    image.resize(ext_sound_length(image));
-    std::vector<unsigned char> header = ext_make_header(padded, length);
-    image.insert(image.end(), header.begin(), header.end());
-    image.insert(image.end(), text, text + length);
-    if (!pf_replace_file(path, image.data(), image.size())) return write_status::failed_file(path);
-    return write_status::success();
+    append_entry(image, padded, text, length);
+    return store(path, image);
+}
+
+write_status ext_replace(const config_record &config, std::string_view padded, const char *text,
+                         std::uint16_t length, const directory_record &area) {
+    std::string path = area_ext_path(config, area);
+    std::vector<unsigned char> image;
+    if (!load_ext(path, image)) return write_status::failed_file(path);
+    image = ext_image_without(image, padded);
+    append_entry(image, padded, text, length);
+    return store(path, image);
 }
 
 write_status ext_delete(const config_record &config, std::string_view padded, const directory_record &area) {
@@ -52,15 +71,14 @@ write_status ext_delete(const config_record &config, std::string_view padded, co
     if (!load_ext(path, image)) return write_status::failed_file(path);
     std::vector<unsigned char> kept = ext_image_without(image, padded);
     if (kept == image) return write_status::success();
-    if (!pf_replace_file(path, kept.data(), kept.size())) return write_status::failed_file(path);
-    return write_status::success();
+    return store(path, kept);
 }
 
 write_status ext_move(const config_record &config, std::string_view padded,
-                      const std::vector<directory_record> &table, int source, int target, bool *copied) {
+                      const directory_record *table, int source, int target, bool *copied) {
     if (copied) *copied = false;
-    const directory_record &from = table.at(static_cast<std::size_t>(source));
-    const directory_record &to = table.at(static_cast<std::size_t>(target));
+    const directory_record &from = table[source];
+    const directory_record &to = table[target];
     std::string from_path = area_ext_path(config, from);
     std::vector<unsigned char> image;
     if (load_ext(from_path, image)) {

@@ -31,10 +31,16 @@ write_status ext_append(const config_record &config, std::string_view padded, co
 // written.
 write_status ext_delete(const config_record &config, std::string_view padded, const directory_record &area);
 
+// Deletes the name and appends a new entry for it in one replacement of the
+// file, so that no interruption leaves the name without either the old or
+// the new text. The result is that of ext_delete followed by ext_append.
+write_status ext_replace(const config_record &config, std::string_view padded, const char *text,
+                         std::uint16_t length, const directory_record &area);
+
 // Moves the first sound entry of the name from area `source` of the table to
 // the end of area `target`'s file, then deletes the name from the source's
 // file. When the entry cannot be appended to the target, the source's file
 // is left as it was. `copied` tells whether the target received the entry.
 write_status ext_move(const config_record &config, std::string_view padded,
-                      const std::vector<directory_record> &table, int source, int target,
+                      const directory_record *table, int source, int target,
                       bool *copied = nullptr);

@@ -63,13 +63,20 @@ TEST_F(ExtDesc, DeleteCompactsAndLeavesAnUnchangedFileUnwritten) {
     EXPECT_EQ(read_file(src()), concat({ea, ec}));
 }
 
+TEST_F(ExtDesc, ReplaceDropsEveryOldEntryAndAppendsTheNewOne) {
+    bytes ea = ext_entry_bytes(A, "a"), eb = ext_entry_bytes(B, "old b"), ec = ext_entry_bytes(C, "c");
+    write_file(src(), concat({eb, ea, eb, ec}));
+    ASSERT_TRUE(ext_replace(bbs.config, B, "new b\r\n", 7, bbs.areas[0]).ok());
+    EXPECT_EQ(read_file(src()), concat({ea, ec, ext_entry_bytes(B, "new b\r\n")}));
+}
+
 TEST_F(ExtDesc, MoveCarriesTheFirstEntryToTheEndOfTheTarget) {
     bytes ea = ext_entry_bytes(A, "other file"), eb = ext_entry_bytes(B, "moved text\r\n");
     bytes old_target = ext_entry_bytes(C, "already here");
     write_file(src(), concat({ea, eb}));
     write_file(dst(), old_target);
     bool copied = false;
-    ASSERT_TRUE(ext_move(bbs.config, B, bbs.areas, 0, 1, &copied).ok());
+    ASSERT_TRUE(ext_move(bbs.config, B, bbs.areas.data(), 0, 1, &copied).ok());
     EXPECT_TRUE(copied);
     EXPECT_EQ(read_file(src()), ea);
     EXPECT_EQ(read_file(dst()), concat({old_target, eb}));
@@ -80,7 +87,7 @@ TEST_F(ExtDesc, MoveOfAnAbsentNameChangesNeitherFile) {
     write_file(src(), ea);
     write_file(dst(), ec);
     bool copied = true;
-    ASSERT_TRUE(ext_move(bbs.config, B, bbs.areas, 0, 1, &copied).ok());
+    ASSERT_TRUE(ext_move(bbs.config, B, bbs.areas.data(), 0, 1, &copied).ok());
     EXPECT_FALSE(copied);
     EXPECT_EQ(read_file(src()), ea);
     EXPECT_EQ(read_file(dst()), ec);
@@ -91,7 +98,7 @@ TEST_F(ExtDesc, MoveThatCannotWriteTheTargetKeepsTheSourceEntry) {
     write_file(src(), eb);
     fs::create_directory(dst());  // no file can be opened in its place
     bool copied = true;
-    write_status s = ext_move(bbs.config, B, bbs.areas, 0, 1, &copied);
+    write_status s = ext_move(bbs.config, B, bbs.areas.data(), 0, 1, &copied);
     EXPECT_EQ(s.code, write_status::failed);
     EXPECT_EQ(s.file, std::string(bbs.config.datadir()) + "DST.EXT");
     EXPECT_FALSE(copied);
