@@ -2,19 +2,24 @@
 // and keys whose operation is not built yet stay null and do nothing.
 #include "app/frame/operations.h"
 
+#include "app/areas/manage_areas.h"
 #include "app/dialogs/hotkeys.h"
+#include "app/fileops/change_info.h"
+#include "app/fileops/delete.h"
+#include "app/fileops/move.h"
+#include "app/fileops/upload.h"
 
 menu_operation menu_operations[menu_item_count] = {
-    nullptr,  //  1 Change File Information
+    change_file_information,  //  1 Change File Information
     nullptr,  //  2 Create Master File List
     nullptr,  //  3 Create Report By Dates
-    nullptr,  //  4 Delete Files
-    nullptr,  //  5 Manage File Areas
-    nullptr,  //  6 Move Files
+    delete_tagged_files,  //  4 Delete Files
+    manage_file_areas,  //  5 Manage File Areas
+    move_tagged_files,  //  6 Move Files
     nullptr,  //  7 Sort Files
     nullptr,  //  8 Sort Files(ALL)
-    nullptr,  //  9 Upload Files
-    nullptr,  // 10 Upload Files(ALL)
+    upload_to_area,  //  9 Upload Files
+    upload_to_all_areas,  // 10 Upload Files(ALL)
     nullptr,  // 11 Virus Scan Files
 };
 
