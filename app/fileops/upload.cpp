@@ -63,7 +63,9 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
     if (answer == 0) {
         file_record record;
         record.set_description("");
-        if (edit_file_field(&record, 1, 1, areas, area, area_count) != read_line_cancelled) {
+        const int16_t described = edit_file_field(&record, 1, 1, areas, area, area_count);
+        wn_default_scroll = 0;  // the prompt sets it back; this worker's windows have no bars
+        if (described != read_line_cancelled) {
             const std::string description(record.description());
             write_status s = insert_file_record(area, areas, name, description.c_str(), 1, record);
             if (s.code == write_status::failed) write_failure_box(s.file);
