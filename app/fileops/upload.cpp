@@ -114,10 +114,15 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
     for (std::size_t i = 0; i < found.size() && *answer != pick_escape && a.max_files() > count; ++i) {
         char name[256] = {};
         found[i].name.copy(name, sizeof name - 1);
+        // A name that does not lead back to this file is listed as it is on
+        // disk (its padded form would name another file) and never offered.
+        if (!uploadable_name(a, found[i].name)) {
+            vs_printf(list_window, 0, 15, 0, "%s\n", name);
+            continue;
+        }
         const int has = area_has_file(name, area, areas);
         vs_printf(list_window, 0, 15, 0, "%s\n", name);
-        // A name that does not lead back to this file is listed, never offered.
-        if (has || !uploadable_name(a, found[i].name)) continue;
+        if (has) continue;
         bool inserted = false;
         *answer = offer(name, area, areas, area_count, &inserted);
         if (inserted) ++count;
