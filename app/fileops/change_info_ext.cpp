@@ -60,7 +60,10 @@ void edit_extended_description(file_record *record, directory_record *areas, int
     std::vector<unsigned char> image;
     {
         pf_file f = pf_open(path, pf_mode::read_write_create);
-        if (!f || !read_whole_file(f, image)) return;
+        if (!f || !read_whole_file(f, image)) {
+            write_failure_box(path);  // there, but it may not be changed
+            return;
+        }
     }
     std::optional<std::string> text = current_text(image, record->filename());
     if (!text) {
