@@ -1,9 +1,19 @@
 #include "platform/text_writer.h"
 
+#include <cerrno>
+
 pf_text_writer::pf_text_writer(pf_file file, std::size_t buffer_size)
     : file_(std::move(file)), limit_(buffer_size) {
     buffer_.reserve(limit_);
     ok_ = file_.is_open();
+    if (!ok_) error_ = EBADF;
+}
+
+void pf_text_writer::note(bool done) {
+    if (!done && ok_) {
+        ok_ = false;
+        error_ = errno ? errno : EIO;
+    }
 }
 
 pf_text_writer::~pf_text_writer() { finish(); }
@@ -13,7 +23,7 @@ void pf_text_writer::write(std::string_view text) {
     if (buffer_.size() + text.size() > limit_) {
         flush();
         if (text.size() >= limit_) {
-            ok_ = ok_ && pf_write(file_, text.data(), text.size());
+            if (ok_) note(pf_write(file_, text.data(), text.size()));
             return;
         }
     }
@@ -21,7 +31,7 @@ void pf_text_writer::write(std::string_view text) {
 }
 
 bool pf_text_writer::flush() {
-    if (ok_ && !buffer_.empty()) ok_ = pf_write(file_, buffer_.data(), buffer_.size());
+    if (ok_ && !buffer_.empty()) note(pf_write(file_, buffer_.data(), buffer_.size()));
     buffer_.clear();
     return ok_;
 }
@@ -29,6 +39,6 @@ bool pf_text_writer::flush() {
 bool pf_text_writer::finish() {
     if (!file_.is_open()) return ok_;
     flush();
-    if (!pf_close(file_)) ok_ = false;
+    note(pf_close(file_));
     return ok_;
 }

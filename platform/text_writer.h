@@ -21,10 +21,14 @@ public:
     // Flushes and closes the file. True when every write and the close succeeded.
     bool finish();
     bool ok() const { return ok_; }
+    // The errno of the first failure (0 while ok).
+    int error() const { return error_; }
 
 private:
     pf_file file_;
     std::string buffer_;
     std::size_t limit_;
     bool ok_ = true;
+    int error_ = 0;
+    void note(bool done);
 };

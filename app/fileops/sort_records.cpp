@@ -5,42 +5,44 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t name_slot = 13;
 
-// A record's key reduced to two numbers that compare, as a pair, with the
-// same sign as compare_records: the name's bytes up to its NUL (zeros after
-// it) big-endian, or the complement of the count or time, so that larger
-// values come first.
-struct sort_key {
-    std::uint64_t high;
-    std::uint64_t low;
-    std::uint32_t record;  // where the record stood before the sort
-};
-
-sort_key key_of(const unsigned char *rec, std::int16_t order, std::uint32_t number) {
-    sort_key k{0, 0, number};
-    if (order == sort_by_name) {
+// A record's key reduced to numbers that compare with the same sign as
+// compare_records: the name's bytes up to its NUL (zeros after it) as
+// big-endian numbers, or the complement of the count or time, so that larger
+// values come first. The record's number before the sort rides in bits that
+// the comparison leaves out.
+struct name_key {
+    std::uint64_t high;  // name bytes 0..7
+    std::uint64_t low;   // name bytes 8..12 in the top 40 bits, the record number below
+    static name_key of(const unsigned char *rec, std::uint32_t number) {
         unsigned char name[16] = {};
         for (std::size_t i = 0; i < name_slot && rec[i] != 0; ++i) name[i] = rec[i];
+        name_key k{0, 0};
         for (int i = 0; i < 8; ++i) k.high = (k.high << 8) | name[i];
-        for (int i = 8; i < 16; ++i) k.low = (k.low << 8) | name[i];
-    } else if (order == sort_by_downloads) {
-        k.high = 0xFFFFu - get_u16(rec + 128);
-    } else if (order == sort_by_upload_time) {
-        k.high = 0xFFFFFFFFu - get_u32(rec + 136);
+        for (int i = 8; i < 13; ++i) k.low = (k.low << 8) | name[i];
+        k.low = (k.low << 24) | number;
+        return k;
     }
-    return k;
-}
+    static bool less(const name_key &a, const name_key &b) {
+        return a.high < b.high || (a.high == b.high && (a.low >> 24) < (b.low >> 24));
+    }
+    std::uint32_t record() const { return static_cast<std::uint32_t>(low & 0xFFFFFF); }
+};
 
-inline int compare_keys(const sort_key &a, const sort_key &b) {
-    if (a.high != b.high) return a.high < b.high ? -1 : 1;
-    if (a.low != b.low) return a.low < b.low ? -1 : 1;
-    return 0;
-}
+struct number_key {
+    std::uint64_t bits;  // the value in the top 32 bits, the record number below
+    static number_key of(std::uint32_t value, std::uint32_t number) {
+        return number_key{(std::uint64_t{value} << 32) | number};
+    }
+    static bool less(const number_key &a, const number_key &b) { return (a.bits >> 32) < (b.bits >> 32); }
+    std::uint32_t record() const { return static_cast<std::uint32_t>(bits); }
+};
 
 // The quicksort over keys indexed by record number. The recursion is kept on
 // an explicit stack of the ranges still to do, taken in the same order as
@@ -48,23 +50,24 @@ inline int compare_keys(const sort_key &a, const sort_key &b) {
 // the exchanges are exactly the same; the two parts can share one record.
 // Record numbers stay within 1..32767; the arithmetic on them is done in
 // int so that i stepping past record 32767 does not wrap.
-void quicksort(std::vector<sort_key> &k, int first, int last) {
+template <class Key> void quicksort(std::vector<Key> &k, int first, int last) {
     struct range {
         int lo, hi;
     };
     std::vector<range> pending;
     pending.push_back({first, last});
+    Key *const v = k.data();
     while (!pending.empty()) {
         range r = pending.back();
         pending.pop_back();
         for (;;) {
-            const sort_key pivot = k[static_cast<std::size_t>((r.lo + r.hi) / 2)];
+            const Key pivot = v[(r.lo + r.hi) / 2];
             int i = r.lo, j = r.hi;
             do {
-                while (compare_keys(k[static_cast<std::size_t>(i)], pivot) < 0) ++i;
-                while (compare_keys(k[static_cast<std::size_t>(j)], pivot) > 0) --j;
+                while (Key::less(v[i], pivot)) ++i;
+                while (Key::less(pivot, v[j])) --j;
                 if (i <= j) {
-                    if (i != j) std::swap(k[static_cast<std::size_t>(i)], k[static_cast<std::size_t>(j)]);
+                    if (i != j) std::swap(v[i], v[j]);
                     ++i;
                     --j;
                 }
@@ -77,6 +80,58 @@ void quicksort(std::vector<sort_key> &k, int first, int last) {
             }
             break;
         }
+    }
+}
+
+template <class Key, class Make>
+void order_with(std::vector<std::uint32_t> &from, const unsigned char *image, int first, int last, Make make) {
+    std::vector<Key> keys(static_cast<std::size_t>(last) + 1);
+    for (int n = first; n <= last; ++n)
+        keys[static_cast<std::size_t>(n)] = make(image + static_cast<std::size_t>(n) * dir_record_size,
+                                                 static_cast<std::uint32_t>(n));
+    quicksort(keys, first, last);
+    for (int n = first; n <= last; ++n) from[static_cast<std::size_t>(n)] = keys[static_cast<std::size_t>(n)].record();
+}
+
+// For each place n of first..last, the number of the record that the sort
+// puts there.
+std::vector<std::uint32_t> sorted_places(const unsigned char *image, int first, int last, std::int16_t order) {
+    std::vector<std::uint32_t> from(static_cast<std::size_t>(last) + 1);
+    switch (order) {
+    case sort_by_name:
+        order_with<name_key>(from, image, first, last, name_key::of);
+        break;
+    case sort_by_downloads:
+        order_with<number_key>(from, image, first, last, [](const unsigned char *rec, std::uint32_t n) {
+            return number_key::of(0xFFFFu - get_u16(rec + 128), n);
+        });
+        break;
+    case sort_by_upload_time:
+        order_with<number_key>(from, image, first, last, [](const unsigned char *rec, std::uint32_t n) {
+            return number_key::of(0xFFFFFFFFu - get_u32(rec + 136), n);
+        });
+        break;
+    default:  // every key equal
+        order_with<number_key>(from, image, first, last,
+                               [](const unsigned char *, std::uint32_t n) { return number_key::of(0, n); });
+        break;
+    }
+    return from;
+}
+
+// Writes records first..last of `image` into `out` in their sorted places.
+void place_records(unsigned char *out, const unsigned char *image, const std::vector<std::uint32_t> &from, int first,
+                   int last) {
+    constexpr int ahead = 8;  // records fetched ahead of the copy: the reads jump about
+    for (int n = first; n <= last; ++n) {
+        if (n + ahead <= last) {
+            const unsigned char *next = image + std::size_t{from[static_cast<std::size_t>(n + ahead)]} * dir_record_size;
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+            __builtin_prefetch(next + 128);
+        }
+        std::memcpy(out + static_cast<std::size_t>(n) * dir_record_size,
+                    image + std::size_t{from[static_cast<std::size_t>(n)]} * dir_record_size, dir_record_size);
     }
 }
 
@@ -104,50 +159,48 @@ int compare_records(const file_record &a, const file_record &b, std::int16_t ord
 
 void sort_records(std::span<unsigned char> image, std::int16_t first, std::int16_t last, std::int16_t order) {
     if (first < 0 || last <= first) return;
-    const std::size_t end = (static_cast<std::size_t>(last) + 1) * dir_record_size;
-    if (image.size() < end) return;
-
-    std::vector<sort_key> keys(static_cast<std::size_t>(last) + 1);
-    for (int n = first; n <= last; ++n)
-        keys[static_cast<std::size_t>(n)] =
-            key_of(image.data() + static_cast<std::size_t>(n) * dir_record_size, order, static_cast<std::uint32_t>(n));
-    quicksort(keys, first, last);
-
-    const std::size_t begin = static_cast<std::size_t>(first) * dir_record_size;
-    std::vector<unsigned char> old(image.begin() + static_cast<std::ptrdiff_t>(begin),
-                                   image.begin() + static_cast<std::ptrdiff_t>(end));
-    for (int n = first; n <= last; ++n) {
-        const std::size_t from = (keys[static_cast<std::size_t>(n)].record - static_cast<std::size_t>(first)) * dir_record_size;
-        std::memcpy(image.data() + static_cast<std::size_t>(n) * dir_record_size, old.data() + from, dir_record_size);
-    }
+    if (image.size() < (static_cast<std::size_t>(last) + 1) * dir_record_size) return;
+    const auto from = sorted_places(image.data(), first, last, order);
+    const std::vector<unsigned char> old(image.begin(), image.end());
+    place_records(image.data(), old.data(), from, first, last);
 }
 
 sort_outcome sort_dir_file(std::string_view bbs_path, std::int16_t order) {
-    std::vector<unsigned char> image;
+    std::unique_ptr<unsigned char[]> image;  // not zeroed: every byte is read into
+    std::size_t size = 0;
     {
         pf_file f = pf_open(bbs_path, pf_mode::read_write);
         if (!f) return sort_outcome::not_opened;
         std::int64_t length = pf_length(f);
         if (length < 0) return sort_outcome::not_opened;
-        image.resize(static_cast<std::size_t>(length));
-        long got = pf_read(f, image.data(), image.size());
+        image.reset(new unsigned char[static_cast<std::size_t>(length)]);
+        long got = pf_read(f, image.get(), static_cast<std::size_t>(length));
         if (got < 0) return sort_outcome::not_opened;
-        image.resize(static_cast<std::size_t>(got));
+        size = static_cast<std::size_t>(got);
     }
-    if (image.size() < dir_record_size) return sort_outcome::unchanged;
+    if (size < dir_record_size) return sort_outcome::unchanged;
     dir_header header;
-    std::memcpy(header.bytes.data(), image.data(), dir_record_size);
+    std::memcpy(header.bytes.data(), image.get(), dir_record_size);
     if (header.file_count() < 2) return sort_outcome::unchanged;
 
     // Record numbers are signed 16-bit: a count above 32767 reaches none.
     int last = static_cast<std::int16_t>(header.record_count());
-    int whole = static_cast<int>(std::min<std::size_t>(image.size() / dir_record_size - 1, 32767));
-    last = std::min(last, whole);
+    last = std::min(last, static_cast<int>(std::min<std::size_t>(size / dir_record_size - 1, 32767)));
     if (last < 2) return sort_outcome::unchanged;
 
-    std::vector<unsigned char> sorted = image;
-    sort_records(sorted, 1, static_cast<std::int16_t>(last), order);
-    if (sorted == image) return sort_outcome::unchanged;
-    return pf_replace_file(bbs_path, sorted.data(), sorted.size()) ? sort_outcome::rewritten
-                                                                   : sort_outcome::write_failed;
+    const auto from = sorted_places(image.get(), 1, last, order);
+    bool moved = false;
+    for (int n = 1; n <= last && !moved; ++n) {
+        std::uint32_t m = from[static_cast<std::size_t>(n)];
+        moved = m != static_cast<std::uint32_t>(n) &&
+                std::memcmp(image.get() + m * dir_record_size, image.get() + n * dir_record_size, dir_record_size) != 0;
+    }
+    if (!moved) return sort_outcome::unchanged;
+
+    std::unique_ptr<unsigned char[]> sorted(new unsigned char[size]);
+    const std::size_t end = (static_cast<std::size_t>(last) + 1) * dir_record_size;
+    std::memcpy(sorted.get(), image.get(), dir_record_size);
+    place_records(sorted.get(), image.get(), from, 1, last);
+    std::memcpy(sorted.get() + end, image.get() + end, size - end);
+    return pf_replace_file(bbs_path, sorted.get(), size) ? sort_outcome::rewritten : sort_outcome::write_failed;
 }

@@ -7,20 +7,23 @@
 #include "app/fileops/change_info.h"
 #include "app/fileops/delete.h"
 #include "app/fileops/move.h"
+#include "app/fileops/sort_areas.h"
 #include "app/fileops/upload.h"
+#include "app/reports/master_list_menu.h"
+#include "app/reports/report_by_dates.h"
 
 menu_operation menu_operations[menu_item_count] = {
-    change_file_information,  //  1 Change File Information
-    nullptr,  //  2 Create Master File List
-    nullptr,  //  3 Create Report By Dates
-    delete_tagged_files,  //  4 Delete Files
-    manage_file_areas,  //  5 Manage File Areas
-    move_tagged_files,  //  6 Move Files
-    nullptr,  //  7 Sort Files
-    nullptr,  //  8 Sort Files(ALL)
-    upload_to_area,  //  9 Upload Files
-    upload_to_all_areas,  // 10 Upload Files(ALL)
-    nullptr,  // 11 Virus Scan Files
+    change_file_information, //  1 Change File Information
+    master_list_interactive, //  2 Create Master File List
+    report_by_dates,         //  3 Create Report By Dates
+    delete_tagged_files,     //  4 Delete Files
+    manage_file_areas,       //  5 Manage File Areas
+    move_tagged_files,       //  6 Move Files
+    sort_one_area,           //  7 Sort Files
+    sort_every_area,         //  8 Sort Files(ALL)
+    upload_to_area,          //  9 Upload Files
+    upload_to_all_areas,     // 10 Upload Files(ALL)
+    nullptr,                 // 11 Virus Scan Files
 };
 
 void run_menu_item(int16_t item, int16_t area_count, directory_record *areas) {

@@ -12,7 +12,21 @@
 namespace {
 void print(std::FILE *console, std::string_view text) { std::fwrite(text.data(), 1, text.size(), console); }
 
-int fail(std::FILE *console, std::string_view line) {
+// "Ambrel Error: Cannot <what> list file <path>: <reason>."
+int list_file_failed(std::FILE *console, const char *what, std::string_view path, int err) {
+    std::string line = "Ambrel Error: Cannot ";
+    line += what;
+    line += " list file ";
+    line += path;
+    line += ": ";
+    line += std::strerror(err);
+    line += ".\n";
+    print(console, line);
+    std::fflush(console);
+    return 1;
+}
+
+int data_file_missing(std::FILE *console, std::string_view line) {
     print(console, "\n");
     print(console, banner_line);
     print(console, line);
@@ -23,9 +37,9 @@ int fail(std::FILE *console, std::string_view line) {
 
 int master_list_batch(std::string_view level_text, int level, std::string_view list_path, std::FILE *console) {
     config_record config;
-    if (!load_config(config)) return fail(console, config_missing_line);
+    if (!load_config(config)) return data_file_missing(console, config_missing_line);
     std::vector<directory_record> table;
-    if (load_area_table(config, table) < 0) return fail(console, dirs_missing_line);
+    if (load_area_table(config, table) < 0) return data_file_missing(console, dirs_missing_line);
 
     print(console, banner_line);
     std::string progress = "Creating Master File List: Filename =>";
@@ -37,28 +51,9 @@ int master_list_batch(std::string_view level_text, int level, std::string_view l
     std::fflush(console);
 
     pf_file file = pf_open(list_path, pf_mode::write_truncate);
-    if (!file) {
-        std::string line = "Ambrel Error: Cannot create list file ";
-        line += list_path;
-        line += ": ";
-        line += std::strerror(errno);
-        line += ".\n";
-        print(console, line);
-        std::fflush(console);
-        return 1;
-    }
+    if (!file) return list_file_failed(console, "create", list_path, errno);
     pf_text_writer out(std::move(file));
     write_master_list(out, config, table, level);
-    if (!out.finish()) {
-        int err = errno;
-        std::string line = "Ambrel Error: Cannot write list file ";
-        line += list_path;
-        line += ": ";
-        line += std::strerror(err);
-        line += ".\n";
-        print(console, line);
-        std::fflush(console);
-        return 1;
-    }
+    if (!out.finish()) return list_file_failed(console, "write", list_path, out.error());
     return 0;
 }

@@ -1,6 +1,6 @@
 // The window library on the headless device, set up as the program sets it
-// up, with helpers that read the screen back and keep a copy of every window
-// a dialog deletes, so that short-lived windows (help, message boxes) can be
+// up (screen readers from the window tests), and a copy of every window a
+// dialog deletes, so that short-lived windows (help, message boxes) can be
 // looked at after the dialog has returned.
 #pragma once
 
@@ -11,19 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/window/screen_fixture.h"
 #include "window/window.h"
 
-inline unsigned char *screen_cell(int col, int row) {
-    return v_video_memory() + ((row - 1) * v_max_cols + (col - 1)) * 2;
-}
-inline unsigned char ch_at(int col, int row) { return screen_cell(col, row)[0]; }
-inline uint8_t attr_at(int col, int row) { return screen_cell(col, row)[1]; }
-// Characters of screen row from column c1 to c2, inclusive (0 shown as blank).
-inline std::string chars(int row, int c1, int c2) {
-    std::string s;
-    for (int c = c1; c <= c2; ++c) s += char(ch_at(c, row) ? ch_at(c, row) : ' ');
-    return s;
-}
 inline std::string screen_copy() { return std::string(reinterpret_cast<char *>(v_video_memory()), 4000); }
 
 // A window as it was when the library freed it.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -96,12 +97,40 @@ TEST(text_writer, reports_a_failed_write) {
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(out.ok());
+    EXPECT_EQ(out.error(), EFBIG);
 }
 
 TEST(text_writer, unopened_file_is_not_ok) {
     pf_text_writer out(pf_file{});
     out.write("x");
     EXPECT_FALSE(out.finish());
+}
+
+}  // namespace
+
+namespace {
+
+// In a crash-injection build the process dies at the configured change,
+// with the earlier changes on disk and nothing after them.
+TEST(write_gate, kills_at_the_configured_change) {
+#ifndef AMBREL_CRASH_INJECT
+    GTEST_SKIP() << "built without AMBREL_CRASH_INJECT";
+#else
+    scratch_dir dir;
+    std::string path = dir / "log.txt";
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("AMBREL_CRASH_AT", "4", 1);
+        pf_file f = pf_open_host(path, pf_mode::write_truncate);  // change 1
+        for (int i = 0; i < 5; ++i) pf_write(f, "ab", 2);         // changes 2, 3 done; 4 dies
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(read_whole_file(path), "abab");
+#endif
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,19 +65,10 @@ TEST(SafeReplace, FailedWriteKeepsTheOldFile) {
     scratch_dir dir;
     const std::string path = dir.file("AREA.dir");
     write_bytes(path, "old and whole");
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit{100, 100};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(with_small_file_limit([&] {
         std::string big(1000, 'x');
-        ::_exit(pf_replace_file(path, big.data(), big.size()) ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure was not reported";
+        return !pf_replace_file(path, big.data(), big.size());
+    })) << "the failure was not reported";
     EXPECT_EQ(read_bytes(path), "old and whole");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"AREA.dir"});
 }

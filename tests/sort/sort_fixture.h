@@ -4,6 +4,7 @@
 #include "app/bbsdata/records.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // A directory of its own under the system's temporary directory, removed
 // with everything in it at the end of the test.
@@ -89,4 +94,21 @@ inline std::vector<file_record> random_records(std::mt19937 &rng, int n) {
         r.set_upload_time(times[rng() % std::size(times)]);
     }
     return out;
+}
+
+// Runs `work` in a child process in which no file may grow beyond 100 bytes,
+// so that every write of a larger file fails. True when the child exited
+// normally with `work` having returned true.
+template <class Work> bool with_small_file_limit(Work work) {
+    pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

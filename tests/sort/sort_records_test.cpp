@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -257,19 +253,7 @@ TEST(SortDirFile, FailedWriteLeavesTheOldFile) {
     const std::string original = dir_image(header_of(5), records);
     write_bytes(path, original);
 
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // A file-size limit below the file's size makes every write of it fail.
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit{100, 100};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(sort_dir_file(path, sort_by_name) == sort_outcome::write_failed ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(with_small_file_limit([&] { return sort_dir_file(path, sort_by_name) == sort_outcome::write_failed; }));
     EXPECT_EQ(read_bytes(path), original);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"AREA.dir"});
 }

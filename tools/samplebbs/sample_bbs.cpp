@@ -22,7 +22,7 @@ struct lcg {
     std::uint32_t below(std::uint32_t n) { return next() % n; }
 };
 
-struct area_spec {
+struct area_plan {
     const char *name;
     const char *filename;
     const char *dir;  // below FILES
@@ -30,7 +30,7 @@ struct area_spec {
     std::int16_t max_files;
 };
 
-const area_spec small_areas[] = {
+const area_plan small_areas[] = {
     {"General Utilities", "GENERAL", "UTILS", 0, 500},
     {"Games & Amusements", "GAMES", "GAMES", 10, 500},
     {"Programming: C, Pascal, Assembler", "PROGRAM", "PROG", 20, 300},
@@ -39,14 +39,14 @@ const area_spec small_areas[] = {
     {"New Uploads", "NEWUP", "NEW", 5, 50},
 };
 
-struct file_spec {
+struct file_plan {
     const char *name;
     const char *description;
 };
 
 // Descriptions carry a percent sign and CP437 bytes here and there, as real
 // ones do.
-const file_spec pool[] = {
+const file_plan pool[] = {
     {"PKTOOLS.ZIP", "Archive tools for the busy sysop"},
     {"QEDIT30.ZIP", "Quick text editor, version 3.0"},
     {"LIST92.ZIP", "File viewer with search and hex mode"},
@@ -161,18 +161,18 @@ dir_header make_header(std::uint32_t count, lcg &rng) {
 bool small_bbs(const fs::path &root, lcg &rng, std::string &error) {
     std::vector<directory_record> areas;
     int next_file = 0;
-    for (const area_spec &spec : small_areas) {
-        std::string path = std::string("FILES\\") + spec.dir + "\\";
-        areas.push_back(make_area(spec.name, spec.filename, path, spec.dsl, spec.max_files, rng));
-        fs::path dir = root / "FILES" / spec.dir;
+    for (const area_plan &plan : small_areas) {
+        std::string path = std::string("FILES\\") + plan.dir + "\\";
+        areas.push_back(make_area(plan.name, plan.filename, path, plan.dsl, plan.max_files, rng));
+        fs::path dir = root / "FILES" / plan.dir;
         fs::create_directories(dir);
 
-        bool uploads_only = std::string_view(spec.filename) == "NEWUP";
+        bool uploads_only = std::string_view(plan.filename) == "NEWUP";
         int count = uploads_only ? 0 : 6 + static_cast<int>(rng.below(5));
         std::vector<file_record> records;
         std::string ext;
         for (int i = 0; i < count; ++i, ++next_file) {
-            const file_spec &f = pool[next_file % pool_size];
+            const file_plan &f = pool[next_file % pool_size];
             std::uint32_t when = upload_time(rng);
             bool missing = rng.below(6) == 0;  // recorded, but gone from disk
             std::string bytes = archive_for(f.name, f.description, when, rng);
@@ -198,11 +198,11 @@ bool small_bbs(const fs::path &root, lcg &rng, std::string &error) {
             std::string name = waiting[(next_file + w) % 4];
             if (!put(dir / name, archive_for(name, "New upload", upload_time(rng), rng), error)) return false;
         }
-        std::string dir_name = std::string(spec.filename) + ".dir";
+        std::string dir_name = std::string(plan.filename) + ".dir";
         if (!put(root / "DATA" / dir_name, dir_file_bytes(make_header(static_cast<std::uint32_t>(count), rng), records),
                  error))
             return false;
-        if (!ext.empty() && !put(root / "DATA" / (std::string(spec.filename) + ".EXT"), ext, error)) return false;
+        if (!ext.empty() && !put(root / "DATA" / (std::string(plan.filename) + ".EXT"), ext, error)) return false;
     }
     return put(root / "DATA" / "dirs.dat", dirs_bytes(areas), error);
 }
@@ -222,7 +222,7 @@ bool large_bbs(const fs::path &root, const sample_options &o, lcg &rng, std::str
         for (int i = 0; i < o.records; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "A%02d%05d.ZIP", a % 100, i % 100000);
-            const file_spec &f = pool[rng.below(pool_size)];
+            const file_plan &f = pool[rng.below(pool_size)];
             std::uint32_t size = 1 + rng.below(2000000);
             file_record r = make_file_record(name, f.description, uploaders[rng.below(5)], size, upload_time(rng),
                                              static_cast<std::uint16_t>(rng.below(1000)));

@@ -1,0 +1,74 @@
+#include "app/fileops/sort_areas.h"
+
+#include "app/bbsdata/bbs_files.h"
+#include "app/dialogs/area_names.h"
+#include "app/dialogs/bbs_config.h"
+#include "app/dialogs/pick_list.h"
+#include "app/fileops/sort_console.h"
+#include "app/fileops/sort_records.h"
+#include "window/window.h"
+
+#include <string>
+
+namespace {
+
+// Sorts one area's .dir file; a sorted file that could not be written is
+// told in a box (the old file is still whole).
+void sort_area(const directory_record &area, int16_t order) {
+    const std::string path = area_dir_path(bbs_config, area);
+    if (sort_dir_file(path, order) == sort_outcome::write_failed) show_notice(sort_failed_line(path));
+}
+
+}  // namespace
+
+std::string sort_failed_line(std::string_view dir_path) {
+    std::string line(dir_path);
+    line += " Could Not Be Written, Left Unsorted";
+    return line;
+}
+
+int16_t pick_sort_order(int16_t area_count, directory_record *areas, int16_t *window) {
+    const int16_t w = wn_createw(3, 80, 1, 1, 1, 1, 3, 80, 0, wn_border_frame, nullptr,
+                                 " Pick Sorting Order / ESC To Abort ");
+    *window = w;
+    wn_openw(w);
+    vs_printstr(w, 0, 15, 0, " Sort Files By Alphabetical Order\n");
+    vs_printstr(w, 0, 15, 0, " Sort Files By Download Number ( Most Downloaded Listed First )\n");
+    vs_printstr(w, 0, 15, 0, " Sort Files By Date Uploaded   ( Newest Files Listed First )");
+    const int16_t order = pick_list(w, 3, 0, 0, 1, 1, 0, areas, area_count, 0, 0);
+    if (order < 0) wn_delw(w);
+    return order;
+}
+
+void sort_one_area(int16_t area_count, directory_record *areas) {
+    int16_t order_window;
+    const int16_t order = pick_sort_order(area_count, areas, &order_window);
+    if (order < 0) return;
+    const int16_t list = wn_createw(area_count, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr,
+                                    " Pick Directory To Sort ");
+    wn_openw(list);
+    print_area_names(areas, area_count, list);
+    const int16_t area = pick_list(list, area_count, 0, 0, 0, 1, 0, areas, area_count, 1, 0);
+    if (area >= 0) sort_area(areas[area], order);
+    wn_delw(list);
+    wn_delw(order_window);
+}
+
+void sort_every_area(int16_t area_count, directory_record *areas) {
+    int16_t order_window;
+    const int16_t order = pick_sort_order(area_count, areas, &order_window);
+    if (order < 0) return;
+    const int16_t queue = wn_createw(11, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr,
+                                     " Sort ALL Files Queue / Any Key To Abort ");
+    wn_openw(queue);
+    for (int16_t i = 0; i < area_count; ++i) {
+        std::string line = "Sorting: ";
+        line += areas[i].name();
+        line += '\n';
+        vs_printstr(queue, 0, 15, 0, line.c_str());
+        sort_area(areas[i], order);
+        if (interrupt_key_pressed()) break;
+    }
+    wn_delw(queue);
+    wn_delw(order_window);
+}

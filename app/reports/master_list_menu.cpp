@@ -1,0 +1,54 @@
+#include "app/reports/master_list_menu.h"
+
+#include "app/dialogs/bbs_config.h"
+#include "app/fileops/sort_console.h"
+#include "app/reports/master_list.h"
+#include "app/reports/report_prompts.h"
+#include "platform/file.h"
+#include "window/window.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+void master_list_interactive(int16_t area_count, directory_record *areas) {
+    int level = 0;
+    std::string path;
+    if (!ask_level_and_path(level, path)) return;
+
+    const int16_t name_rows = static_cast<int16_t>(std::clamp<int>(area_count, 1, 10));
+    const int16_t names = wn_createw(name_rows, 80, 1, 1, 1, 1, 10, 79, 0, wn_border_frame, nullptr,
+                                     " Generate Master File List ");
+    wn_openw(names);
+    wn_default_scroll = 0;
+    const int16_t progress = wn_createw(11, 80, 1, 13, 1, 1, 11, 79, 0, wn_border_frame, nullptr,
+                                        " Generating File / Any Key To Interrupt ");
+    wn_openw(progress);
+
+    auto finish = [&](const std::string &notice) {
+        wn_delw(names);
+        wn_delw(progress);
+        wn_default_scroll = 2;
+        if (!notice.empty()) show_notice(notice);
+    };
+
+    pf_file file = pf_open(path, pf_mode::write_truncate);
+    if (!file) {
+        finish(not_created_line("List File", path));
+        return;
+    }
+    pf_text_writer out(std::move(file));
+    const std::vector<directory_record> table(areas, areas + std::max<int16_t>(area_count, 0));
+    master_list_options options;
+    options.list_unreadable_areas = false;
+    options.on_area = [&](int i) {
+        std::string line = " ";
+        line += table[static_cast<std::size_t>(i)].name();
+        if (i + 1 < static_cast<int>(table.size())) line += '\n';
+        vs_printstr(names, 0, 15, 0, line.c_str());
+    };
+    options.on_row = [&](std::string_view row) { vs_printstr(progress, 0, 15, 0, std::string(row).c_str()); };
+    options.stop_requested = interrupt_key_pressed;
+    write_master_list(out, bbs_config, table, level, options);
+    finish(out.finish() ? std::string() : not_written_line("List File", path));
+}

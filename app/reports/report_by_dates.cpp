@@ -1,0 +1,160 @@
+#include "app/reports/report_by_dates.h"
+
+#include "app/bbsdata/bbs_files.h"
+#include "app/dialogs/bbs_config.h"
+#include "app/fileops/sort_console.h"
+#include "app/fileops/sort_records.h"
+#include "app/reports/master_list.h"
+#include "app/reports/report_prompts.h"
+#include "platform/file.h"
+#include "platform/safe_replace.h"
+#include "platform/text_writer.h"
+#include "window/window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t copy_buffer_size = 16400;
+constexpr std::size_t copy_chunk = 16384;
+
+// The work copy of one area's .dir file: created exclusively in temp_dir,
+// removed when this goes out of scope, whatever happened.
+struct work_copy {
+    std::optional<pf_unique_file> made;
+    ~work_copy() {
+        if (!made) return;
+        pf_close(made->file);
+        pf_remove_host_file(made->host_path);
+    }
+};
+
+// Copies the .dir file into the work copy and reads the copy back. False
+// when the copy could not be made whole.
+bool copy_area_file(const std::string &dir_path, pf_unique_file &copy, unsigned char *buffer,
+                    std::vector<unsigned char> &image) {
+    pf_file in = pf_open(dir_path, pf_mode::read_only);
+    if (!in) return false;
+    for (;;) {
+        long got = pf_read(in, buffer, copy_chunk);
+        if (got < 0) return false;
+        if (got == 0) break;
+        if (!pf_write(copy.file, buffer, static_cast<std::size_t>(got))) return false;
+    }
+    std::int64_t length = pf_length(copy.file);
+    if (length < 0 || !pf_seek(copy.file, 0)) return false;
+    image.resize(static_cast<std::size_t>(length));
+    return pf_read(copy.file, image.data(), image.size()) == static_cast<long>(image.size());
+}
+
+// Puts the copy's records newest first, on the copy as well as in `image`.
+void sort_copy(pf_unique_file &copy, std::vector<unsigned char> &image) {
+    if (image.size() < dir_record_size) return;
+    dir_header header;
+    std::memcpy(header.bytes.data(), image.data(), dir_record_size);
+    if (header.file_count() <= 1) return;
+    int last = static_cast<std::int16_t>(header.record_count());
+    last = std::min(last, static_cast<int>(std::min<std::size_t>(image.size() / dir_record_size - 1, 32767)));
+    if (last < 2) return;
+    const std::vector<unsigned char> before = image;
+    sort_records(image, 1, static_cast<std::int16_t>(last), sort_by_upload_time);
+    if (image != before && pf_seek(copy.file, 0)) pf_write(copy.file, image.data(), image.size());
+}
+
+// Rows 2 to 4 and a row 5 for each record of the sorted copy (as far as it
+// holds whole records), to the report and, with the shorter rules, echoed.
+template <class Echo>
+void list_area(const directory_record &area, const std::vector<unsigned char> &image, pf_text_writer &out,
+               Echo &echo) {
+    const std::string name = std::string(area.name()) + "\n";
+    out.write(report_rule_row);
+    out.write(name);
+    out.write(report_rule_row);
+    echo(report_rule_echo);
+    echo(name);
+    echo(report_rule_echo);
+
+    dir_header header;
+    if (!image.empty()) std::memcpy(header.bytes.data(), image.data(), std::min(image.size(), dir_record_size));
+    const std::size_t held = image.size() / dir_record_size;
+    const std::size_t n = std::min<std::size_t>(header.record_count(), held ? held - 1 : 0);
+    std::optional<area_file_index> present;  // the area's directory, listed once
+    for (std::size_t k = 1; k <= n; ++k) {
+        file_record record;
+        std::memcpy(record.bytes.data(), image.data() + k * dir_record_size, dir_record_size);
+        if (!present) present.emplace(area);
+        const std::string row = report_file_row(record, size_text(*present, record));
+        out.write(row);
+        echo(row);
+    }
+}
+
+}  // namespace
+
+std::string report_file_row(const file_record &record, std::string_view size_text) {
+    char count[16];
+    std::snprintf(count, sizeof count, "%3x", static_cast<unsigned>(record.times_downloaded()));
+    std::string row = "Name:";
+    row += record.filename();
+    row += "  Uploaded:";
+    row += record.date();
+    row += "  Times D/Led:";
+    row += count;
+    row += "  Size:";
+    row += size_text;
+    row += '\n';
+    return row;
+}
+
+void report_by_dates(int16_t area_count, directory_record *areas) {
+    int level = 0;
+    std::string path;
+    if (!ask_level_and_path(level, path)) return;
+
+    const int16_t progress = wn_createw(11, 80, 1, 13, 1, 1, 11, 79, 0, wn_border_frame, nullptr,
+                                        " Generating File / Any Key To Interrupt ");
+    wn_openw(progress);
+    auto echo = [&](std::string_view text) { vs_printstr(progress, 0, 15, 0, std::string(text).c_str()); };
+
+    pf_file file = pf_open(path, pf_mode::write_truncate);
+    if (!file) {
+        wn_delw(progress);
+        show_notice(not_created_line("Report File", path));
+        return;
+    }
+    pf_text_writer out(std::move(file));
+    const std::string head = list_head_row(bbs_config.bbs_name());
+    out.write(head);
+    echo(head);
+
+    const std::string temp_dir(bbs_config.temp_dir());
+    for (int16_t i = 0; i < area_count; ++i) {
+        const directory_record &area = areas[i];
+        const std::string dir_path = area_dir_path(bbs_config, area);
+        if (!area_visible(area, level) || !file_exists(dir_path)) continue;
+
+        std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[copy_buffer_size]);
+        if (!buffer) break;
+        std::vector<unsigned char> image;
+        bool copied = false;
+        {
+            work_copy copy;
+            copy.made = pf_create_unique_file(temp_dir, std::string(area.filename()) + ".");
+            copied = copy.made && copy_area_file(dir_path, *copy.made, buffer.get(), image);
+            buffer.reset();
+            if (copied) sort_copy(*copy.made, image);
+        }
+        // Without a work copy the area is left out.
+        if (copied) list_area(area, image, out, echo);
+        if (interrupt_key_pressed()) break;
+    }
+
+    wn_delw(progress);
+    if (!out.finish()) show_notice(not_written_line("Report File", path));
+}

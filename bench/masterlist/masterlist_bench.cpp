@@ -1,0 +1,96 @@
+// Times the batch master list over a large BBS (64 areas x 5000 records, half
+// of the files on disk) against the I/O floor of the same work: one cat of
+// all .dir files into one file plus one find -type f of every download
+// directory. Prints both times (best of several warm runs), their ratio and
+// the peak resident memory of the list run.
+#include "tools/samplebbs/sample_bbs.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct run_figures {
+    double seconds;
+    long max_rss_kb;
+    int status;
+};
+
+run_figures run(const std::string &dir, const char *program, char *const argv[]) {
+    std::fflush(stdout);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        if (int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, 1);
+        ::execv(program, argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {s, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+    if (runs < 1) runs = 1;
+    std::string dir = (std::filesystem::temp_directory_path() / "ambrel-bench-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) return 1;
+
+    sample_options options;
+    options.areas = 64;
+    options.records = 5000;
+    options.present_percent = 50;
+    std::string error;
+    std::printf("Generating 64 areas x 5000 records in %s ...\n", dir.c_str());
+    if (!generate_sample_bbs(dir, options, error)) {
+        std::fprintf(stderr, "masterlist_bench: %s\n", error.c_str());
+        return 1;
+    }
+    std::size_t on_disk = 0;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(dir + "/FILES"))
+        on_disk += e.is_regular_file() ? 1 : 0;
+    std::printf("%zu files on disk\n", on_disk);
+
+    std::string ambrel = std::string(AMBREL_BINARY_DIR) + "/ambrel";
+    char a0[] = "ambrel", a1[] = "255", a2[] = "FILES.LST";
+    char *ambrel_argv[] = {a0, a1, a2, nullptr};
+    char s0[] = "sh", s1[] = "-c", s2[] = "cat DATA/*.dir > floor.out && find FILES -type f > floor.lst";
+    char *floor_argv[] = {s0, s1, s2, nullptr};
+
+    // One warm-up run of each, then the best of `runs`.
+    run(dir, "/bin/sh", floor_argv);
+    run(dir, ambrel.c_str(), ambrel_argv);
+    double floor_best = 1e9, ambrel_best = 1e9;
+    long rss = 0;
+    for (int i = 0; i < runs; ++i) {
+        run_figures f = run(dir, "/bin/sh", floor_argv);
+        run_figures a = run(dir, ambrel.c_str(), ambrel_argv);
+        if (f.status != 0 || a.status != 0) {
+            std::fprintf(stderr, "masterlist_bench: a run failed (floor %d, ambrel %d)\n", f.status, a.status);
+            return 1;
+        }
+        floor_best = std::min(floor_best, f.seconds);
+        ambrel_best = std::min(ambrel_best, a.seconds);
+        rss = std::max(rss, a.max_rss_kb);
+    }
+    auto list_size = std::filesystem::file_size(dir + "/FILES.LST");
+    std::printf("I/O floor (cat .dir files + find -type f): %.3f s\n", floor_best);
+    std::printf("ambrel 255 FILES.LST:                      %.3f s  (list %ju bytes)\n", ambrel_best,
+                static_cast<uintmax_t>(list_size));
+    std::printf("ratio: %.2f  (goal <= 3)\n", ambrel_best / floor_best);
+    std::printf("peak resident memory of ambrel: %.1f MB  (goal <= 16 MB)\n", rss / 1024.0);
+    std::filesystem::remove_all(dir);
+    return 0;
+}

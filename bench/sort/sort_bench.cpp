@@ -1,0 +1,130 @@
+// sort_bench [DIR]: times the sort of a .dir file of 32,767 records (random
+// names, download counts and upload times drawn from small pools, so that
+// equal keys abound) against one plain read and write of the same file, and
+// the direct on-file procedure for comparison. Works in a scratch directory
+// under DIR (default: the system's temporary directory).
+#include "app/fileops/sort_records.h"
+#include "platform/file.h"
+#include "platform/safe_replace.h"
+#include "tests/sort/on_file_sort.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int record_count = 32767;
+
+std::vector<unsigned char> make_image(std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<unsigned char> image((record_count + 1) * dir_record_size);
+    for (auto &b : image) b = static_cast<unsigned char>(rng());
+    dir_header header;
+    std::copy_n(image.begin(), dir_record_size, header.bytes.begin());
+    header.set_file_count(record_count);
+    std::copy_n(header.bytes.begin(), dir_record_size, image.begin());
+    const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        std::string base, ext;
+        for (int k = 0, n = 1 + static_cast<int>(rng() % 8); k < n; ++k) base += letters[rng() % 38];
+        for (int k = 0, n = static_cast<int>(rng() % 4); k < n; ++k) ext += letters[rng() % 26];
+        base.resize(8, ' ');
+        ext.resize(3, ' ');
+        names.push_back(base + "." + ext);
+    }
+    for (int n = 1; n <= record_count; ++n) {
+        file_record r;
+        std::copy_n(image.begin() + n * dir_record_size, dir_record_size, r.bytes.begin());
+        r.set_filename(names[rng() % names.size()]);
+        r.set_times_downloaded(static_cast<std::uint16_t>(rng() % 64));
+        r.set_upload_time(820454400u + static_cast<std::uint32_t>(rng() % 2000) * 86400u);
+        std::copy_n(r.bytes.begin(), dir_record_size, image.begin() + n * dir_record_size);
+    }
+    return image;
+}
+
+void put(const std::string &path, const std::vector<unsigned char> &bytes) {
+    pf_file f = pf_open(path, pf_mode::write_truncate);
+    if (!f || !pf_write(f, bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "sort_bench: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
+template <class F> double millis(F &&work) {
+    auto t0 = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::string base = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
+    std::string templ = base + "/ambrel-sort-bench-XXXXXX";
+    if (!::mkdtemp(templ.data())) {
+        std::fprintf(stderr, "sort_bench: cannot make a directory in %s\n", base.c_str());
+        return 1;
+    }
+    const std::string dir = templ, path = dir + "/AREA.dir", copy = dir + "/COPY.dir";
+    const auto image = make_image(1996);
+    const int rounds = 7;
+
+    // One plain read and write of the same file, with and without the
+    // flush to disk that the sort's safe write-back does.
+    auto read_write = [&](bool flush) {
+        put(path, image);
+        return millis([&] {
+            pf_file in = pf_open(path, pf_mode::read_only);
+            std::vector<unsigned char> bytes(static_cast<std::size_t>(pf_length(in)));
+            pf_read(in, bytes.data(), bytes.size());
+            pf_file out = pf_open(copy, pf_mode::write_truncate);
+            pf_write(out, bytes.data(), bytes.size());
+            if (flush) ::fsync(out.fd);
+        });
+    };
+    std::vector<double> plain, flushed;
+    for (int r = 0; r < rounds; ++r) plain.push_back(read_write(false));
+    for (int r = 0; r < rounds; ++r) flushed.push_back(read_write(true));
+
+    std::printf("%d records, %zu bytes, median of %d runs\n", record_count, image.size(), rounds);
+    std::printf("plain read and write          %8.2f ms\n", median(plain));
+    std::printf("plain read, write and fsync   %8.2f ms\n", median(flushed));
+
+    const char *order_names[] = {"by name", "by downloads", "by upload time"};
+    for (std::int16_t order = 0; order <= 2; ++order) {
+        std::vector<double> times;
+        for (int r = 0; r < rounds; ++r) {
+            put(path, image);
+            times.push_back(millis([&] {
+                if (sort_dir_file(path, order) != sort_outcome::rewritten) std::fprintf(stderr, "sort_bench: not sorted\n");
+            }));
+        }
+        double t = median(times);
+        std::printf("sort %-16s         %8.2f ms  = %.2f x plain, %.2f x with fsync\n", order_names[order], t,
+                    t / median(plain), t / median(flushed));
+    }
+
+    // The direct procedure on the file, once for each order.
+    for (std::int16_t order = 0; order <= 2; ++order) {
+        put(path, image);
+        double t = millis([&] { on_file::sort_file(path, order); });
+        std::printf("on-file sort %-16s %8.2f ms  = %.0f x plain\n", order_names[order], t, t / median(plain));
+    }
+
+    std::filesystem::remove_all(dir);
+    return 0;
+}
