@@ -92,6 +92,7 @@ same "$data/GENERAL.EXT" "$exp/GENERAL.EXT" "item 1"
 rm -rf "$exp/before" "$exp/files"
 snap
 start delete "$bbs"
+expect_line 2 "║»Change File Information"  # ready for keys
 send Down Down Down Enter
 expect_text "Select Section To Remove Files From"
 send Home Down Enter           # Games & Amusements
@@ -118,6 +119,7 @@ diff -r "$exp/files" "$bbs/FILES" >/dev/null && ok || bad "item 4: a download fi
 rm -rf "$exp/before" "$exp/files"
 snap
 start areas "$bbs"
+expect_line 2 "║»Change File Information"  # ready for keys
 send Down Down Down Down Enter
 expect_text "Manage File Areas"
 send Enter                     # Add
@@ -147,6 +149,7 @@ same "$data/dirs.dat" "$(was dirs.dat)" "item 5 delete"
 rm -rf "$exp/before" "$exp/files"
 snap
 start move "$bbs"
+expect_line 2 "║»Change File Information"  # ready for keys
 send Down Down Down Down Down Enter
 expect_text "Select Section To Move Files From"
 send Home Down Down Enter      # Programming
@@ -185,6 +188,7 @@ fi
 rm -rf "$exp/before" "$exp/files"
 snap
 start upload "$bbs"
+expect_line 2 "║»Change File Information"  # ready for keys
 send Down Down Down Down Down Down Down Down Enter
 expect_text "Pick Section To Upload Into"
 send End Enter                 # New Uploads
@@ -222,6 +226,7 @@ t=$(u32 "$n" 280)
 rm -rf "$exp/before" "$exp/files"
 snap
 start upload_all "$bbs"
+expect_line 2 "║»Change File Information"  # ready for keys
 send Down Down Down Down Down Down Down Down Down Enter
 expect_text "Key File Mask / ESC To Abort / <CR> = *.*"
 send Enter
