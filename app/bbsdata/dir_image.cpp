@@ -37,20 +37,28 @@ file_record dir_image::record(std::uint32_t n) const {
     return r;
 }
 
-std::vector<unsigned char> image_with_front_record(const dir_image &image, const file_record &record) {
+image_pieces front_record_pieces(const dir_image &image, const file_record &record, dir_header &header) {
     const std::vector<unsigned char> &old = image.bytes;
-    std::uint32_t n = image.count();
-    std::size_t body_end = std::min(old.size(), (static_cast<std::size_t>(n) + 1) * rs);
-    std::size_t tail_start = (static_cast<std::size_t>(n) + 2) * rs;
+    const std::uint32_t n = image.count();
+    const std::size_t body_end = std::min(old.size(), (static_cast<std::size_t>(n) + 1) * rs);
+    const std::size_t tail_start = (static_cast<std::size_t>(n) + 2) * rs;
+    header = image.header();
+    header.set_file_count(n + 1);
+    image_pieces pieces = {header.bytes, record.bytes};
+    if (body_end > rs) pieces.emplace_back(old.data() + rs, body_end - rs);
+    if (old.size() > tail_start) pieces.emplace_back(old.data() + tail_start, old.size() - tail_start);
+    return pieces;
+}
 
+std::vector<unsigned char> join_pieces(const image_pieces &pieces) {
     std::vector<unsigned char> out;
-    out.reserve(std::max(old.size(), tail_start));
-    out.insert(out.end(), old.begin(), old.begin() + static_cast<long>(std::min(old.size(), rs)));
-    put_count(out, n + 1);
-    out.insert(out.end(), record.bytes.begin(), record.bytes.end());
-    if (body_end > rs) out.insert(out.end(), old.begin() + static_cast<long>(rs), old.begin() + static_cast<long>(body_end));
-    if (old.size() > tail_start) out.insert(out.end(), old.begin() + static_cast<long>(tail_start), old.end());
+    for (const auto &p : pieces) out.insert(out.end(), p.begin(), p.end());
     return out;
+}
+
+std::vector<unsigned char> image_with_front_record(const dir_image &image, const file_record &record) {
+    dir_header header;
+    return join_pieces(front_record_pieces(image, record, header));
 }
 
 std::vector<unsigned char> image_without_record(const dir_image &image, std::uint32_t d) {

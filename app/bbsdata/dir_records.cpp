@@ -26,7 +26,14 @@ write_status insert_record_at_front(std::string_view dir_path, const file_record
     dir_image image;
     write_status s = load_dir_for_change(dir_path, image);
     if (!s.ok()) return s;
-    return store_dir_image(dir_path, image, image_with_front_record(image, record));
+    // Written piece by piece: the old records go out from the image as read,
+    // without a second copy of the file in memory.
+    dir_header header;
+    pf_replacement out;
+    bool ok = out.begin(dir_path);
+    for (const auto &piece : front_record_pieces(image, record, header)) ok = ok && out.write(piece.data(), piece.size());
+    if (!ok || !out.commit()) return write_status::failed_file(std::string(dir_path));
+    return write_status::success();
 }
 
 write_status remove_file_record(std::string_view dir_path, std::uint32_t d) {
