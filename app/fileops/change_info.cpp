@@ -3,7 +3,7 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_records.h"
-#include "app/dialogs/area_names.h"
+#include "app/dialogs/area_list.h"
 #include "app/dialogs/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/file_listing.h"
@@ -74,19 +74,15 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
 }  // namespace
 
 void change_file_information(int16_t area_count, directory_record *areas) {
-    if (area_count <= 0) return;
+    if (area_count <= 0) return;  // an empty list: as after Esc
     int16_t last_file = 0;
     for (;;) {
-        const int16_t list =
-            wn_createw(area_count, 80, 1, 1, 1, 1, 10, 80, 0, wn_border_frame, nullptr, " Select Transfer Section ");
-        wn_openw(list);
-        print_area_names(areas, area_count, list);
-        const int16_t area = pick_list(list, area_count, 0, area_position, 0, 1, 0, areas, area_count, 1, 0);
+        int16_t list = wn_no_window;
+        const int16_t area = pick_area(areas, area_count, 80, " Select Transfer Section ", &area_position, &list);
         if (area < 0) {
             wn_delw(list);
             return;
         }
-        area_position = int16_t(area + 1);
         for (;;) {
             int16_t listing = wn_no_window;
             const int16_t file = list_area_files(areas, area, &listing, 0, last_file, area_count);

@@ -3,12 +3,9 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_records.h"
 #include "app/bbsdata/ext_desc.h"
-#include "app/dialogs/area_names.h"
 #include "app/dialogs/bbs_config.h"
 #include "app/dialogs/file_failure.h"
-#include "app/dialogs/file_listing.h"
 #include "app/dialogs/pick_list.h"
-#include "app/dialogs/tags.h"
 #include "app/fileops/move.h"
 #include "platform/file.h"
 #include "window/window.h"
@@ -38,54 +35,21 @@ int16_t delete_choice(const file_record &record, int16_t area, directory_record 
 }
 
 void delete_tagged_files(int16_t area_count, directory_record *areas) {
-    if (area_count <= 0) return;
-    for (;;) {
-        const int16_t list = wn_createw(area_count, 80, 1, 1, 1, 1, 10, 79, 0, wn_border_frame, nullptr,
-                                        " Select Section To Remove Files From ");
-        wn_openw(list);
-        print_area_names(areas, area_count, list);
-        const int16_t area = pick_list(list, area_count, 0, area_position, 0, 1, 0, areas, area_count, 1, 0);
-        if (area < 0) {
-            wn_delw(list);
-            return;
+    int16_t list = wn_no_window, listing = wn_no_window;
+    const int16_t area = choose_tagged_files(areas, area_count, 79, " Select Section To Remove Files From ",
+                                             &area_position, &list, &listing);
+    if (area < 0) return;
+    const std::string dir_path = area_dir_path(bbs_config, areas[area]);
+    for_each_tagged_record(dir_path, [&](std::uint32_t d, const file_record &record) {
+        if (delete_choice(record, area, areas, area_count) < 0) return false;
+        if (record.flags() & flag_extended_description) {
+            write_status s = ext_delete(bbs_config, record.filename(), areas[area]);
+            if (!s.ok()) write_failure_box(s.file);
         }
-        area_position = int16_t(area + 1);
-        int16_t listing = wn_no_window;
-        const int16_t picked = list_area_files(areas, area, &listing, 1, 0, area_count);
-        if (picked == pick_deleted) {
-            wn_delw(list);
-            wn_delw(listing);
-            continue;
-        }
-        if (picked < 0) {
-            wn_delw(listing);
-            wn_delw(list);
-            return;
-        }
-
-        const std::string dir_path = area_dir_path(bbs_config, areas[area]);
-        dir_image image;
-        const write_status opened = load_dir_for_change(dir_path, image);
-        if (opened.code == write_status::failed) write_failure_box(opened.file);
-        if (opened.ok()) {
-            collect_tagged_names(image);
-            for (int k = 0; k < tag_max && tagged_names[k][0]; ++k) {
-                if (!load_dir_for_change(dir_path, image).ok()) break;
-                const std::uint32_t d = find_record_by_name(image, tagged_names[k]);
-                if (d > image.count()) continue;
-                const file_record record = image.record(d);
-                const int16_t choice = delete_choice(record, area, areas, area_count);
-                if (choice < 0) break;
-                if (record.flags() & flag_extended_description) {
-                    write_status s = ext_delete(bbs_config, record.filename(), areas[area]);
-                    if (!s.ok()) write_failure_box(s.file);
-                }
-                write_status s = remove_file_record(dir_path, d);
-                if (!s.ok()) write_failure_box(s.file);
-            }
-        }
-        wn_delw(listing);
-        wn_delw(list);
-        return;
-    }
+        write_status s = remove_file_record(dir_path, d);
+        if (!s.ok()) write_failure_box(s.file);
+        return true;
+    });
+    wn_delw(listing);
+    wn_delw(list);
 }

@@ -9,10 +9,8 @@
 #include "app/dialogs/area_names.h"
 #include "app/dialogs/bbs_config.h"
 #include "app/dialogs/file_failure.h"
-#include "app/dialogs/file_listing.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
-#include "app/dialogs/tags.h"
 #include "app/fileops/upload.h"
 #include "platform/file.h"
 #include "window/window.h"
@@ -101,62 +99,24 @@ void move_one_file(directory_record *areas, int16_t source, int16_t target, std:
 }
 
 void move_tagged_files(int16_t area_count, directory_record *areas) {
-    if (area_count <= 0) return;
-    for (;;) {
-        const int16_t list = wn_createw(area_count, 80, 1, 1, 1, 1, 10, 80, 0, wn_border_frame, nullptr,
-                                        " Select Section To Move Files From ");
-        wn_openw(list);
-        print_area_names(areas, area_count, list);
-        const int16_t source = pick_list(list, area_count, 0, source_position, 0, 1, 0, areas, area_count, 1, 0);
-        if (source < 0) {
-            wn_delw(list);
-            return;
+    int16_t list = wn_no_window, listing = wn_no_window;
+    const int16_t source = choose_tagged_files(areas, area_count, 80, " Select Section To Move Files From ",
+                                               &source_position, &list, &listing);
+    if (source < 0) return;
+    for_each_tagged_record(area_dir_path(bbs_config, areas[source]), [&](std::uint32_t d, const file_record &record) {
+        std::snprintf(target_title, sizeof target_title, " Move %s To Which Section? ",
+                      std::string(record.filename()).c_str());
+        const int16_t targets = wn_createw(area_count, 80, 2, 2, 1, 1, 8, 76, 0, wn_border_frame, nullptr, target_title);
+        wn_openw(targets);
+        print_area_names(areas, area_count, targets);
+        const int16_t t = pick_list(targets, area_count, 0, target_position, 0, 0, 0, areas, area_count, 0, 0);
+        if (t >= 0 && target_has_file(t, record, areas) == -2) {
+            target_position = int16_t(t + 1);
+            move_one_file(areas, source, t, d, record);
         }
-        source_position = int16_t(source + 1);
-        int16_t listing = wn_no_window;
-        const int16_t picked = list_area_files(areas, source, &listing, 1, 0, area_count);
-        if (picked == pick_deleted) {
-            wn_delw(list);
-            wn_delw(listing);
-            continue;
-        }
-        if (picked < 0) {
-            wn_delw(listing);
-            wn_delw(list);
-            return;
-        }
-
-        const std::string source_dir = area_dir_path(bbs_config, areas[source]);
-        dir_image image;
-        const write_status opened = load_dir_for_change(source_dir, image);
-        if (opened.code == write_status::failed) write_failure_box(opened.file);
-        if (opened.ok()) {
-            collect_tagged_names(image);
-            bool escaped = false;
-            for (int k = 0; k < tag_max && tagged_names[k][0] && !escaped; ++k) {
-                // Every removal shifts the records behind it: find the name anew.
-                if (!load_dir_for_change(source_dir, image).ok()) break;
-                const std::uint32_t d = find_record_by_name(image, tagged_names[k]);
-                if (d > image.count()) continue;
-                const file_record record = image.record(d);
-                std::snprintf(target_title, sizeof target_title, " Move %s To Which Section? ",
-                              std::string(record.filename()).c_str());
-                const int16_t choice_list =
-                    wn_createw(area_count, 80, 2, 2, 1, 1, 8, 76, 0, wn_border_frame, nullptr, target_title);
-                wn_openw(choice_list);
-                print_area_names(areas, area_count, choice_list);
-                const int16_t t = pick_list(choice_list, area_count, 0, target_position, 0, 0, 0, areas, area_count, 0, 0);
-                if (t < 0) {
-                    escaped = true;
-                } else if (target_has_file(t, record, areas) == -2) {
-                    target_position = int16_t(t + 1);
-                    move_one_file(areas, source, t, d, record);
-                }
-                wn_delw(choice_list);
-            }
-        }
-        wn_delw(listing);
-        wn_delw(list);
-        return;
-    }
+        wn_delw(targets);
+        return t >= 0;  // Esc at a target list ends the run
+    });
+    wn_delw(listing);
+    wn_delw(list);
 }

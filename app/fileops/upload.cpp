@@ -5,7 +5,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_reader.h"
 #include "app/bbsdata/names.h"
-#include "app/dialogs/area_names.h"
+#include "app/dialogs/area_list.h"
 #include "app/dialogs/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/message_box.h"
@@ -132,17 +132,13 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
 }
 
 void upload_to_area(int16_t area_count, directory_record *areas) {
-    if (area_count <= 0) return;
-    const int16_t list = wn_createw(area_count, 80, 1, 1, 1, 1, 10, 80, 0, wn_border_frame, nullptr,
-                                    " Pick Section To Upload Into ");
-    wn_openw(list);
-    print_area_names(areas, area_count, list);
-    const int16_t area = pick_list(list, area_count, 0, area_position, 0, 1, 0, areas, area_count, 1, 0);
+    if (area_count <= 0) return;  // an empty list: as after Esc
+    int16_t list = wn_no_window;
+    const int16_t area = pick_area(areas, area_count, 80, " Pick Section To Upload Into ", &area_position, &list);
     if (area < 0) {
         wn_delw(list);
         return;
     }
-    area_position = int16_t(area + 1);
     char mask[16] = {};
     if (!ask_mask(mask)) {
         wn_delw(list);
