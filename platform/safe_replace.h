@@ -52,8 +52,10 @@ public:
     pf_replacement(const pf_replacement &) = delete;
     pf_replacement &operator=(const pf_replacement &) = delete;
 
-    // Starts the replacement of (or a new file at) a BBS path.
+    // Starts the replacement of (or a new file at) a BBS path, or a host
+    // path taken as it is.
     bool begin(std::string_view bbs_path);
+    bool begin_host(const std::string &host_path);
     bool write(const void *data, std::size_t n);
     // The length of the new content on disk so far, -1 on an error.
     std::int64_t length();
