@@ -233,7 +233,7 @@ send Enter
 expect_text "Uploading Files For All Sections"
 expect_text "Upload All / Any Key To Abort"
 expect_text "Choose Option / ESC To Abort"
-first=$(pane | grep -o 'Upload [^ ]*[^i]* into [A-Z0-9]*' | head -1)
+first=$(pane | grep -o ' into [A-Z0-9_]*' | head -1)   # the area the choice box names
 area=${first##* }
 send Enter
 expect_text "Enter New Description:"
