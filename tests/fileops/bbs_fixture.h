@@ -76,8 +76,8 @@ inline bytes dir_bytes(std::uint32_t count, const std::vector<file_record> &reco
 inline std::vector<file_record> numbered(int n, int first = 1) {
     std::vector<file_record> v;
     for (int i = first; i < first + n; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "FILE%04d.ZIP", i);
+        char name[24];
+        std::snprintf(name, sizeof name, "FILE%04d.ZIP", i % 10000);
         v.push_back(make_record(name, "Description " + std::to_string(i), static_cast<unsigned>(i)));
     }
     return v;
