@@ -8,6 +8,7 @@
 #include "app/dialogs/area_list.h"
 #include "app/dialogs/bbs_config.h"
 #include "app/dialogs/file_failure.h"
+#include "app/dialogs/notice.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/read_line.h"
@@ -169,10 +170,7 @@ void upload_to_all_areas(int16_t area_count, directory_record *areas) {
         vs_printf(progress, 0, 15, 0, "%s\n", std::string(areas[area].name()).c_str());
         upload_area_files(area, areas, &answer, 1, mask, files, area_count);
         if (answer == pick_escape) break;
-        if (con_kbhit()) {
-            if (con_getch() == 0) con_getch();
-            break;
-        }
+        if (interrupt_key_pressed()) break;
         vs_clear(files, 0, 0, 0);
         vs_locatecur(files, 0, 1, 1);
     }
