@@ -37,11 +37,11 @@ inline file_record record(const std::string &padded, const std::string &descript
 // An .EXT entry that declares `declared` bytes of text and holds `text`
 // (shorter when the entry is cut short).
 inline bytes ext_entry_declared(const std::string &padded, std::size_t declared, const bytes &text) {
-    bytes out(15, 0);
+    bytes out(15 + text.size(), 0);
     std::copy(padded.begin(), padded.end(), out.begin());
     out[13] = static_cast<unsigned char>(declared & 0xFF);
     out[14] = static_cast<unsigned char>((declared >> 8) & 0xFF);
-    out.insert(out.end(), text.begin(), text.end());
+    std::copy(text.begin(), text.end(), out.begin() + 15);
     return out;
 }
 
