@@ -29,7 +29,7 @@ std::string write_target(const std::string &host_path) {
 void split(const std::string &path, std::string &dir, std::string &name) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
-        dir = ".";
+        dir.assign(1, '.');
         name = path;
     } else {
         dir = slash == 0 ? "/" : path.substr(0, slash);
@@ -64,39 +64,8 @@ std::optional<pf_unique_file> create_in(const std::string &dir, std::string_view
 }
 
 bool replace_host(const std::string &host_path, const void *data, std::size_t n) {
-    const std::string target = write_target(host_path);
-    struct stat old;
-    bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        errno = EISDIR;
-        return false;
-    }
-    if (!exists && errno != ENOENT) return false;
-
-    std::string dir, name;
-    split(target, dir, name);
-    auto temp = create_in(dir, "." + name + ".");
-    if (!temp) return false;
-
-    bool ok = ::fchmod(temp->file.fd, exists ? (old.st_mode & 07777) : new_file_mode()) == 0;
-    if (ok && exists && ::fchown(temp->file.fd, old.st_uid, old.st_gid) != 0) {
-        // Only a privileged process may give a file away; the bits still hold.
-    }
-    ok = ok && pf_write(temp->file, data, n);
-    ok = ok && ::fsync(temp->file.fd) == 0;
-    ok = pf_close(temp->file) && ok;
-    if (ok) {
-        pf_change_point();
-        ok = ::rename(temp->host_path.c_str(), target.c_str()) == 0;
-    }
-    if (!ok) {
-        int err = errno;
-        pf_remove_host_file(temp->host_path);
-        errno = err;
-        return false;
-    }
-    sync_directory(dir);
-    return true;
+    pf_replacement r;
+    return r.begin_host(host_path) && r.write(data, n) && r.commit();
 }
 
 }  // namespace
@@ -141,4 +110,82 @@ std::optional<pf_unique_file> pf_create_unique_file(std::string_view bbs_dir, st
 bool pf_remove_host_file(const std::string &host_path) {
     pf_change_point();
     return ::unlink(host_path.c_str()) == 0;
+}
+
+pf_replacement::~pf_replacement() { abandon(); }
+
+bool pf_replacement::begin(std::string_view bbs_path) {
+    auto host = pf_resolve_path(bbs_path);
+    if (!host) {
+        abandon();
+        errno = ENOENT;
+        return false;
+    }
+    return begin_host(*host);
+}
+
+bool pf_replacement::begin_host(const std::string &host_path) {
+    abandon();
+    target_ = write_target(host_path);
+    struct stat old;
+    bool exists = ::stat(target_.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (!exists && errno != ENOENT) return false;
+    std::string name;
+    split(target_, dir_, name);
+    temp_ = create_in(dir_, "." + name + ".");
+    if (!temp_) return false;
+    ok_ = ::fchmod(temp_->file.fd, exists ? (old.st_mode & 07777) : new_file_mode()) == 0;
+    if (ok_ && exists && ::fchown(temp_->file.fd, old.st_uid, old.st_gid) != 0) {
+        // Only a privileged process may give a file away; the bits still hold.
+    }
+    if (!ok_) {
+        int err = errno;
+        abandon();
+        errno = err;
+    }
+    return ok_;
+}
+
+bool pf_replacement::write(const void *data, std::size_t n) {
+    if (!temp_ || !ok_) return false;
+    ok_ = pf_write(temp_->file, data, n);
+    return ok_;
+}
+
+std::int64_t pf_replacement::length() { return temp_ && ok_ ? pf_length(temp_->file) : -1; }
+
+bool pf_replacement::commit() {
+    if (!temp_ || !ok_) {
+        abandon();
+        return false;
+    }
+    bool ok = ::fsync(temp_->file.fd) == 0;
+    ok = pf_close(temp_->file) && ok;
+    if (ok) {
+        pf_change_point();
+        ok = ::rename(temp_->host_path.c_str(), target_.c_str()) == 0;
+    }
+    if (!ok) {
+        int err = errno;
+        abandon();
+        errno = err;
+        return false;
+    }
+    temp_.reset();
+    ok_ = false;
+    sync_directory(dir_);
+    return true;
+}
+
+void pf_replacement::abandon() {
+    if (temp_) {
+        pf_close(temp_->file);
+        pf_remove_host_file(temp_->host_path);
+        temp_.reset();
+    }
+    ok_ = false;
 }

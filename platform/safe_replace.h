@@ -39,3 +39,31 @@ std::optional<pf_unique_file> pf_create_unique_file(std::string_view bbs_dir, st
 
 // Removes a file by its host path (as pf_create_unique_file gives it).
 bool pf_remove_host_file(const std::string &host_path);
+
+// The new content of a file given piece by piece: begin, write any number of
+// times, then commit, which gives the guarantees of pf_replace_file (the
+// temporary is flushed, renamed over the file, the directory flushed).
+// Destroying it before commit, or a failed commit, removes the temporary and
+// leaves the file as it was.
+class pf_replacement {
+public:
+    pf_replacement() = default;
+    ~pf_replacement();
+    pf_replacement(const pf_replacement &) = delete;
+    pf_replacement &operator=(const pf_replacement &) = delete;
+
+    // Starts the replacement of (or a new file at) a BBS path, or a host
+    // path taken as it is.
+    bool begin(std::string_view bbs_path);
+    bool begin_host(const std::string &host_path);
+    bool write(const void *data, std::size_t n);
+    // The length of the new content on disk so far, -1 on an error.
+    std::int64_t length();
+    bool commit();
+    void abandon();
+
+private:
+    std::optional<pf_unique_file> temp_;
+    std::string target_, dir_;
+    bool ok_ = false;
+};

@@ -26,6 +26,7 @@ ok() { passed=$((passed + 1)); }
 bad() {
     failed=$((failed + 1))
     echo "FAIL [$session]: $*"
+    [ -s "$work/status" ] && echo "    (the program had ended with status $(cat "$work/status"))"
     pane 2>/dev/null | sed 's/^/    | /'
 }
 # wait_text TEXT: the pane shows TEXT within five seconds.

@@ -3,8 +3,9 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/dialogs/area_names.h"
 #include "app/dialogs/bbs_config.h"
+#include "app/dialogs/file_failure.h"
+#include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"
-#include "app/fileops/sort_console.h"
 #include "app/fileops/sort_records.h"
 #include "window/window.h"
 
@@ -16,16 +17,10 @@ namespace {
 // told in a box (the old file is still whole).
 void sort_area(const directory_record &area, int16_t order) {
     const std::string path = area_dir_path(bbs_config, area);
-    if (sort_dir_file(path, order) == sort_outcome::write_failed) show_notice(sort_failed_line(path));
+    if (sort_dir_file(path, order) == sort_outcome::write_failed) write_failure_box(path);
 }
 
 }  // namespace
-
-std::string sort_failed_line(std::string_view dir_path) {
-    std::string line(dir_path);
-    line += " Could Not Be Written, Left Unsorted";
-    return line;
-}
 
 int16_t pick_sort_order(int16_t area_count, directory_record *areas, int16_t *window) {
     const int16_t w = wn_createw(3, 80, 1, 1, 1, 1, 3, 80, 0, wn_border_frame, nullptr,

@@ -19,6 +19,3 @@ void sort_every_area(int16_t area_count, directory_record *areas);
 // *window holding the list, which stays on the screen for the caller to
 // delete; or a negative pick-list result, the list already deleted.
 int16_t pick_sort_order(int16_t area_count, directory_record *areas, int16_t *window);
-
-// The notice for a .dir file whose sorted records could not be written.
-std::string sort_failed_line(std::string_view dir_path);

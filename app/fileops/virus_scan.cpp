@@ -5,6 +5,7 @@
 #include "app/dialogs/bbs_config.h"
 #include "app/dialogs/file_listing.h"
 #include "app/dialogs/message_box.h"
+#include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"
 #include "app/fileops/command.h"
 #include "platform/system.h"
@@ -42,20 +43,13 @@ bool unpack_and_scan(const std::string &dir, const std::string &extract) {
     return true;
 }
 
-// A key waiting at the console is read and dropped; true when there was one.
-bool key_stops_scan() {
-    if (!con_kbhit()) return false;
-    if (con_getch() == 0) con_getch();  // a key without a character comes in two reads
-    return true;
-}
-
 void scan_tagged(const directory_record *areas, int16_t area) {
     pf_file dir_file = pf_open(area_dir_path(bbs_config, areas[area]), pf_mode::read_only);
     if (!dir_file) return;
     for (int i = 0; i < tag_max && tag_list[i] != -1; ++i) {
         file_record record;
         if (read_file_record(dir_file, tag_list[i], record)) scan_file(record.filename(), areas, area);
-        if (key_stops_scan()) break;
+        if (interrupt_key_pressed()) break;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "app/reports/master_list_menu.h"
 
 #include "app/dialogs/bbs_config.h"
-#include "app/fileops/sort_console.h"
+#include "app/dialogs/notice.h"
 #include "app/reports/master_list.h"
 #include "app/reports/report_prompts.h"
 #include "platform/file.h"

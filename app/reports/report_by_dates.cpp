@@ -2,7 +2,7 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/dialogs/bbs_config.h"
-#include "app/fileops/sort_console.h"
+#include "app/dialogs/notice.h"
 #include "app/fileops/sort_records.h"
 #include "app/reports/master_list.h"
 #include "app/reports/report_prompts.h"

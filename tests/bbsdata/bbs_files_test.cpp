@@ -1,5 +1,6 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/names.h"
+#include "tests/support/child_process.h"
 #include "tools/samplebbs/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +40,20 @@ TEST(load_config, reads_up_to_5660_bytes_zero_filling_the_rest) {
     for (std::size_t i = 780; i < c.bytes.size(); ++i) ASSERT_EQ(c.bytes[i], 0) << i;
 }
 
+// Run as an ordinary user, whom permission bits bind (root may write any file).
 TEST(load_config, file_that_cannot_be_written_counts_as_missing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
     scratch_dir dir;
+    ::chmod(dir.path().c_str(), 0777);
     cwd_guard here(dir.path());
     std::string p = dir.write("CONFIG.DAT", std::string(5660, 'x'));
+    auto loads = [] {
+        config_record c;
+        return load_config(c) ? 1 : 0;
+    };
+    ::chmod(p.c_str(), 0666);
+    EXPECT_EQ(in_child(loads, 0, true), 1) << "a writable CONFIG.DAT loads";
     ::chmod(p.c_str(), 0444);
-    config_record c;
-    EXPECT_FALSE(load_config(c));
+    EXPECT_EQ(in_child(loads, 0, true), 0) << "a read-only CONFIG.DAT counts as missing";
 }
 
 TEST(load_area_table, whole_records_only_at_most_64) {

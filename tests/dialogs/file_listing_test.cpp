@@ -7,6 +7,7 @@
 
 #include "app/dialogs/file_listing.h"
 #include "app/dialogs/pick_list.h"
+#include "tests/support/child_process.h"
 #include "window/device/key_words.h"
 
 namespace {
@@ -184,12 +185,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileListingEmpty,
                                            empty_case{"empty_file", 2}, empty_case{"negative_count", 3}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Run as an ordinary user, whom permission bits bind (root may write any file).
 TEST_F(FileListingTest, DirFileThatCannotBeWrittenCountsAsMissing) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     bbs.write_dir(3, temp_bbs::numbered(3));
+    for (const auto &e : std::filesystem::recursive_directory_iterator(bbs.root))
+        std::filesystem::permissions(e.path(), e.is_directory() ? std::filesystem::perms::all
+                                                                : std::filesystem::perms(0666));
+    std::filesystem::permissions(bbs.root, std::filesystem::perms::all);
+    auto listed = [this] {
+        if (list({key::esc}) != pick_escape) return 2;
+        return tile().title == std::string("Utilities For Everyone : 3 File(s)") ? 1 : 0;
+    };
+    EXPECT_EQ(in_child(listed, 0, true), 1) << "a writable .dir file is listed";
     chmod((bbs.root / "UTILS.dir").c_str(), 0444);
-    EXPECT_EQ(list({key::esc}), pick_escape);
-    EXPECT_EQ(tile().title, std::string(" Any Key To Continue "));
+    EXPECT_EQ(in_child(listed, 0, true), 0) << "a read-only .dir file gives the no-files box";
 }
 
 }  // namespace

@@ -41,8 +41,10 @@ expect_line 3 "║»Create Master File List"
 # Wrap-around: Up from item 1 reaches item 11.
 send Home Up
 expect_line 12 "║»Virus Scan Files"
-# Item 6 has no operation yet: the menu comes back, opened on item 6.
+# Item 6, left with Esc at its first list: the menu comes back, opened on item 6.
 send Home Down Down Down Down Down Enter
+expect_text "Select Section To Move Files From"
+send Escape
 expect_line 7 "║»Move Files"
 send Down Up
 expect_line 7 "║»Move Files"

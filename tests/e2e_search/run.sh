@@ -188,7 +188,8 @@ expect_text "General Utilities : 8 File(s)"
 send Home v
 sleep 0.4
 pane | grep -qF "List Archive Contents" && bad "an archive view of an absent file" || ok
-send Escape Escape
+# Esc in the scan's file listing goes straight back to the main menu.
+send Escape
 expect_text "Select Menu: F1 = HELP"
 quit
 [ "$(snapshot "$small")" = "$before" ] && ok || bad "the archive view left files behind in the BBS"
@@ -234,7 +235,8 @@ send Enter
 expect_pane "$work/listing-screen"
 send Down
 expect_row 15 "» QEDIT30 .ZIP"
-send Escape Escape
+# Esc in the scan's file listing goes straight back to the main menu.
+send Escape
 expect_text "Select Menu: F1 = HELP"
 quit
 fi

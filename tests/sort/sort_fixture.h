@@ -1,6 +1,8 @@
 // Scratch directories and .dir file images for the sort tests.
 #pragma once
 
+#include "tests/support/child_process.h"
+
 #include "app/bbsdata/records.h"
 
 #include <algorithm>
@@ -100,15 +102,5 @@ inline std::vector<file_record> random_records(std::mt19937 &rng, int n) {
 // so that every write of a larger file fails. True when the child exited
 // normally with `work` having returned true.
 template <class Work> bool with_small_file_limit(Work work) {
-    pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit{100, 100};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(work() ? 0 : 1);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return in_child([&] { return work() ? 0 : 1; }, 100) == 0;
 }

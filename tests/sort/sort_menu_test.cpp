@@ -131,7 +131,7 @@ TEST_F(SortMenu, FailedWriteIsToldByName) {
         headless_push_keys({key::enter, key::enter, key::enter});
         sort_one_area(count(), bbs.areas.data());
         const window_snapshot *box = deleted_window(" Any Key To Continue ");
-        return box && shown_text(*box).find(path + " Could Not Be Written, Left Unsorted") != std::string::npos &&
+        return box && shown_text(*box).find("Could Not Write File: " + path) != std::string::npos &&
                headless_keys_left() == 0 && open_windows() == 0;
     })) << "no box naming the file";
     EXPECT_EQ(menu_bbs::read(path), before);

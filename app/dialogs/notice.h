@@ -1,6 +1,6 @@
-// What the long runs say at the console besides their windows: a box that
-// tells of a file that could not be written or created, and the key that
-// interrupts a run between areas.
+// What operations say at the console besides their own windows: a one-line
+// " Any Key To Continue " notice, and the key that interrupts a long run
+// between areas.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/fileops/sort_console.h"
+#include "app/dialogs/notice.h"
 
 #include "app/dialogs/message_box.h"
 #include "window/window.h"

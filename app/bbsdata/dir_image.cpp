@@ -1,0 +1,99 @@
+#include "app/bbsdata/dir_image.h"
+
+#include "app/bbsdata/names.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr std::size_t rs = dir_record_size;
+
+// Copies up to rs bytes at offset into out, leaving the rest as it was.
+void copy_out(const std::vector<unsigned char> &bytes, std::size_t offset, unsigned char *out) {
+    if (offset >= bytes.size()) return;
+    std::memcpy(out, bytes.data() + offset, std::min(rs, bytes.size() - offset));
+}
+
+void put_count(std::vector<unsigned char> &out, std::uint32_t count) {
+    if (out.size() < rs) out.resize(rs, 0);
+    dir_header h;
+    std::memcpy(h.bytes.data(), out.data(), rs);
+    h.set_file_count(count);
+    std::memcpy(out.data(), h.bytes.data(), rs);
+}
+}  // namespace
+
+dir_header dir_image::header() const {
+    dir_header h;
+    copy_out(bytes, 0, h.bytes.data());
+    return h;
+}
+
+bool dir_image::has_record(std::uint32_t n) const { return (static_cast<std::uint64_t>(n) + 1) * rs <= bytes.size(); }
+
+file_record dir_image::record(std::uint32_t n) const {
+    file_record r;
+    copy_out(bytes, static_cast<std::size_t>(n) * rs, r.bytes.data());
+    return r;
+}
+
+image_pieces front_record_pieces(const dir_image &image, const file_record &record, dir_header &header) {
+    const std::vector<unsigned char> &old = image.bytes;
+    const std::uint32_t n = image.count();
+    const std::size_t body_end = std::min(old.size(), (static_cast<std::size_t>(n) + 1) * rs);
+    const std::size_t tail_start = (static_cast<std::size_t>(n) + 2) * rs;
+    header = image.header();
+    header.set_file_count(n + 1);
+    image_pieces pieces = {header.bytes, record.bytes};
+    if (body_end > rs) pieces.emplace_back(old.data() + rs, body_end - rs);
+    if (old.size() > tail_start) pieces.emplace_back(old.data() + tail_start, old.size() - tail_start);
+    return pieces;
+}
+
+std::vector<unsigned char> join_pieces(const image_pieces &pieces) {
+    std::vector<unsigned char> out;
+    for (const auto &p : pieces) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+std::vector<unsigned char> image_with_front_record(const dir_image &image, const file_record &record) {
+    dir_header header;
+    return join_pieces(front_record_pieces(image, record, header));
+}
+
+std::vector<unsigned char> image_without_record(const dir_image &image, std::uint32_t d) {
+    std::vector<unsigned char> out = image.bytes;
+    std::uint32_t n = image.count();
+    if (d < 1 || d > n) return out;
+    std::size_t from = (static_cast<std::size_t>(d) + 1) * rs;
+    std::size_t end = std::min(out.size(), (static_cast<std::size_t>(n) + 1) * rs);
+    if (end > from) std::memmove(out.data() + from - rs, out.data() + from, end - from);
+    put_count(out, n - 1);
+    return out;
+}
+
+std::vector<unsigned char> image_with_record(const dir_image &image, std::uint32_t n, const file_record &record) {
+    std::vector<unsigned char> out = image.bytes;
+    std::size_t at = static_cast<std::size_t>(n) * rs;
+    if (out.size() < at + rs) out.resize(at + rs, 0);
+    std::memcpy(out.data() + at, record.bytes.data(), rs);
+    return out;
+}
+
+std::uint32_t find_record_by_name(const dir_image &image, std::string_view padded) {
+    std::uint32_t n = image.count();
+    std::string want(padded.substr(0, padded.find('\0')));
+    for (std::uint32_t k = 1; k <= n && image.has_record(k); ++k)
+        if (padded_form(image.record(k).filename()) == want) return k;
+    return n + 1;
+}
+
+std::vector<std::string> collect_tagged_names(const dir_image &image, std::span<const std::int16_t> tags) {
+    std::vector<std::string> names;
+    for (std::int16_t t : tags) {
+        if (t == -1) break;
+        if (t < 1 || t > image.count() || !image.has_record(static_cast<std::uint32_t>(t))) continue;
+        names.push_back(padded_form(image.record(static_cast<std::uint32_t>(t)).filename()));
+    }
+    return names;
+}

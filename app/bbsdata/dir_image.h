@@ -1,0 +1,56 @@
+// An area's .dir file held whole in memory, and the new images that an
+// insertion at the front, a removal or the rewrite of one record make of it.
+// Each new image is exactly the file the record-by-record procedure would
+// leave: the header's bytes other than file_count unchanged, and the bytes
+// behind the counted records where that procedure leaves them.
+#pragma once
+
+#include "app/bbsdata/records.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct dir_image {
+    std::vector<unsigned char> bytes;
+
+    // Record 0; bytes missing from a file shorter than a header read as 0.
+    dir_header header() const;
+    // Records to read: the low 16 bits of file_count.
+    std::uint16_t count() const { return header().record_count(); }
+    // True when record n (1-based) lies whole in the image.
+    bool has_record(std::uint32_t n) const;
+    // Record n; bytes beyond the image read as 0.
+    file_record record(std::uint32_t n) const;
+};
+
+// A new image as the pieces it is made of, in order: views into the old
+// image, the new record, and the new header (kept in `header`).
+using image_pieces = std::vector<std::span<const unsigned char>>;
+
+// The image with `record` as record 1, records 1..n moved back by one and
+// file_count n + 1 (high 16 bits 0).
+image_pieces front_record_pieces(const dir_image &image, const file_record &record, dir_header &header);
+std::vector<unsigned char> image_with_front_record(const dir_image &image, const file_record &record);
+
+// The pieces joined.
+std::vector<unsigned char> join_pieces(const image_pieces &pieces);
+
+// The image with record d (1 <= d <= n) taken out: records d + 1..n move
+// forward by one and file_count becomes n - 1. The length stays, so the old
+// last record stays behind the counted ones.
+std::vector<unsigned char> image_without_record(const dir_image &image, std::uint32_t d);
+
+// The image with record n (1-based) replaced.
+std::vector<unsigned char> image_with_record(const dir_image &image, std::uint32_t n, const file_record &record);
+
+// The 1-based number of the first counted record whose filename, in padded
+// form, equals the padded name byte for byte; count + 1 when there is none.
+std::uint32_t find_record_by_name(const dir_image &image, std::string_view padded);
+
+// The padded names of the records a tag list names (1-based record numbers
+// up to the first -1), in the list's order. Numbers outside the counted
+// records give no name.
+std::vector<std::string> collect_tagged_names(const dir_image &image, std::span<const std::int16_t> tags);

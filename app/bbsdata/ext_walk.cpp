@@ -1,0 +1,54 @@
+#include "app/bbsdata/ext_walk.h"
+
+#include "app/bbsdata/bytes.h"
+
+#include <algorithm>
+#include <cstring>
+
+std::vector<ext_entry> ext_walk(const std::vector<unsigned char> &image, std::size_t *tail) {
+    std::vector<ext_entry> entries;
+    std::size_t at = 0;
+    while (image.size() - at >= ext_header_size) {
+        ext_entry e;
+        e.offset = at;
+        e.length = get_u16(&image[at + ext_name_size]);
+        e.available = std::min<std::size_t>(e.length, image.size() - at - ext_header_size);
+        entries.push_back(e);
+        at += e.extent();
+    }
+    if (tail) *tail = image.size() - at;
+    return entries;
+}
+
+std::string_view ext_entry_name(const std::vector<unsigned char> &image, const ext_entry &e) {
+    return get_str(&image[e.offset], ext_name_size);
+}
+
+bool ext_name_matches(const std::vector<unsigned char> &image, const ext_entry &e, std::string_view padded) {
+    return ext_entry_name(image, e) == padded.substr(0, padded.find('\0'));
+}
+
+std::vector<unsigned char> ext_make_header(std::string_view padded, std::uint16_t length) {
+    std::vector<unsigned char> header(ext_header_size, 0);
+    set_str(header.data(), ext_name_size, padded.substr(0, padded.find('\0')));
+    set_u16(&header[ext_name_size], length);
+    return header;
+}
+
+std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, std::string_view padded) {
+    std::vector<unsigned char> out;
+    out.reserve(image.size());
+    for (const ext_entry &e : ext_walk(image)) {
+        if (e.damaged() || e.cut_short() || ext_name_matches(image, e, padded)) continue;
+        out.insert(out.end(), image.begin() + static_cast<long>(e.offset),
+                   image.begin() + static_cast<long>(e.offset + e.extent()));
+    }
+    return out;
+}
+
+std::size_t ext_sound_length(const std::vector<unsigned char> &image) {
+    std::size_t end = 0;
+    for (const ext_entry &e : ext_walk(image))
+        if (!e.cut_short()) end = e.offset + e.extent();
+    return end;
+}

@@ -1,0 +1,53 @@
+// The entries of an area's extended-description file, walked in memory.
+//
+// The file has no header: entries follow one another, each a 13-byte padded
+// name, a 16-bit little-endian length N and N bytes of text. An entry whose
+// length is 10,000 or more is damaged. The walk ends at the end of the image;
+// fewer than 15 bytes left there are a header cut short, not an entry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr std::size_t ext_header_size = 15;
+constexpr std::size_t ext_name_size = 13;
+// A length of this or more marks a damaged entry.
+constexpr std::uint16_t ext_damaged_length = 10000;
+
+struct ext_entry {
+    std::size_t offset = 0;      // of the header in the image
+    std::uint16_t length = 0;    // N, as the header says
+    std::size_t available = 0;   // text bytes present (less than N when cut short)
+    bool damaged() const { return length >= ext_damaged_length; }
+    bool cut_short() const { return available < length; }
+    // Bytes of the image the entry takes: header and the text present.
+    std::size_t extent() const { return ext_header_size + available; }
+};
+
+// Every entry of an image, in file order. `tail` receives the number of
+// bytes at the end too few for a header.
+std::vector<ext_entry> ext_walk(const std::vector<unsigned char> &image, std::size_t *tail = nullptr);
+
+// The entry's name: its name field up to the first NUL.
+std::string_view ext_entry_name(const std::vector<unsigned char> &image, const ext_entry &e);
+
+// True when the entry belongs to the padded name: the name fields are equal
+// byte for byte up to the NUL.
+bool ext_name_matches(const std::vector<unsigned char> &image, const ext_entry &e, std::string_view padded);
+
+// The length of the image up to the end of its last entry that is neither
+// cut short nor followed only by a header cut short: where a new entry goes
+// so that the walk reaches it.
+std::size_t ext_sound_length(const std::vector<unsigned char> &image);
+
+// The 15-byte header for a name and length: the name copied into the name
+// field as a C string copy would, the rest of the field zero.
+std::vector<unsigned char> ext_make_header(std::string_view padded, std::uint16_t length);
+
+// The image without the entries of a name and without what cannot be read as
+// an entry (damaged entries, an entry or header cut short by the end); the
+// entries that stay keep their order and bytes.
+std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, std::string_view padded);

@@ -1,0 +1,13 @@
+#include "app/dialogs/file_failure.h"
+
+#include "app/dialogs/message_box.h"
+
+void file_failure_box(const char *failure, const std::string &file, const char *note) {
+    std::string text = "\n\n\n   " + std::string(failure) + file;
+    if (note) text += "\n   " + std::string(note);
+    message_box(any_key_title, text.c_str());
+}
+
+void write_failure_box(const std::string &file) {
+    file_failure_box("Could Not Write File: ", file, "The File Was Left As It Was");
+}

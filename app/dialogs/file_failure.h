@@ -1,0 +1,12 @@
+// The " Any Key To Continue " box that tells the operator which file an
+// operation could not change, so that a failure is never taken for success.
+#pragma once
+
+#include <string>
+
+// "Could Not Write File: <file>", and that the file was left as it was.
+void write_failure_box(const std::string &file);
+
+// A first line naming the failure and the file ("Could Not Delete File: "),
+// then an optional second line (nullptr for none).
+void file_failure_box(const char *failure, const std::string &file, const char *note);

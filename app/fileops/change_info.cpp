@@ -1,0 +1,138 @@
+// The operation and its queue window.
+#include "app/fileops/change_info.h"
+
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/dir_records.h"
+#include "app/dialogs/area_list.h"
+#include "app/dialogs/bbs_config.h"
+#include "app/dialogs/file_failure.h"
+#include "app/dialogs/file_listing.h"
+#include "app/bbsdata/names.h"
+#include "app/dialogs/pick_list.h"
+#include "app/dialogs/read_line.h"
+#include "platform/file.h"
+#include "window/window.h"
+
+#include <string>
+
+namespace {
+
+int16_t area_position = 0;   // the area list's remembered position
+int16_t field_position = 0;  // the field list's
+
+void print_record(int16_t queue, const directory_record &area, const file_record &r) {
+    vs_clear(queue, 0, 0, 0);
+    vs_locatecur(queue, 0, 1, 1);
+    vs_printf(queue, 0, 1, 0, " Filename     : %s\n", std::string(r.filename()).c_str());
+    vs_printf(queue, 0, 2, 0, " Description  : %s\n", std::string(r.description()).c_str());
+    vs_printstr(queue, 0, 3, 0,
+                (r.flags() & flag_extended_description) ? " Extended Desc: YES\n" : " Extended Desc: NO\n");
+    vs_printf(queue, 0, 4, 0, " Date Uploaded: %s\n", std::string(r.date()).c_str());
+    vs_printf(queue, 0, 5, 0, " Uploaded By  : %s\n", std::string(r.uploader()).c_str());
+    vs_printf(queue, 0, 6, 0, " Times D/L    : %x\n", static_cast<unsigned>(r.times_downloaded()));
+    vs_printf(queue, 0, 7, 0, " Files Size   : %s\n", size_text(area, r).c_str());
+}
+
+// Reads record n of the area's .dir file, opened for reading and writing as
+// the writer that follows needs it.
+bool read_record(const std::string &dir_path, std::uint32_t n, file_record &r) {
+    pf_file f = pf_open(dir_path, pf_mode::read_write);
+    return f && pf_seek(f, static_cast<std::uint64_t>(n) * dir_record_size) &&
+           pf_read(f, r.bytes.data(), r.bytes.size()) == static_cast<long>(r.bytes.size());
+}
+
+// The queue of one file: shows the record, edits the chosen field, writes
+// the record back; until Esc, or until the record cannot be read.
+void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_t file) {
+    const directory_record &a = areas[area];
+    const std::string dir_path = area_dir_path(bbs_config, a);
+    const std::uint32_t n = static_cast<std::uint32_t>(file) + 1;
+    const int16_t queue =
+        wn_createw(10, 80, 10, 7, 1, 1, 10, 60, 0, wn_border_frame, nullptr, " Change File Information Queue ");
+    wn_openw(queue);
+    int16_t choice = 0;
+    do {
+        wn_default_scroll = 0;
+        file_record r;
+        if (!read_record(dir_path, n, r)) {
+            wn_default_scroll = 2;
+            break;
+        }
+        print_record(queue, a, r);
+        choice = pick_list(queue, 3, 0, field_position, 1, 1, 0, areas, area_count, 0, 0);
+        if (choice >= 0) {
+            field_position = int16_t(choice + 1);
+            edit_file_field(&r, choice, 0, areas, area, area_count);
+            write_status s = rewrite_file_record(dir_path, n, r);
+            if (s.code == write_status::failed) write_failure_box(s.file);
+        }
+        wn_default_scroll = 2;
+    } while (choice >= 0);
+    wn_delw(queue);
+}
+
+}  // namespace
+
+void change_file_information(int16_t area_count, directory_record *areas) {
+    if (area_count <= 0) return;  // an empty list: as after Esc
+    int16_t last_file = 0;
+    for (;;) {
+        int16_t list = wn_no_window;
+        const int16_t area = pick_area(areas, area_count, 80, " Select Transfer Section ", &area_position, &list);
+        if (area < 0) {
+            wn_delw(list);
+            return;
+        }
+        for (;;) {
+            int16_t listing = wn_no_window;
+            const int16_t file = list_area_files(areas, area, &listing, 0, last_file, area_count);
+            if (file == pick_deleted) {
+                wn_delw(list);
+                wn_delw(listing);
+                break;  // back to the area list
+            }
+            if (file < 0) {
+                wn_delw(listing);
+                wn_delw(list);
+                return;
+            }
+            run_queue(areas, area, area_count, file);
+            last_file = int16_t(file + 1);
+            wn_delw(listing);
+        }
+    }
+}
+
+int16_t edit_file_field(file_record *record, int16_t which, int16_t upload_form, directory_record *areas,
+                        int16_t area, int16_t area_count) {
+    wn_default_scroll = 0;
+    if (which == 2) {
+        edit_extended_description(record, areas, area, area_count);
+        wn_default_scroll = 2;
+        return read_line_entered;
+    }
+    const int16_t box = upload_form ? wn_createw(3, 80, 2, 7, 1, 1, 3, 76, 0, wn_border_frame, nullptr, " Key New Description ")
+                                    : wn_createw(3, 80, 2, 2, 1, 1, 3, 76, 0, wn_border_frame, nullptr, " Key Replacement ");
+    wn_openw(box);
+    char text[60] = {};
+    int16_t got;
+    if (which == 0) {
+        vs_printstr(box, 0, 4, 0, "Enter New Filename:\n");
+        got = read_line(text, 12, 0);
+    } else {
+        vs_printstr(box, 0, 4, 0, "Enter New Description:\n");
+        got = read_line(text, 58, 0);
+    }
+    if (got == read_line_cancelled) {
+        wn_delw(box);
+        wn_default_scroll = 2;
+        return read_line_cancelled;
+    }
+    if (which == 0)
+        record->set_filename(padded_form(text));
+    else
+        record->set_description(text);
+    wn_delw(box);
+    wn_default_scroll = 2;
+    return read_line_entered;
+}

@@ -1,0 +1,115 @@
+// The extended-description dialogs of change file information.
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/ext_desc.h"
+#include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/names.h"
+#include "app/bbsdata/whole_file.h"
+#include "app/dialogs/bbs_config.h"
+#include "app/dialogs/file_failure.h"
+#include "app/dialogs/pick_list.h"
+#include "app/dialogs/read_line.h"
+#include "app/fileops/change_info.h"
+#include "platform/file.h"
+#include "window/window.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t text_buffer_size = 10240;
+constexpr int max_lines = 10;
+constexpr int16_t line_length = 59;
+
+int16_t open_box(int16_t rows, int16_t x, int16_t y, int16_t height, const char *tile_title) {
+    const int16_t w = wn_createw(rows, 80, x, y, 1, 1, height, 76, 0, wn_border_frame, nullptr, tile_title);
+    wn_openw(w);
+    return w;
+}
+
+// The text of the first entry of the file's name as the change dialog
+// compares names: through same_file_name, so that a record whose name is
+// not stored in padded form still finds its entry.
+std::optional<std::string> current_text(const std::vector<unsigned char> &image, std::string_view filename) {
+    for (const ext_entry &e : ext_walk(image)) {
+        if (e.damaged() || e.cut_short() || !same_padded_form(ext_entry_name(image, e), filename)) continue;
+        return std::string(reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length);
+    }
+    return std::nullopt;
+}
+
+// Asks for a new text and, when the operator saves it, puts it in place of
+// every old entry of the name; the flag follows only a successful write.
+void enter_and_save(file_record *record, directory_record *areas, int16_t area, int16_t area_count) {
+    std::vector<char> buffer(text_buffer_size);
+    uint16_t length = 0;
+    if (enter_extended_description(buffer.data(), &length, areas, area_count) != read_line_entered) return;
+    write_status s = ext_replace(bbs_config, record->filename(), buffer.data(), length, areas[area]);
+    if (!s.ok()) {
+        write_failure_box(s.file);
+        return;
+    }
+    record->set_flags(flag_extended_description);
+}
+
+}  // namespace
+
+void edit_extended_description(file_record *record, directory_record *areas, int16_t area, int16_t area_count) {
+    const std::string path = area_ext_path(bbs_config, areas[area]);
+    std::vector<unsigned char> image;
+    {
+        pf_file f = pf_open(path, pf_mode::read_write_create);
+        if (!f || !read_whole_file(f, image)) {
+            write_failure_box(path);  // there, but it may not be changed
+            return;
+        }
+    }
+    std::optional<std::string> text = current_text(image, record->filename());
+    if (!text) {
+        enter_and_save(record, areas, area, area_count);
+        return;
+    }
+    const int16_t shown = open_box(11, 2, 13, 11, " Current Extended Description ");
+    vs_printstr(shown, 0, 4, 0, text->c_str());
+    const int16_t options = open_box(3, 2, 2, 3, " Select Option / ESC To Abort ");
+    vs_printstr(options, 0, 4, 0, " Delete Extended Description?\n");
+    vs_printstr(options, 0, 4, 0, " Replace Extended Description?");
+    const int16_t choice = pick_list(options, 2, 0, 0, 1, 1, 0, areas, area_count, 0, 0);
+    if (choice == 0) {
+        write_status s = ext_delete(bbs_config, record->filename(), areas[area]);
+        if (s.ok())
+            record->set_flags(0);
+        else
+            write_failure_box(s.file);
+    } else if (choice == 1) {
+        enter_and_save(record, areas, area, area_count);
+    }
+    wn_delw(options);
+    wn_delw(shown);
+}
+
+int16_t enter_extended_description(char *buffer, uint16_t *length, directory_record *areas, int16_t area_count) {
+    std::size_t used = 0;
+    const int16_t input = open_box(10, 2, 1, 10, " Key New Description / ESC To Abort / Blank Line To End ");
+    for (int line = 0; line < max_lines; ++line) {
+        if (line > 0) vs_printstr(input, 0, 15, 0, "\n");
+        char text[line_length + 1] = {};
+        if (read_line(text, line_length, 0) == read_line_cancelled) break;
+        const std::string entered = std::string(text) + "\r\n";
+        entered.copy(buffer + used, entered.size());
+        used += entered.size();
+    }
+    *length = static_cast<uint16_t>(used);
+    wn_delw(input);
+
+    const int16_t preview = open_box(11, 2, 13, 11, " New Extended Description ");
+    vs_printstr(preview, 0, 4, 0, std::string(buffer, used).c_str());
+    const int16_t options = open_box(2, 2, 2, 2, nullptr);
+    vs_printstr(options, 0, 4, 0, " Save New Extended Description\n");
+    vs_printstr(options, 0, 4, 0, " Don't Save Extended Description");
+    const int16_t choice = pick_list(options, 2, 0, 0, 1, 1, 0, areas, area_count, 0, 0);
+    wn_delw(options);
+    wn_delw(preview);
+    return choice == 0 ? read_line_entered : read_line_cancelled;
+}

@@ -1,0 +1,16 @@
+// Delete files: tagged files leave an area's .dir file (and their extended
+// descriptions its .EXT file); for each the operator chooses whether the
+// file is deleted from the download directory too.
+#pragma once
+
+#include "app/bbsdata/records.h"
+
+#include <cstdint>
+
+// Main-menu item "Delete Files".
+void delete_tagged_files(int16_t area_count, directory_record *areas);
+
+// The choice box for one record: 0 = remove the record and delete the file
+// (the file is already deleted on return; a file that could not be deleted
+// has been reported), 1 = remove the record only, -1 = Esc.
+int16_t delete_choice(const file_record &record, int16_t area, directory_record *areas, int16_t area_count);

@@ -1,0 +1,44 @@
+// Copying a download file into another area's directory without a moment
+// at which a half-written file stands under its name.
+#include "app/bbsdata/bbs_files.h"
+#include "app/fileops/move.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "platform/safe_replace.h"
+
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+constexpr std::size_t block_size = 1 << 16;
+
+bool same_host_file(const std::string &a, const std::string &b) {
+    auto ha = pf_resolve_path(a), hb = pf_resolve_path(b);
+    if (!ha || !hb) return false;
+    struct stat sa, sb;
+    return ::stat(ha->c_str(), &sa) == 0 && ::stat(hb->c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+}  // namespace
+
+copy_outcome copy_file_to_area(const directory_record *areas, int16_t source, int16_t target, std::string_view name) {
+    const std::string from = std::string(areas[source].path()) + std::string(name);
+    const std::string to = std::string(areas[target].path()) + std::string(name);
+    if (!file_exists(from)) return copy_outcome::source_missing;
+    if (same_host_file(from, to)) return copy_outcome::same_file;
+
+    pf_file in = pf_open(from, pf_mode::read_only);
+    if (!in) return copy_outcome::failed;
+    const std::int64_t length = pf_length(in);
+    pf_replacement out;
+    if (length < 0 || !out.begin(to)) return copy_outcome::failed;
+    std::vector<unsigned char> block(block_size);
+    for (;;) {
+        long got = pf_read(in, block.data(), block.size());
+        if (got < 0) return copy_outcome::failed;
+        if (got == 0) break;
+        if (!out.write(block.data(), static_cast<std::size_t>(got))) return copy_outcome::failed;
+    }
+    if (out.length() != length || !out.commit()) return copy_outcome::failed;
+    return copy_outcome::copied;
+}

@@ -1,0 +1,51 @@
+// The tagged files of an area: choosing them, naming them, visiting them.
+#include "app/bbsdata/dir_records.h"
+#include "app/dialogs/area_list.h"
+#include "app/dialogs/file_failure.h"
+#include "app/dialogs/file_listing.h"
+#include "app/dialogs/pick_list.h"
+#include "app/dialogs/tags.h"
+#include "app/fileops/move.h"
+#include "window/window.h"
+
+#include <cstring>
+
+void collect_tagged_names(const dir_image &image) {
+    const std::vector<std::string> names = collect_tagged_names(image, tag_list);
+    for (int k = 0; k < tag_slots; ++k) std::memset(tagged_names[k], 0, tagged_name_size);
+    for (std::size_t k = 0; k < names.size() && k < static_cast<std::size_t>(tag_max); ++k)
+        names[k].copy(tagged_names[k], tagged_name_size - 1);
+}
+
+int16_t choose_tagged_files(directory_record *areas, int16_t area_count, int16_t width, const char *tile_title,
+                            int16_t *position, int16_t *list, int16_t *listing) {
+    if (area_count <= 0) return -1;  // an empty list: as after Esc
+    for (;;) {
+        const int16_t area = pick_area(areas, area_count, width, tile_title, position, list);
+        if (area < 0) {
+            wn_delw(*list);
+            return -1;
+        }
+        *listing = wn_no_window;
+        const int16_t picked = list_area_files(areas, area, listing, 1, 0, area_count);
+        if (picked >= 0) return area;
+        wn_delw(*list);
+        wn_delw(*listing);
+        if (picked != pick_deleted) return -1;
+    }
+}
+
+void for_each_tagged_record(const std::string &dir_path,
+                            const std::function<bool(std::uint32_t d, const file_record &record)> &each) {
+    dir_image image;
+    const write_status opened = load_dir_for_change(dir_path, image);
+    if (opened.code == write_status::failed) write_failure_box(opened.file);
+    if (!opened.ok()) return;
+    collect_tagged_names(image);
+    for (int k = 0; k < tag_max && tagged_names[k][0]; ++k) {
+        if (!load_dir_for_change(dir_path, image).ok()) return;
+        const std::uint32_t d = find_record_by_name(image, tagged_names[k]);
+        if (d > image.count()) continue;
+        if (!each(d, image.record(d))) return;
+    }
+}

@@ -1,0 +1,180 @@
+// The upload dialogs: area list, mask prompt, the list of files found and
+// the choice box for each new one.
+#include "app/fileops/upload.h"
+
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/names.h"
+#include "app/dialogs/area_list.h"
+#include "app/dialogs/bbs_config.h"
+#include "app/dialogs/file_failure.h"
+#include "app/dialogs/notice.h"
+#include "app/dialogs/message_box.h"
+#include "app/dialogs/pick_list.h"
+#include "app/dialogs/read_line.h"
+#include "app/fileops/change_info.h"
+#include "platform/dir_search.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "window/window.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+int16_t area_position = 0;  // the "Upload Files" area list's remembered position
+
+constexpr char no_files_text[] = "\n\n\n                              No Files To Upload";
+constexpr char full_text[] = "\n\n\n                        Max Numbers of Files Reached";
+
+// The mask prompt; false when the operator cancelled. The window is deleted.
+bool ask_mask(char *mask) {
+    const int16_t prompt = wn_createw(1, 80, 2, 2, 1, 1, 1, 76, 0, wn_border_frame, nullptr,
+                                      " Key File Mask / ESC To Abort / <CR> = *.* ");
+    wn_openw(prompt);
+    const int16_t got = read_line(mask, 12, 1);
+    wn_delw(prompt);
+    return got != read_line_cancelled;
+}
+
+// The number of records the area's header counts (0 when unreadable); read
+// with the file opened for writing as well, as the inserter will open it.
+std::uint16_t area_record_count(const directory_record &area) {
+    pf_file f = pf_open(area_dir_path(bbs_config, area), pf_mode::read_write);
+    dir_header h;
+    if (!f || pf_read(f, h.bytes.data(), h.bytes.size()) != static_cast<long>(h.bytes.size())) return 0;
+    return h.record_count();
+}
+
+// The choice box for one file: Upload (0), Skip (1) or Esc (-1). On Upload
+// the description is asked for and the record inserted; *inserted tells
+// whether it reached the disk.
+int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t area_count, bool *inserted) {
+    *inserted = false;
+    const int16_t box =
+        wn_createw(3, 80, 2, 2, 1, 1, 3, 76, 0, wn_border_frame, nullptr, " Choose Option / ESC To Abort ");
+    wn_openw(box);
+    vs_printstr(box, 0, 15, 0, " Upload ");
+    vs_printf(box, 0, 12, 0, "%s ", name);
+    vs_printstr(box, 0, 15, 0, "into ");
+    vs_printf(box, 0, 12, 0, "%s\n", std::string(areas[area].filename()).c_str());
+    vs_printstr(box, 0, 15, 0, " Skip This File And Continue");
+    const int16_t answer = pick_list(box, 2, 0, 0, 1, 1, 0, areas, area_count, 0, 0);
+    if (answer == 0) {
+        file_record record;
+        record.set_description("");
+        const int16_t described = edit_file_field(&record, 1, 1, areas, area, area_count);
+        wn_default_scroll = 0;  // the prompt sets it back; this worker's windows have no bars
+        if (described != read_line_cancelled) {
+            const std::string description(record.description());
+            write_status s = insert_file_record(area, areas, name, description.c_str(), 1, record);
+            if (s.code == write_status::failed) write_failure_box(s.file);
+            *inserted = s.ok();
+        }
+    }
+    wn_delw(box);
+    return answer;
+}
+
+}  // namespace
+
+bool uploadable_name(const directory_record &area, std::string_view disk_name) {
+    if (!pf_is_short_name(disk_name)) return false;
+    const std::string path(area.path());
+    auto found = pf_resolve_path(path + std::string(disk_name));
+    auto stored = pf_resolve_path(path + padded_form(disk_name));
+    return found && stored && *found == *stored;
+}
+
+int area_has_file(char *name, int16_t area, const directory_record *areas) {
+    dir_reader reader(area_dir_path(bbs_config, areas[area]));
+    int has = 0;
+    if (!reader.is_open()) return 0;
+    file_record r;
+    while (reader.next(r)) {
+        char stored[padded_name_size + 1] = {};
+        std::string_view f = r.filename();
+        f.copy(stored, std::min(f.size(), padded_name_size - 1));
+        if (same_file_name(name, stored)) has = 1;
+    }
+    return has;
+}
+
+void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, int16_t all_areas,
+                       const char *mask, int16_t list_window, int16_t area_count) {
+    wn_default_scroll = 0;
+    const directory_record &a = areas[area];
+    int count = area_record_count(a);
+    const std::vector<pf_dir_entry> found = pf_find_files(std::string(a.path()) + mask);
+    if (found.empty()) {
+        if (!all_areas) message_box(any_key_title, no_files_text);
+        wn_default_scroll = 2;
+        return;
+    }
+    for (std::size_t i = 0; i < found.size() && *answer != pick_escape && a.max_files() > count; ++i) {
+        char name[256] = {};
+        found[i].name.copy(name, sizeof name - 1);
+        // A name that does not lead back to this file is listed as it is on
+        // disk (its padded form would name another file) and never offered.
+        if (!uploadable_name(a, found[i].name)) {
+            vs_printf(list_window, 0, 15, 0, "%s\n", name);
+            continue;
+        }
+        const int has = area_has_file(name, area, areas);
+        vs_printf(list_window, 0, 15, 0, "%s\n", name);
+        if (has) continue;
+        bool inserted = false;
+        *answer = offer(name, area, areas, area_count, &inserted);
+        if (inserted) ++count;
+    }
+    if (!all_areas && a.max_files() <= count) message_box(any_key_title, full_text);
+    wn_default_scroll = 2;
+}
+
+void upload_to_area(int16_t area_count, directory_record *areas) {
+    if (area_count <= 0) return;  // an empty list: as after Esc
+    int16_t list = wn_no_window;
+    const int16_t area = pick_area(areas, area_count, 80, " Pick Section To Upload Into ", &area_position, &list);
+    if (area < 0) {
+        wn_delw(list);
+        return;
+    }
+    char mask[16] = {};
+    if (!ask_mask(mask)) {
+        wn_delw(list);
+        return;
+    }
+    wn_default_scroll = 0;
+    const int16_t files = wn_createw(11, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr, nullptr);
+    wn_openw(files);
+    int16_t answer = read_line_entered;
+    upload_area_files(area, areas, &answer, 0, mask, files, area_count);
+    wn_delw(files);
+    wn_default_scroll = 2;
+    wn_delw(list);
+}
+
+void upload_to_all_areas(int16_t area_count, directory_record *areas) {
+    char mask[16] = {};
+    if (!ask_mask(mask)) return;
+    const int16_t progress = wn_createw(10, 80, 1, 1, 1, 1, 10, 80, 0, wn_border_frame, nullptr,
+                                        " Uploading Files For All Sections ");
+    wn_openw(progress);
+    wn_default_scroll = 0;
+    const int16_t files = wn_createw(11, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr,
+                                     " Upload All / Any Key To Abort ");
+    wn_openw(files);
+    int16_t answer = read_line_entered;
+    for (int16_t area = 0; area < area_count; ++area) {
+        vs_printf(progress, 0, 15, 0, "%s\n", std::string(areas[area].name()).c_str());
+        upload_area_files(area, areas, &answer, 1, mask, files, area_count);
+        if (answer == pick_escape) break;
+        if (interrupt_key_pressed()) break;
+        vs_clear(files, 0, 0, 0);
+        vs_locatecur(files, 0, 1, 1);
+    }
+    wn_default_scroll = 2;
+    wn_delw(files);
+    wn_delw(progress);
+}

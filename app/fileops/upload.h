@@ -1,0 +1,39 @@
+// Upload: files that the operator copied into an area's download directory
+// and that have no record yet are offered one by one; each accepted file
+// gets a new record at the front of the area's .dir file.
+#pragma once
+
+#include "app/bbsdata/records.h"
+#include "app/bbsdata/write_status.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Main-menu items "Upload Files" and "Upload Files(ALL)".
+void upload_to_area(int16_t area_count, directory_record *areas);
+void upload_to_all_areas(int16_t area_count, directory_record *areas);
+
+// The worker of both: offers the files of area `area` that match the mask,
+// printing their names into list_window. *answer is the last choice box's
+// result (-1: Esc, which ends the walk).
+void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, int16_t all_areas,
+                       const char *mask, int16_t list_window, int16_t area_count);
+
+// 1 when a record of the area has the same file name, else 0. The name is
+// left in padded form when the area held at least one record (buffer of at
+// least 13 bytes).
+int area_has_file(char *name, int16_t area, const directory_record *areas);
+
+// True when a file found on disk can be recorded: its name has an 8.3 form,
+// and that form, as the BBS stores it, names this very file again.
+bool uploadable_name(const directory_record &area, std::string_view disk_name);
+
+// Makes the record's name, description and (with `upload`) its upload fields
+// and inserts it as record 1 of the area's .dir file.
+write_status insert_file_record(int16_t area, const directory_record *areas, const char *name,
+                                const char *description, int16_t upload, file_record record);
+
+// Today's date as the records hold it: "%02d/%02d/%02d" of month, day and
+// the year's last two digits.
+std::string upload_date_text();

@@ -1,0 +1,39 @@
+// The record that an upload (or a move) inserts at the front of an area.
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/dir_records.h"
+#include "app/bbsdata/names.h"
+#include "app/dialogs/bbs_config.h"
+#include "app/fileops/upload.h"
+#include "platform/file.h"
+#include "platform/system.h"
+
+#include <cstdio>
+
+std::string upload_date_text() {
+    const pf_date d = pf_local_date();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month % 100, d.day % 100, d.year % 100);
+    return text;
+}
+
+write_status insert_file_record(int16_t area, const directory_record *areas, const char *name,
+                                const char *description, int16_t upload, file_record record) {
+    const directory_record &a = areas[area];
+    const std::string padded = padded_form(name);
+    record.set_filename(padded);
+    record.set_description(description);
+    if (upload) {
+        record.bytes[127] = 0;
+        record.set_times_downloaded(0);
+        record.set_word_130(0);
+        record.set_word_132(1);
+        record.set_flags(0);
+        pf_file f = pf_open(std::string(a.path()) + padded, pf_mode::read_only);
+        const std::int64_t length = f ? pf_length(f) : 0;
+        record.set_size(static_cast<std::uint32_t>(length < 0 ? 0 : length));
+        record.set_uploader(uploader_text(bbs_config.sysop_name(), 1, bbs_config.system_number()));
+        record.set_date(upload_date_text());
+        record.set_upload_time(pf_clock_seconds());
+    }
+    return insert_record_at_front(area_dir_path(bbs_config, a), record);
+}

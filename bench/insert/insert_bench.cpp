@@ -1,0 +1,101 @@
+// insert_bench [DIR]: times inserting one record at the front of an area of
+// 32,000 records (the file read whole, the new content written beside it,
+// flushed and renamed over it) against one plain copy of the same .dir file
+// (read and write, and read, write and fsync), in the same run. Works in a
+// scratch directory under DIR (default: the system's temporary directory).
+#include "app/bbsdata/dir_records.h"
+#include "platform/file.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int record_count = 32000;
+
+std::vector<unsigned char> make_image() {
+    std::mt19937 rng(1996);
+    std::vector<unsigned char> image((record_count + 1) * dir_record_size);
+    for (auto &b : image) b = static_cast<unsigned char>(rng());
+    dir_header header;
+    std::copy_n(image.begin(), dir_record_size, header.bytes.begin());
+    header.set_file_count(record_count);
+    std::copy_n(header.bytes.begin(), dir_record_size, image.begin());
+    return image;
+}
+
+void put(const std::string &path, const std::vector<unsigned char> &bytes) {
+    pf_file f = pf_open(path, pf_mode::write_truncate);
+    if (!f || !pf_write(f, bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "insert_bench: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
+template <class F> double millis(F &&work) {
+    auto t0 = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::string base = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
+    std::string templ = base + "/ambrel-insert-bench-XXXXXX";
+    if (!::mkdtemp(templ.data())) {
+        std::fprintf(stderr, "insert_bench: cannot make a directory in %s\n", base.c_str());
+        return 1;
+    }
+    const std::string dir = templ, path = dir + "/AREA.dir", copy = dir + "/COPY.dir";
+    const auto image = make_image();
+    const int rounds = 9;
+
+    auto plain_copy = [&](bool flush) {
+        put(path, image);
+        return millis([&] {
+            pf_file in = pf_open(path, pf_mode::read_only);
+            std::vector<unsigned char> bytes(static_cast<std::size_t>(pf_length(in)));
+            pf_read(in, bytes.data(), bytes.size());
+            pf_file out = pf_open(copy, pf_mode::write_truncate);
+            pf_write(out, bytes.data(), bytes.size());
+            if (flush) ::fsync(out.fd);
+        });
+    };
+    file_record fresh;
+    fresh.set_filename("NEWFILE .ZIP");
+    fresh.set_description("The record put in front");
+    auto insert = [&] {
+        put(path, image);
+        return millis([&] {
+            if (!insert_record_at_front(path, fresh).ok()) std::fprintf(stderr, "insert_bench: insertion failed\n");
+        });
+    };
+
+    std::vector<double> plain, flushed, inserted;
+    for (int r = 0; r < rounds; ++r) {
+        plain.push_back(plain_copy(false));
+        flushed.push_back(plain_copy(true));
+        inserted.push_back(insert());
+    }
+    const double p = median(plain), f = median(flushed), i = median(inserted);
+    std::printf("%d records, %zu bytes, median of %d runs\n", record_count, image.size(), rounds);
+    std::printf("plain copy (read, write)            %8.2f ms\n", p);
+    std::printf("plain copy (read, write, fsync)     %8.2f ms\n", f);
+    std::printf("insert at the front (safe replace)  %8.2f ms  = %.2f x plain copy, %.2f x with fsync\n", i, i / p,
+                i / f);
+    std::filesystem::remove_all(dir);
+    return 0;
+}

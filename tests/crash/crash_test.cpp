@@ -1,0 +1,219 @@
+// Interrupts each file operation at every change it makes to the disk and
+// checks after each interruption that nothing was lost: every record, every
+// extended description and every download file from before is still there,
+// whole (a moved file in its source area or its target, or in both), and
+// every .dir and .EXT file reads back cleanly.
+#include "tests/crash/crash_bbs.h"
+
+#include "platform/path.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace crash;
+
+namespace {
+
+// Where each record may be after the operation: its own area, or one of
+// these (by area name). `may_vanish`: the operation deletes it.
+struct record_rule {
+    std::set<std::string> areas;
+    bool may_vanish = false;
+};
+
+struct operation {
+    const char *name;
+    std::map<std::string, record_rule> rules;  // by padded name; others stay where they are
+    std::set<std::string> disk_may_vanish;     // download files (host names) the operation deletes
+    std::map<std::string, std::string> disk_may_move;  // file -> the only other place it may be
+    bool dirs_dat_changes = false;
+};
+
+// Runs the driver in the BBS with a crash at change n (0: none). True when
+// it ran to its end, false when it was killed; any other end fails the test.
+bool run_driver(const fs::path &root, const char *op, unsigned long n, bool *killed) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(root.c_str()) != 0) ::_exit(100);
+        const std::string at = std::to_string(n);
+        ::setenv("AMBREL_CRASH_AT", at.c_str(), 1);
+        ::execl(CRASH_DRIVER, CRASH_DRIVER, op, static_cast<char *>(nullptr));
+        ::_exit(101);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    *killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (*killed) return false;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << op << " at change " << n << " ended with status " << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string disk_name(const file_record &r) { return pf_plain_name(r.filename()); }
+
+const file_record *find(const area_state &a, const file_record &r) {
+    for (const file_record &x : a.records)
+        if (x.filename() == r.filename()) return &x;
+    return nullptr;
+}
+
+// Everything from before is still present and every file reads cleanly.
+void check_nothing_lost(const operation &op, const bbs_state &before, const bbs_state &after, const bytes &final_dirs,
+                        const std::string &when) {
+    SCOPED_TRACE(when);
+    for (const area_state &a : after.areas) {
+        EXPECT_TRUE(a.dir_clean) << a.filename << ".dir is cut short";
+        EXPECT_TRUE(a.ext_clean) << a.filename << ".EXT is cut short";
+    }
+    if (op.dirs_dat_changes)
+        EXPECT_TRUE(after.dirs_dat == before.dirs_dat || after.dirs_dat == final_dirs) << "dirs.dat is neither old nor new";
+    else
+        EXPECT_EQ(after.dirs_dat, before.dirs_dat);
+
+    for (std::size_t i = 0; i < before.areas.size(); ++i) {
+        const area_state &home = before.areas[i];
+        for (const file_record &r : home.records) {
+            const std::string name(r.filename());
+            record_rule rule;
+            if (auto it = op.rules.find(name); it != op.rules.end()) rule = it->second;
+            rule.areas.insert(home.filename);
+            bool whole_somewhere = false;
+            for (const area_state &a : after.areas) {
+                if (!rule.areas.count(a.filename)) continue;
+                const file_record *x = find(a, r);
+                if (!x || x->bytes != r.bytes) continue;
+                if ((r.flags() & flag_extended_description) &&
+                    (!a.ext.count(name) || a.ext.at(name) != home.ext.at(name)))
+                    continue;
+                const fs::path was = home.download / disk_name(r);
+                if (before.disk.count(was)) {
+                    const fs::path now = a.download / disk_name(r);
+                    if (!after.disk.count(now) || after.disk.at(now) != before.disk.at(was)) continue;
+                }
+                whole_somewhere = true;
+            }
+            EXPECT_TRUE(whole_somewhere || rule.may_vanish) << name << " of " << home.filename << " is lost";
+        }
+    }
+    for (const auto &[path, content] : before.disk) {
+        const std::string file = path.filename().string();
+        if (after.disk.count(path)) {
+            EXPECT_EQ(after.disk.at(path), content) << path << " changed";
+            continue;
+        }
+        if (op.disk_may_vanish.count(file)) continue;
+        auto moved = op.disk_may_move.find(file);
+        const bool elsewhere = moved != op.disk_may_move.end() && after.disk.count(path.parent_path().parent_path() / moved->second / file);
+        EXPECT_TRUE(elsewhere) << path << " is gone";
+    }
+    // A file under its real name is always whole: a copy in progress has a name of its own.
+    for (const auto &[path, content] : after.disk) {
+        if (before.disk.count(path)) continue;
+        const fs::path origin = path.parent_path().parent_path() / "A" / path.filename();
+        if (before.disk.count(origin)) {
+            EXPECT_EQ(content, before.disk.at(origin)) << path << " is not a whole copy";
+        }
+    }
+}
+
+std::vector<std::string> names_of(const area_state &a) {
+    std::vector<std::string> v;
+    for (const file_record &r : a.records) v.emplace_back(r.filename());
+    return v;
+}
+
+std::vector<std::string> area_names_in(const bytes &dirs) {
+    std::vector<std::string> v;
+    for (std::size_t at = 0; at + 141 <= dirs.size(); at += 141)
+        v.emplace_back(reinterpret_cast<const char *>(&dirs[at + 41]));
+    return v;
+}
+
+// What the whole run must have done.
+void check_end(const std::string &op, const bbs_state &s) {
+    using names = std::vector<std::string>;
+    const area_state &alpha = s.areas[0], &bravo = s.areas[1], &delta = s.areas[3];
+    if (op == "upload") {
+        EXPECT_EQ(names_of(alpha), (names{"NEW1    .ZIP", "NEW2    .ARJ", "DELTA1  .ZIP", "ZETA    .ZIP", "BETA    .ZIP",
+                                         "MU      .TXT", "ALEPH   .ZIP"}));
+    } else if (op == "move") {
+        EXPECT_EQ(names_of(alpha), (names{"BETA    .ZIP", "ALEPH   .ZIP"}));
+        EXPECT_EQ(names_of(bravo), (names{"ZETA    .ZIP", "OMEGA   .ZIP"}));
+        EXPECT_EQ(names_of(delta), (names{"MU      .TXT", "DELTA1  .ZIP"}));
+        EXPECT_FALSE(alpha.ext.count("ZETA    .ZIP") || alpha.ext.count("MU      .TXT"));
+        EXPECT_TRUE(bravo.ext.count("ZETA    .ZIP") && delta.ext.count("MU      .TXT"));
+        EXPECT_TRUE(s.disk.count("FILES/B/ZETA.ZIP") && !s.disk.count("FILES/A/ZETA.ZIP"));
+        EXPECT_TRUE(s.disk.count("FILES/A/MU.TXT")) << "a file of a shared directory stays";
+    } else if (op == "delete") {
+        EXPECT_EQ(names_of(alpha), (names{"MU      .TXT", "ALEPH   .ZIP"}));
+        EXPECT_FALSE(alpha.ext.count("ZETA    .ZIP"));
+        EXPECT_FALSE(s.disk.count("FILES/A/ZETA.ZIP"));
+        EXPECT_TRUE(s.disk.count("FILES/A/BETA.ZIP"));
+    } else if (op == "sort") {
+        EXPECT_EQ(names_of(alpha), (names{"ALEPH   .ZIP", "BETA    .ZIP", "MU      .TXT", "ZETA    .ZIP"}));
+    } else if (op == "add-area") {
+        EXPECT_EQ(area_names_in(s.dirs_dat), (names{"ALPHA", "NONAME", "BRAVO", "CHARLIE", "DELTA"}));
+    } else if (op == "delete-area") {
+        EXPECT_EQ(area_names_in(s.dirs_dat), (names{"ALPHA", "CHARLIE", "DELTA"}));
+    }
+}
+
+struct CrashTest : ::testing::TestWithParam<operation> {};
+
+}  // namespace
+
+TEST_P(CrashTest, NothingIsLostWhereverTheOperationStops) {
+    const operation &op = GetParam();
+    char templ[] = "/tmp/ambrel-crash-XXXXXX";
+    const fs::path base = ::mkdtemp(templ);
+    const fs::path pristine = base / "pristine";
+    make_crash_bbs(pristine);
+    const bbs_state before = read_state(pristine);
+
+    // The whole run first: it gives the new dirs.dat, and the end state.
+    const fs::path whole = base / "whole";
+    fs::copy(pristine, whole, fs::copy_options::recursive);
+    bool killed = false;
+    ASSERT_TRUE(run_driver(whole, op.name, 0, &killed));
+    const bbs_state done = read_state(whole);
+    if (op.dirs_dat_changes) {
+        EXPECT_NE(done.dirs_dat, before.dirs_dat);
+    }
+    check_nothing_lost(op, before, done, done.dirs_dat, "after the whole run");
+    check_end(op.name, done);
+
+    unsigned long interrupted = 0;
+    for (unsigned long n = 1; n < 2000; ++n) {
+        const fs::path run = base / ("run" + std::to_string(n));
+        fs::copy(pristine, run, fs::copy_options::recursive);
+        const bool completed = run_driver(run, op.name, n, &killed);
+        check_nothing_lost(op, before, read_state(run), done.dirs_dat, "stopped at change " + std::to_string(n));
+        fs::remove_all(run);
+        if (completed || !killed || ::testing::Test::HasFailure()) break;
+        ++interrupted;
+    }
+    EXPECT_GT(interrupted, 2u) << "the operation was hardly interrupted";
+    fs::remove_all(base);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, CrashTest,
+    ::testing::Values(
+        operation{"upload", {}, {}, {}, false},
+        operation{"move",
+                  {{"ZETA    .ZIP", {{"BRAVO"}, false}}, {"MU      .TXT", {{"DELTA"}, false}}},
+                  {},
+                  {{"ZETA.ZIP", "B"}},
+                  false},
+        operation{"delete", {{"ZETA    .ZIP", {{}, true}}, {"BETA    .ZIP", {{}, true}}}, {"ZETA.ZIP"}, {}, false},
+        operation{"sort", {}, {}, {}, false}, operation{"add-area", {}, {}, {}, true},
+        operation{"delete-area", {}, {}, {}, true}),
+    [](const ::testing::TestParamInfo<operation> &info) {
+        std::string n = info.param.name;
+        for (char &c : n)
+            if (c == '-') c = '_';
+        return n;
+    });

@@ -1,0 +1,187 @@
+// Change file information: the queue, the field editor and the extended
+// description dialogs.
+#include "app/bbsdata/dir_image.h"
+#include "app/fileops/change_info.h"
+#include "tests/fileops/ops_fixture.h"
+
+using namespace fixture;
+
+namespace {
+
+struct ChangeInfoTest : OperationTest {
+    std::vector<file_record> recs = numbered(3);
+
+    void SetUp() override {
+        OperationTest::SetUp();
+        bbs.add_area("AREA");
+        recs[1].set_times_downloaded(26);
+        recs[1].set_flags(0x0101);
+        write_file(bbs.dir_file(0), dir_bytes(3, recs));
+    }
+    file_record record(std::uint32_t n) const { return dir_image{read_file(bbs.dir_file(0))}.record(n); }
+    // Area, file 2, then field `field` of the queue; after the edit's own
+    // keys, Esc leaves the queue and Esc the listing.
+    void open_field(int field) {
+        keys({key::home, key::enter, key::down, key::enter, key::home});
+        for (int i = 0; i < field; ++i) keys({key::down});
+        keys({key::enter});
+    }
+    void leave() { keys({key::esc, key::esc}); }
+    void run() {
+        auto t = table();
+        change_file_information(count(), t.data());
+        EXPECT_EQ(headless_keys_left(), 0u);
+    }
+    std::string queue_row(int r) const {
+        const auto q = windows_titled(" Change File Information Queue ");
+        std::string row = q.empty() ? "" : q.back().text(r, 2, 40);
+        return row.erase(row.find_last_not_of(' ') + 1);
+    }
+};
+
+}  // namespace
+
+TEST_F(ChangeInfoTest, TheQueueShowsTheRecord) {
+    keys({key::home, key::enter, key::down, key::enter});
+    leave();
+    run();
+    EXPECT_EQ(queue_row(1), "Filename     : FILE0002.ZIP");
+    EXPECT_EQ(queue_row(3), "Extended Desc: NO");
+    EXPECT_EQ(queue_row(6), "Times D/L    : 1a");
+    EXPECT_EQ(queue_row(7), "Files Size   : N/A");
+}
+
+TEST_F(ChangeInfoTest, ANewDescriptionChangesThatSlotOnly) {
+    open_field(1);
+    text("Better words\r");
+    leave();
+    run();
+    file_record want = recs[1];
+    want.set_description("Better words");
+    EXPECT_EQ(record(2).bytes, want.bytes);
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(3, {recs[0], want, recs[2]}));
+}
+
+TEST_F(ChangeInfoTest, ATypedFileNameIsStoredPaddedAndTheDiskFileKeepsItsName) {
+    write_text(bbs.download(0) / "FILE0002.ZIP", "x");
+    open_field(0);
+    text("readme.txt\r");
+    leave();
+    run();
+    EXPECT_EQ(record(2).filename(), "README  .TXT");
+    EXPECT_TRUE(fs::exists(bbs.download(0) / "FILE0002.ZIP"));
+}
+
+TEST_F(ChangeInfoTest, EscInTheEditorLeavesTheFileUnwritten) {
+    const ino_t before = inode_of(bbs.dir_file(0));
+    open_field(1);
+    text("typed, then\x1b");
+    leave();
+    run();
+    EXPECT_EQ(inode_of(bbs.dir_file(0)), before);
+    EXPECT_EQ(record(2).bytes, recs[1].bytes);
+}
+
+TEST_F(ChangeInfoTest, ThreeLinesAreSavedWithTheirLineEnds) {
+    write_file(bbs.ext_file(0), ext_entry_bytes("FILE0001.ZIP", "another file's"));
+    open_field(2);
+    text("line one\rline two\rline three\r\r");
+    keys({key::home, key::enter});  // Save
+    leave();
+    run();
+    EXPECT_EQ(read_file(bbs.ext_file(0)), concat({ext_entry_bytes("FILE0001.ZIP", "another file's"),
+                                                   ext_entry_bytes("FILE0002.ZIP", "line one\r\nline two\r\nline three\r\n")}));
+    EXPECT_EQ(record(2).flags(), flag_extended_description) << "the whole word is set";
+    const auto preview = windows_titled(" New Extended Description ");
+    ASSERT_EQ(preview.size(), 1u);
+    EXPECT_EQ(preview[0].text(2, 1, 8), "line two");
+}
+
+TEST_F(ChangeInfoTest, AnEmptyTextSavedIsAnEntryOfLengthZero) {
+    open_field(2);
+    text("\r");
+    keys({key::home, key::enter});
+    leave();
+    run();
+    EXPECT_EQ(read_file(bbs.ext_file(0)), ext_entry_bytes("FILE0002.ZIP", ""));
+    EXPECT_EQ(record(2).flags(), flag_extended_description);
+}
+
+TEST_F(ChangeInfoTest, DontSaveChangesNothing) {
+    open_field(2);
+    text("some text\r\r");
+    keys({key::home, key::down, key::enter});
+    leave();
+    run();
+    EXPECT_EQ(fs::file_size(bbs.ext_file(0)), 0u) << "the dialog leaves an empty file behind";
+    EXPECT_EQ(record(2).bytes, recs[1].bytes);
+}
+
+TEST_F(ChangeInfoTest, AnExistingThirdEntryIsShownAndDeleted) {
+    const bytes a = ext_entry_bytes("FILE0001.ZIP", "a"), c = ext_entry_bytes("FILE0003.ZIP", "c");
+    write_file(bbs.ext_file(0), concat({a, c, ext_entry_bytes("FILE0002.ZIP", "current text\r\nsecond row\r\n")}));
+    open_field(2);
+    keys({key::home, key::enter});  // Delete
+    leave();
+    run();
+    const auto shown = windows_titled(" Current Extended Description ");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text(1, 1, 12), "current text");
+    EXPECT_EQ(shown[0].text(2, 1, 10), "second row");
+    EXPECT_EQ(read_file(bbs.ext_file(0)), concat({a, c}));
+    EXPECT_EQ(record(2).flags(), 0) << "every bit of the word is cleared";
+}
+
+TEST_F(ChangeInfoTest, ReplaceTakesTheOldEntriesOutAndAppendsTheNew) {
+    const bytes c = ext_entry_bytes("FILE0003.ZIP", "c");
+    write_file(bbs.ext_file(0), concat({ext_entry_bytes("FILE0002.ZIP", "old"), c, ext_entry_bytes("FILE0002.ZIP", "older")}));
+    open_field(2);
+    keys({key::home, key::down, key::enter});  // Replace
+    text("new\r\r");
+    keys({key::home, key::enter});  // Save
+    leave();
+    run();
+    EXPECT_EQ(read_file(bbs.ext_file(0)), concat({c, ext_entry_bytes("FILE0002.ZIP", "new\r\n")}));
+    EXPECT_EQ(record(2).flags(), flag_extended_description);
+}
+
+TEST_F(ChangeInfoTest, ADescriptionFileThatCannotBeWrittenIsReportedAndLeavesTheFlag) {
+    const bytes entry = ext_entry_bytes("FILE0001.ZIP", "a");
+    write_file(bbs.ext_file(0), entry);
+    auto t = table();
+    bbs.open_to_all();
+    struct row {
+        const char *what;
+        bool read_only;     // the file may not be opened for writing
+        rlim_t size_limit;  // the new content is too big for the disk
+        std::vector<uint16_t> script;
+    } rows[] = {
+        {"read-only file", true, 0, {key::space}},
+        {"full disk", false, 20, {}},
+    };
+    for (const row &r : rows) {
+        fs::permissions(bbs.ext_file(0), r.read_only ? fs::perms(0444) : fs::perms(0666));
+        const int code = in_child(
+            [&] {
+                open_field(2);
+                if (!r.read_only) {
+                    text("x\r\r");
+                    keys({key::home, key::enter, key::space});  // Save; the failure box takes a key
+                } else {
+                    keys(r.script);
+                }
+                leave();
+                change_file_information(count(), t.data());
+                const auto texts = message_texts();
+                return headless_keys_left() == 0 && texts.size() == 1 &&
+                               texts[0].find("Could Not Write File: " + std::string(bbs.config.datadir()) + "AREA.EXT") !=
+                                   std::string::npos
+                           ? 0
+                           : 1;
+            },
+            r.size_limit, r.read_only);
+        EXPECT_EQ(code, 0) << r.what;
+        EXPECT_EQ(record(2).flags(), recs[1].flags()) << r.what;
+        EXPECT_EQ(read_file(bbs.ext_file(0)), entry) << r.what;
+    }
+}

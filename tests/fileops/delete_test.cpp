@@ -1,0 +1,127 @@
+// Deleting tagged files from an area.
+#include "app/bbsdata/dir_image.h"
+#include "app/fileops/delete.h"
+#include "tests/fileops/ops_fixture.h"
+
+using namespace fixture;
+
+namespace {
+
+using name_list = std::vector<std::string>;
+const std::vector<uint16_t> with_file = {key::home, key::enter}, record_only = {key::home, key::down, key::enter};
+
+struct DeleteTest : OperationTest {
+    std::vector<file_record> recs = numbered(5);
+
+    void SetUp() override {
+        OperationTest::SetUp();
+        bbs.add_area("AREA");
+        write_file(bbs.dir_file(0), dir_bytes(5, recs));
+        for (int i = 1; i <= 5; ++i) write_text(bbs.download(0) / ("FILE000" + std::to_string(i) + ".ZIP"), "x");
+    }
+    name_list names() const {
+        name_list v;
+        dir_image d{read_file(bbs.dir_file(0))};
+        for (std::uint32_t k = 1; k <= d.count(); ++k) v.emplace_back(d.record(k).filename());
+        return v;
+    }
+    bool on_disk(int i) const { return fs::exists(bbs.download(0) / ("FILE000" + std::to_string(i) + ".ZIP")); }
+    void script(const std::vector<int> &tag_rows, const std::vector<std::vector<uint16_t>> &choices) {
+        keys({key::home, key::enter});
+        int at = 1;
+        for (int r : tag_rows) {
+            for (; at < r; ++at) keys({key::down});
+            keys({key::space});
+        }
+        keys({key::enter});
+        for (const auto &c : choices) keys(c);
+    }
+    void run() {
+        auto t = table();
+        delete_tagged_files(count(), t.data());
+        EXPECT_EQ(headless_keys_left(), 0u);
+    }
+};
+
+}  // namespace
+
+TEST_F(DeleteTest, RecordsOnlyGoTheFilesStayAndTheLengthStays) {
+    script({2, 4}, {record_only, record_only});
+    run();
+    EXPECT_EQ(names(), (name_list{"FILE0001.ZIP", "FILE0003.ZIP", "FILE0005.ZIP"}));
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(3, {recs[0], recs[2], recs[4], recs[4], recs[4]}));
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(on_disk(i)) << i;
+}
+
+TEST_F(DeleteTest, TheLastRecordWithItsFile) {
+    script({5}, {with_file});
+    run();
+    EXPECT_FALSE(on_disk(5));
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(4, recs)) << "nothing shifts";
+    const auto boxes = windows_titled("File: FILE0005.ZIP");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(all_text(boxes[0]).substr(1),  // column 1 holds the marker
+              "Remove From BBS Database and Delete File From Disk\n Only Remove From BBS Database\n");
+}
+
+TEST_F(DeleteTest, OnlyAFlaggedRecordTakesItsExtendedDescription) {
+    recs[0].set_flags(flag_extended_description);
+    write_file(bbs.dir_file(0), dir_bytes(5, recs));
+    const bytes e1 = ext_entry_bytes("FILE0001.ZIP", "one"), e2 = ext_entry_bytes("FILE0002.ZIP", "two, unflagged");
+    write_file(bbs.ext_file(0), concat({e1, e2}));
+    script({1, 2}, {record_only, record_only});
+    run();
+    EXPECT_EQ(read_file(bbs.ext_file(0)), e2);
+}
+
+TEST_F(DeleteTest, EscInTheSecondOfThreeChoiceBoxes) {
+    script({1, 2, 3}, {with_file, {key::esc}});
+    run();
+    EXPECT_EQ(names(), (name_list{"FILE0002.ZIP", "FILE0003.ZIP", "FILE0004.ZIP", "FILE0005.ZIP"}));
+    EXPECT_FALSE(on_disk(1));
+    EXPECT_TRUE(on_disk(2));
+}
+
+TEST_F(DeleteTest, AFileAlreadyGoneFromDiskIsNoFailure) {
+    fs::remove(bbs.download(0) / "FILE0003.ZIP");
+    script({3}, {with_file});
+    run();
+    EXPECT_EQ(names().size(), 4u);
+    EXPECT_TRUE(message_texts().empty());
+}
+
+TEST_F(DeleteTest, AFileThatCannotBeDeletedIsNamedAndItsRecordStillGoes) {
+    auto t = table();
+    bbs.open_to_all();
+    fs::permissions(bbs.download(0), fs::perms(0555));
+    const std::string file = std::string(bbs.areas[0].path()) + "FILE0002.ZIP";
+    const int code = in_child(
+        [&] {
+            script({2}, {with_file, {key::space}});
+            delete_tagged_files(count(), t.data());
+            const auto texts = message_texts();
+            return texts.size() == 1 && texts[0].find("Could Not Delete File: " + file) != std::string::npos ? 0 : 1;
+        },
+        0, true);
+    fs::permissions(bbs.download(0), fs::perms::all);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(on_disk(2));
+    EXPECT_EQ(names(), (name_list{"FILE0001.ZIP", "FILE0003.ZIP", "FILE0004.ZIP", "FILE0005.ZIP"}));
+}
+
+TEST_F(DeleteTest, AReadOnlyDirFileIsReportedAndKept) {
+    auto t = table();
+    const bytes before = read_file(bbs.dir_file(0));
+    bbs.open_to_all();
+    fs::permissions(bbs.dir_file(0), fs::perms(0444));
+    const int code = in_child(
+        [&] {
+            script({1}, {{key::space}});
+            delete_tagged_files(count(), t.data());
+            return message_texts().size() == 1 ? 0 : 1;
+        },
+        0, true);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read_file(bbs.dir_file(0)), before);
+    EXPECT_TRUE(on_disk(1));
+}

@@ -1,0 +1,206 @@
+// Moving tagged files between areas.
+#include "app/bbsdata/dir_image.h"
+#include "app/fileops/move.h"
+#include "tests/fileops/ops_fixture.h"
+
+using namespace fixture;
+
+namespace {
+
+using name_list = std::vector<std::string>;
+
+struct MoveTest : OperationTest {
+    std::vector<file_record> src = numbered(6);
+    std::vector<file_record> dst = numbered(3, 101);
+
+    void SetUp() override {
+        OperationTest::SetUp();
+        bbs.add_area("SRC");
+        bbs.add_area("DST");
+        write_file(bbs.dir_file(0), dir_bytes(6, src));
+        write_file(bbs.dir_file(1), dir_bytes(3, dst));
+        for (const file_record &r : src) put(0, r);
+    }
+    void put(int area, const file_record &r, const std::string &content = "") const {
+        write_text(bbs.download(area) / plain(r), content.empty() ? "data of " + plain(r) : content);
+    }
+    static std::string plain(const file_record &r) {
+        std::string n(r.filename());
+        n.erase(std::remove(n.begin(), n.end(), ' '), n.end());
+        return n;
+    }
+    name_list names(int area) const {
+        name_list v;
+        dir_image d{read_file(bbs.dir_file(area))};
+        for (std::uint32_t k = 1; k <= d.count(); ++k) v.emplace_back(d.record(k).filename());
+        return v;
+    }
+    // Lists remember their positions for the whole run, so every choice
+    // starts from Home. Source list: first area; the listing: tags on the given rows (moving
+    // down from row 1), Enter; then the target choices.
+    void script(const std::vector<int> &tag_rows, const std::vector<std::vector<uint16_t>> &targets) {
+        keys({key::home, key::enter});
+        int at = 1;
+        for (int r : tag_rows) {
+            for (; at < r; ++at) keys({key::down});
+            for (; at > r; --at) keys({key::up});
+            keys({key::space});
+        }
+        keys({key::enter});
+        for (const auto &t : targets) keys(t);
+    }
+    void run() {
+        auto t = table();
+        move_tagged_files(count(), t.data());
+        EXPECT_EQ(headless_keys_left(), 0u);
+    }
+};
+
+const std::vector<uint16_t> to_dst = {key::home, key::down, key::enter};
+
+}  // namespace
+
+TEST_F(MoveTest, TwoTaggedFilesGoToTheFrontOfTheTargetInTaggingOrder) {
+    script({5, 2}, {to_dst, {key::enter}});  // the second list remembers DST
+    run();
+    EXPECT_EQ(names(0), (name_list{"FILE0001.ZIP", "FILE0003.ZIP", "FILE0004.ZIP", "FILE0006.ZIP"}));
+    EXPECT_EQ(names(1), (name_list{"FILE0002.ZIP", "FILE0005.ZIP", "FILE0101.ZIP", "FILE0102.ZIP", "FILE0103.ZIP"}));
+    dir_image target{read_file(bbs.dir_file(1))};
+    EXPECT_EQ(target.record(1).bytes, src[1].bytes) << "the record arrives unchanged";
+    EXPECT_EQ(target.record(2).bytes, src[4].bytes);
+    dir_image source{read_file(bbs.dir_file(0))};
+    EXPECT_EQ(fs::file_size(bbs.dir_file(0)), 7u * 144) << "the source keeps its length";
+    EXPECT_EQ(source.header().file_count(), 4u);
+    EXPECT_TRUE(fs::exists(bbs.download(1) / "FILE0002.ZIP"));
+    EXPECT_FALSE(fs::exists(bbs.download(0) / "FILE0002.ZIP"));
+    EXPECT_EQ(text_of(read_file(bbs.download(1) / "FILE0005.ZIP")), "data of FILE0005.ZIP");
+}
+
+TEST_F(MoveTest, TheExtendedDescriptionGoesAlong) {
+    src[2].set_flags(flag_extended_description);
+    write_file(bbs.dir_file(0), dir_bytes(6, src));
+    bytes other = ext_entry_bytes("FILE0001.ZIP", "not flagged, stays");
+    write_file(bbs.ext_file(0), concat({other, ext_entry_bytes("FILE0003.ZIP", "goes along\r\n")}));
+    write_file(bbs.ext_file(1), ext_entry_bytes("FILE0101.ZIP", "target's own"));
+    script({3}, {to_dst});
+    run();
+    EXPECT_EQ(read_file(bbs.ext_file(0)), other);
+    EXPECT_EQ(read_file(bbs.ext_file(1)),
+              concat({ext_entry_bytes("FILE0101.ZIP", "target's own"), ext_entry_bytes("FILE0003.ZIP", "goes along\r\n")}));
+}
+
+TEST_F(MoveTest, ATargetThatHasTheFileGetsTheNoticeAndNothingMoves) {
+    write_file(bbs.dir_file(1), dir_bytes(1, {make_record("file0004.zip", "same name, other case")}));
+    script({4}, {to_dst, {key::space}});  // the notice takes one key
+    run();
+    EXPECT_EQ(names(0).size(), 6u);
+    const auto notices = windows_titled(" ANY KEY TO CONTINUE ");
+    ASSERT_EQ(notices.size(), 1u);
+    const std::string notice = "               File Already Exists In That Directory  : Skipped ";
+    EXPECT_EQ(notices[0].text(1).substr(0, notice.size()), notice);
+}
+
+TEST_F(MoveTest, ChoosingTheSourceItselfIsRefused) {
+    script({1}, {{key::home, key::enter}, {key::space}});
+    run();
+    EXPECT_EQ(names(0).size(), 6u);
+    EXPECT_TRUE(fs::exists(bbs.download(0) / "FILE0001.ZIP"));
+}
+
+TEST_F(MoveTest, TheCopyReplacesALongerUnrecordedFileWhole) {
+    put(1, src[0], std::string(5000, 'L'));
+    script({1}, {to_dst});
+    run();
+    EXPECT_EQ(fs::file_size(bbs.download(1) / "FILE0001.ZIP"), std::string("data of FILE0001.ZIP").size());
+}
+
+TEST_F(MoveTest, AMissingSourceFileStillMovesTheRecord) {
+    fs::remove(bbs.download(0) / "FILE0002.ZIP");
+    script({2}, {to_dst});
+    run();
+    EXPECT_EQ(names(1).front(), "FILE0002.ZIP");
+    EXPECT_EQ(names(0).size(), 5u);
+    EXPECT_FALSE(fs::exists(bbs.download(1) / "FILE0002.ZIP"));
+}
+
+TEST_F(MoveTest, ASharedDownloadDirectoryKeepsTheFile) {
+    bbs.add_area("SHARED", "SRC");  // the same download directory as SRC
+    write_file(bbs.dir_file(2), dir_bytes(0, {}));
+    script({3}, {{key::home, key::down, key::down, key::enter}});
+    run();
+    EXPECT_EQ(names(2), (name_list{"FILE0003.ZIP"}));
+    EXPECT_EQ(names(0).size(), 5u);
+    EXPECT_EQ(read_file(bbs.download(0) / "FILE0003.ZIP").size(), std::string("data of FILE0003.ZIP").size());
+}
+
+TEST_F(MoveTest, EscAtTheSecondTargetListMovesOnlyTheFirst) {
+    script({1, 2, 3}, {to_dst, {key::esc}});
+    run();
+    EXPECT_EQ(names(1).front(), "FILE0001.ZIP");
+    EXPECT_EQ(names(0), (name_list{"FILE0002.ZIP", "FILE0003.ZIP", "FILE0004.ZIP", "FILE0005.ZIP", "FILE0006.ZIP"}));
+    EXPECT_EQ(windows_titled(" Move FILE0003.ZIP To Which Section? ").size(), 0u);
+}
+
+TEST_F(MoveTest, ATargetWithoutADirFileKeepsEverythingInTheSource) {
+    fs::remove(bbs.dir_file(1));
+    const bytes before = read_file(bbs.dir_file(0));
+    script({1}, {to_dst, {key::space}});
+    run();
+    EXPECT_EQ(read_file(bbs.dir_file(0)), before);
+    EXPECT_TRUE(fs::exists(bbs.download(0) / "FILE0001.ZIP"));
+    EXPECT_FALSE(fs::exists(bbs.download(1) / "FILE0001.ZIP"));
+    ASSERT_EQ(message_texts().size(), 1u);
+    EXPECT_NE(message_texts()[0].find("DST.dir"), std::string::npos);
+}
+
+TEST_F(MoveTest, ACopyThatCannotBeWrittenMovesNothing) {
+    const bytes source_before = read_file(bbs.dir_file(0)), target_before = read_file(bbs.dir_file(1));
+    auto t = table();
+    bbs.open_to_all();
+    fs::permissions(bbs.download(1), fs::perms(0555));
+    const int code = in_child(
+        [&] {
+            script({1}, {to_dst, {key::space}});
+            move_tagged_files(count(), t.data());
+            const auto texts = message_texts();
+            return texts.size() == 1 && texts[0].find("Could Not Copy File: " + std::string(bbs.areas[0].path()) +
+                                                      "FILE0001.ZIP") != std::string::npos
+                       ? 0
+                       : 1;
+        },
+        0, true);
+    fs::permissions(bbs.download(1), fs::perms::all);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read_file(bbs.dir_file(0)), source_before);
+    EXPECT_EQ(read_file(bbs.dir_file(1)), target_before);
+    EXPECT_TRUE(fs::exists(bbs.download(0) / "FILE0001.ZIP"));
+}
+
+TEST_F(MoveTest, ATargetDescriptionFileThatCannotBeWrittenUndoesTheMove) {
+    src[0].set_flags(flag_extended_description);
+    write_file(bbs.dir_file(0), dir_bytes(6, src));
+    const bytes entry = ext_entry_bytes("FILE0001.ZIP", "must not be lost");
+    write_file(bbs.ext_file(0), entry);
+    fs::create_directory(bbs.ext_file(1));  // nothing can be written there
+    const bytes source_before = read_file(bbs.dir_file(0));
+    script({1}, {to_dst, {key::space}});
+    run();
+    EXPECT_EQ(read_file(bbs.dir_file(0)), source_before);
+    EXPECT_EQ(read_file(bbs.ext_file(0)), entry);
+    EXPECT_EQ(names(1), (name_list{"FILE0101.ZIP", "FILE0102.ZIP", "FILE0103.ZIP"}));
+    EXPECT_FALSE(fs::exists(bbs.download(1) / "FILE0001.ZIP"));
+    EXPECT_TRUE(fs::exists(bbs.download(0) / "FILE0001.ZIP"));
+}
+
+TEST_F(MoveTest, CollectedNamesArePaddedAndEndedByAnEmptyEntry) {
+    src[3].set_filename("lower.c");
+    dir_image image{dir_bytes(6, src)};
+    tag_list[0] = 4;
+    tag_list[1] = 1;
+    tag_list[2] = -1;
+    std::strcpy(tagged_names[2], "STALE");
+    collect_tagged_names(image);
+    EXPECT_STREQ(tagged_names[0], "LOWER   .C  ");
+    EXPECT_STREQ(tagged_names[1], "FILE0001.ZIP");
+    EXPECT_EQ(tagged_names[2][0], 0);
+}

@@ -1,0 +1,223 @@
+// Upload to one area and to all areas.
+#include "app/bbsdata/dir_image.h"
+#include "app/fileops/upload.h"
+#include "platform/system.h"
+#include "tests/fileops/ops_fixture.h"
+
+using namespace fixture;
+
+namespace {
+
+struct UploadTest : OperationTest {
+    dir_image dir(int area) const { return dir_image{read_file(bbs.dir_file(area))}; }
+    std::vector<std::string> names(int area) const {
+        std::vector<std::string> v;
+        dir_image d = dir(area);
+        for (std::uint32_t k = 1; k <= d.count(); ++k) v.emplace_back(d.record(k).filename());
+        return v;
+    }
+    void put(int area, const std::string &name, std::size_t size = 10) const {
+        write_text(bbs.download(area) / name, std::string(size, 'u'));
+    }
+    // The names printed into the list window of the last upload.
+    std::vector<std::string> listed() const {
+        std::vector<std::string> v;
+        for (const window_snapshot &w : deleted_windows::seen) {
+            if (w.vs_rows != 11 || w.y != 13 || !w.tile_title.empty()) continue;
+            for (int r = 1; r <= w.vs_rows; ++r) {
+                std::string row = w.text(r);
+                row.erase(row.find_last_not_of(' ') + 1);
+                if (!row.empty()) v.push_back(row);
+            }
+        }
+        return v;
+    }
+};
+
+using name_list = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(UploadTest, NewFilesGoToTheFrontWithTheUploadFields) {
+    bbs.add_area("UTILS");
+    std::vector<file_record> old = numbered(3);
+    write_file(bbs.dir_file(0), dir_bytes(3, old));
+    for (int i = 1; i <= 3; ++i) put(0, "FILE000" + std::to_string(i) + ".ZIP");
+    put(0, "alpha.zip", 1500);  // found first
+    put(0, "beta.txt", 70000);
+    bbs.config.set_system_number(12);
+    auto t = table();
+    // The area, the mask, then: alpha.zip -> Upload, beta.txt -> Upload.
+    keys({key::enter, key::enter, key::enter});
+    text("The first one\r");
+    keys({key::enter});
+    text("The second one\r");
+    const std::uint32_t t0 = pf_clock_seconds();
+    upload_to_area(count(), t.data());
+    const std::uint32_t t1 = pf_clock_seconds();
+    EXPECT_EQ(headless_keys_left(), 0u);
+
+    bytes after = read_file(bbs.dir_file(0));
+    dir_image d{after};
+    ASSERT_EQ(d.header().file_count(), 5u);
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + 140, dir_bytes(3, old).begin())) << "header bytes kept";
+    EXPECT_EQ(names(0), (name_list{"BETA    .TXT", "ALPHA   .ZIP", "FILE0001.ZIP", "FILE0002.ZIP", "FILE0003.ZIP"}));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(d.record(static_cast<std::uint32_t>(k + 3)).bytes, old[k].bytes);
+    const file_record r = d.record(1);
+    EXPECT_EQ(r.description(), "The second one");
+    EXPECT_EQ(r.uploader(), "John Smith #1 @12");
+    EXPECT_EQ(r.date(), upload_date_text());
+    EXPECT_EQ(r.bytes[127], 0);
+    EXPECT_EQ(r.times_downloaded(), 0);
+    EXPECT_EQ(r.word_130(), 0);
+    EXPECT_EQ(r.word_132(), 1);
+    EXPECT_EQ(r.flags(), 0);
+    EXPECT_EQ(r.size(), 70000u);
+    EXPECT_GE(r.upload_time(), t0);
+    EXPECT_LE(r.upload_time(), t1);
+    EXPECT_EQ(d.record(2).size(), 1500u);
+    EXPECT_TRUE(message_texts().empty());
+}
+
+TEST_F(UploadTest, DateTextHasTwoDigitFields) {
+    const std::string date = upload_date_text();
+    ASSERT_EQ(date.size(), 8u);
+    const pf_date today = pf_local_date();
+    char want[32];
+    std::snprintf(want, sizeof want, "%02d/%02d/%02d", today.month, today.day, today.year % 100);
+    EXPECT_EQ(date, want);
+}
+
+TEST_F(UploadTest, RecordedAndUnreachableNamesAreListedButNotOffered) {
+    bbs.add_area("MIXED");
+    write_file(bbs.dir_file(0), dir_bytes(1, {make_record("README  .TXT", "recorded")}));
+    put(0, "readme.txt");           // recorded under its padded name
+    put(0, "long file name.zip");   // no 8.3 form
+    put(0, "a.b.c");                // several dots
+    put(0, "NEW.ZIP");              // the one new file
+    auto t = table();
+    keys({key::enter, key::enter, key::down, key::enter});  // Skip at the one choice box
+    upload_to_area(count(), t.data());
+    EXPECT_EQ(windows_titled(" Choose Option / ESC To Abort ").size(), 1u);
+    EXPECT_EQ(listed(), (name_list{"NEW     .ZIP", "a.b.c", "long file name.zip", "README  .TXT"}))
+        << "names shown padded once the area has records; unreachable ones as on disk";
+    EXPECT_EQ(names(0), (name_list{"README  .TXT"}));
+}
+
+TEST_F(UploadTest, OnlyNamesThatLeadBackToTheFileAreUploadable) {
+    bbs.add_area("NAMES");
+    for (const char *f : {"ok.zip", "UPPER.TXT", "upper.txt", "noext", "toolongname.zip", "sp ace.zip", "x.abcd"})
+        put(0, f);
+    struct row {
+        const char *name;
+        bool uploadable;
+    } rows[] = {
+        {"ok.zip", true},      {"noext", true},          {"UPPER.TXT", true},
+        {"upper.txt", false},  // its stored name reaches UPPER.TXT
+        {"toolongname.zip", false}, {"sp ace.zip", false}, {"x.abcd", false},
+    };
+    for (const row &r : rows) EXPECT_EQ(uploadable_name(bbs.areas[0], r.name), r.uploadable) << r.name;
+}
+
+TEST_F(UploadTest, AreaIsFullAfterOneFile) {
+    bbs.add_area("SMALL").set_max_files(4);
+    write_file(bbs.dir_file(0), dir_bytes(3, numbered(3)));
+    for (const char *f : {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP", "E.ZIP"}) put(0, f);
+    auto t = table();
+    keys({key::enter, key::enter, key::enter});
+    text("only this\r");
+    keys({key::space});  // the key for the message box
+    upload_to_area(count(), t.data());
+    EXPECT_EQ(headless_keys_left(), 0u);
+    EXPECT_EQ(names(0), (name_list{"A       .ZIP", "FILE0001.ZIP", "FILE0002.ZIP", "FILE0003.ZIP"}));
+    ASSERT_EQ(message_texts().size(), 1u);
+    EXPECT_EQ(message_texts()[0], "\n\n\n                        Max Numbers of Files Reached\n\n\n\n\n\n\n");
+}
+
+TEST_F(UploadTest, NothingMatchesTheMask) {
+    bbs.add_area("EMPTY");
+    write_file(bbs.dir_file(0), dir_bytes(0, {}));
+    put(0, "FILE.ZIP");
+    auto t = table();
+    keys({key::enter});
+    text("*.ARJ\r");
+    keys({key::space});
+    upload_to_area(count(), t.data());
+    ASSERT_EQ(message_texts().size(), 1u);
+    EXPECT_NE(message_texts()[0].find("                              No Files To Upload"), std::string::npos);
+}
+
+TEST_F(UploadTest, AnEmptyDescriptionSkipsTheFile) {
+    bbs.add_area("SKIP");
+    write_file(bbs.dir_file(0), dir_bytes(0, {}));
+    put(0, "A.ZIP");
+    put(0, "B.ZIP");
+    auto t = table();
+    keys({key::enter, key::enter, key::enter, key::enter, key::enter});  // A: Upload, Enter on an empty line
+    text("b file\r");
+    upload_to_area(count(), t.data());
+    EXPECT_EQ(names(0), (name_list{"B       .ZIP"}));
+}
+
+TEST_F(UploadTest, AllAreasStopsAtEscAndShowsNoMessages) {
+    for (const char *a : {"ONE", "TWO", "THREE"}) {
+        bbs.add_area(a);
+        write_file(bbs.dir_file(static_cast<int>(bbs.areas.size()) - 1), dir_bytes(0, {}));
+    }
+    put(0, "X.ZIP");
+    put(2, "Y.ZIP");
+    auto t = table();
+    // Mask; ONE: X.ZIP uploaded; TWO has nothing (no box); THREE: the
+    // script has run dry, which reads as Esc at the choice box.
+    keys({key::enter, key::enter});
+    text("x\r");
+    upload_to_all_areas(count(), t.data());
+    EXPECT_EQ(headless_keys_left(), 0u);
+    EXPECT_EQ(names(0), (name_list{"X       .ZIP"}));
+    EXPECT_TRUE(names(2).empty());
+    EXPECT_TRUE(message_texts().empty());
+    const auto progress = windows_titled(" Uploading Files For All Sections ");
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(all_text(progress[0]).substr(0, 28), "Area ONE\nArea TWO\nArea THREE");
+}
+
+TEST_F(UploadTest, AKeyWaitingBetweenAreasEndsTheWalk) {
+    for (const char *a : {"ONE", "TWO"}) {
+        bbs.add_area(a);
+        write_file(bbs.dir_file(static_cast<int>(bbs.areas.size()) - 1), dir_bytes(0, {}));
+    }
+    put(0, "X.ZIP");
+    put(1, "Y.ZIP");
+    auto t = table();
+    keys({key::enter, key::enter});
+    text("x\r");
+    keys({key::space});  // pressed while ONE is worked on
+    upload_to_all_areas(count(), t.data());
+    EXPECT_EQ(headless_keys_left(), 0u);
+    EXPECT_EQ(names(0), (name_list{"X       .ZIP"}));
+    EXPECT_TRUE(names(1).empty());
+    EXPECT_EQ(windows_titled(" Choose Option / ESC To Abort ").size(), 1u);
+}
+
+TEST_F(UploadTest, AFailedInsertionIsReportedAndLeavesTheFile) {
+    bbs.add_area("LOCKED");
+    const bytes old = dir_bytes(2, numbered(2));
+    write_file(bbs.dir_file(0), old);
+    put(0, "NEW.ZIP");
+    auto t = table();
+    bbs.open_to_all();
+    fs::permissions(bbs.dir_file(0), fs::perms(0444));
+    const std::string dir_path = std::string(bbs.config.datadir()) + "LOCKED.dir";
+    const int code = in_child(
+        [&] {
+            keys({key::enter, key::enter, key::enter});
+            text("cannot go in\r");
+            keys({key::space});
+            upload_to_area(count(), t.data());
+            const auto texts = message_texts();
+            return texts.size() == 1 && texts[0].find("Could Not Write File: " + dir_path) != std::string::npos ? 0 : 1;
+        },
+        0, true);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read_file(bbs.dir_file(0)), old);
+}
