@@ -19,6 +19,11 @@ passed=0
 failed=0
 session=none
 tm() { tmux -S "$sock" "$@"; }
+# One server for the whole script, kept up between sessions. Left to itself
+# the server exits with its last session, and a session started at that
+# moment can reach the server on its way out ("server exited unexpectedly"),
+# which fails the test at random under load.
+tm -f /dev/null start-server \; set-option -g exit-empty off
 pane() { tm capture-pane -p -t "$session"; }
 send() { tm send-keys -t "$session" "$@"; }
 flag() { tm display -p -t "$session" "#{$1}"; }
