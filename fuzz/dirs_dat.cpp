@@ -42,7 +42,8 @@ AMBREL_FUZZ_TARGET(dirs_dat) {
         return fuzz_plain_text(a.name());
     });
     for (int i = 0; all_plain && i < count; ++i) {
-        std::string want = " " + std::string(table[std::size_t(i)].name());
+        std::string want(1, ' ');
+        want += table[std::size_t(i)].name();
         want.resize(80, ' ');
         FUZZ_CHECK(fuzz_vs_row(w, i + 1) == want);
     }

@@ -35,6 +35,11 @@ inline const std::string &fuzz_sandbox() {
     return dir;
 }
 
+// Removes a directory and everything in it (nothing when it is missing).
+inline void fuzz_remove_tree(const std::string &dir) {
+    ::nftw(dir.c_str(), fuzz_sandbox_detail::remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 // Writes a whole file (replacing it); aborts when it cannot, since the
 // target would then test nothing.
 inline void fuzz_write_file(const std::string &path, const std::string &bytes) {
