@@ -36,12 +36,13 @@ std::string expand_83(std::string_view text) {
 bool glob_match(std::string_view mask, std::string_view name) {
     std::size_t m = 0, n = 0, star = std::string_view::npos, resume = 0;
     while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || upper(mask[m]) == upper(name[n]))) {
-            ++m;
-            ++n;
-        } else if (m < mask.size() && mask[m] == '*') {
+        // A "*" of the mask is always a wildcard, also over a "*" in the name.
+        if (m < mask.size() && mask[m] == '*') {
             star = m++;
             resume = n;
+        } else if (m < mask.size() && (mask[m] == '?' || upper(mask[m]) == upper(name[n]))) {
+            ++m;
+            ++n;
         } else if (star != std::string_view::npos) {
             m = star + 1;
             n = ++resume;

@@ -2,6 +2,7 @@
 // that scrolling never reads the disk again.
 #include "app/dialogs/file_listing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,10 +26,20 @@ int16_t no_files_box(int16_t *window) {
     return pick_escape;
 }
 
+// A row holds at most 79 characters: the 80th would carry the text cursor on
+// to the next row, so that the line end left one empty and every later file
+// stood a row below its item. Only a long size text (10000K and more) with a
+// long description comes that far; the description is then cut.
+constexpr std::size_t row_room = 79;
+
 void print_row(int16_t w, const area_file_index &index, const file_record &rec, bool tagging, bool last) {
-    const std::string name(rec.filename()), description(rec.description());
+    const std::string name(rec.filename()), size = size_text(index, rec);
+    std::string description(rec.description());
+    const std::size_t used =
+        (tagging ? 2 : 1) + std::max<std::size_t>(13, name.size()) + std::max<std::size_t>(5, size.size()) + 1;
+    description.resize(std::min(description.size(), used < row_room ? row_room - used : 0));
     vs_printf(w, 0, 4, 0, tagging ? "  %-13s" : " %-13s", name.c_str());
-    vs_printf(w, 0, 5, 0, "%5s", size_text(index, rec).c_str());
+    vs_printf(w, 0, 5, 0, "%5s", size.c_str());
     vs_printf(w, 0, 3, 0, last ? " %s" : " %s\n", description.c_str());
 }
 

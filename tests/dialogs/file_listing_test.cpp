@@ -66,6 +66,38 @@ TEST_F(FileListingTest, RowLayoutWithoutTagging) {
     EXPECT_EQ(vs_attr_at(21, 1), 0x03);
 }
 
+// A size text longer than five columns with a full description would fill
+// the 80th column and push every later file a row down; each file keeps
+// its own row, the description cut to what fits in 79 columns.
+TEST_F(FileListingTest, EveryFileKeepsItsRowWhateverTheSizeText) {
+    struct {
+        uint32_t size;
+        int16_t tagging;
+        const char *size_column;
+    } cases[] = {
+        {10000u * 1024, 1, "10000K"},
+        {99999u * 1024, 0, "99999K"},
+        {100000u * 1024, 0, "100000K"},
+        {0xFFFFFFFFu, 0, "4194304K"},
+        {0xFFFFFFFFu, 1, "4194304K"},
+    };
+    bbs.put_file("BIG.ZIP");
+    const std::string description(58, 'D');
+    for (const auto &c : cases) {
+        bbs.write_dir(2, {temp_bbs::record("BIG     .ZIP", description, c.size),
+                          temp_bbs::record("NEXT    .TXT", "The second file", 1)});
+        list({key::down, key::enter}, c.tagging);
+        const size_t name_at = c.tagging ? 2 : 1;
+        const std::string first = row(1), second = row(2);
+        EXPECT_EQ(first.substr(name_at, 13 + std::string(c.size_column).size()),
+                  std::string("BIG     .ZIP ") + c.size_column)
+            << c.size_column;
+        EXPECT_EQ(first.find_last_not_of(' '), 78u) << c.size_column << ": the row ends in column 79";
+        EXPECT_EQ(second.substr(name_at, 12), "NEXT    .TXT") << c.size_column;
+        wn_delw(window);
+    }
+}
+
 TEST_F(FileListingTest, TaggingMovesTheNamesRightAndMarksColumnTwo) {
     bbs.write_dir(4, temp_bbs::numbered(4));
     list({key::down, key::down, key::space, key::up, key::space, key::esc}, 1);

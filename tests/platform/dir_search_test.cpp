@@ -30,6 +30,12 @@ TEST(mask_match, dos_masks_on_short_and_long_names) {
         {"*.TXT", "notes.text", false},
         {"*.ZIP", "my game.zip", true},
         {"*.*", "verylongname", true},
+        // A "*" in the name does not stop the mask's "*" from matching it.
+        {"*", "*\n", true},
+        {"*.*", "*x y", true},
+        {"*B", "*aB", true},
+        {"a*b", "a*xb", true},
+        {"*c", "**b", false},
     };
     for (const auto &c : cases) EXPECT_EQ(pf_mask_match(c.mask, c.name), c.match) << c.mask << " " << c.name;
 }

@@ -1,0 +1,119 @@
+// Record changes on an area's .dir file of any bytes: an insertion puts the
+// new record first and the old ones behind it, a removal closes the gap and
+// keeps the file's length, a rewrite changes that record alone; the count
+// follows each change and the header's other bytes stay. Looking a name up
+// and turning tags into names agree with the records. A missing file stays
+// missing.
+#include "fuzz/fuzz_target.h"
+#include "fuzz/support/fuzz_input.h"
+#include "fuzz/support/sandbox.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+#include "app/bbsdata/dir_image.h"
+#include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/dir_records.h"
+#include "app/bbsdata/names.h"
+
+namespace {
+
+constexpr std::size_t rs = dir_record_size;
+
+std::string record_at(const std::string &file, std::size_t n) { return file.substr(n * rs, rs); }
+std::string bytes_of(const file_record &r) { return std::string(reinterpret_cast<const char *>(r.bytes.data()), rs); }
+
+}  // namespace
+
+AMBREL_FUZZ_TARGET(dir_records) {
+    fuzz_input in(data, size);
+    const std::uint8_t op = in.u8();
+    const std::uint16_t which = in.u16();
+    file_record fresh;
+    const std::string fresh_bytes = in.bytes(rs);
+    std::copy(fresh_bytes.begin(), fresh_bytes.end(), fresh.bytes.begin());
+    const std::string old = in.rest();
+
+    const std::string path = fuzz_sandbox() + "RECS.dir";
+    if (op & 0x80) {
+        ::unlink(path.c_str());
+        FUZZ_CHECK(insert_record_at_front(path, fresh).code == write_status::missing);
+        FUZZ_CHECK(::access(path.c_str(), F_OK) != 0);
+        return;
+    }
+    fuzz_write_file(path, old);
+
+    dir_image image;
+    image.bytes.assign(old.begin(), old.end());
+    const dir_header header = image.header();
+    const std::uint32_t n = header.record_count();
+    const std::size_t present = old.size() >= rs ? old.size() / rs - 1 : 0;
+    const std::size_t held = std::min<std::size_t>(n, present);  // counted records in the file
+    auto header_kept = [&](const std::string &now, std::uint32_t count) {
+        dir_header h;
+        std::memcpy(h.bytes.data(), now.data(), rs);
+        FUZZ_CHECK(h.file_count() == count);
+        FUZZ_CHECK(std::memcmp(h.bytes.data(), header.bytes.data(), 140) == 0);
+    };
+
+    switch (op % 5) {
+        case 0: {
+            FUZZ_CHECK(insert_record_at_front(path, fresh).ok());
+            const std::string now = fuzz_read_file(path);
+            FUZZ_CHECK(now.size() >= 2 * rs);
+            header_kept(now, n + 1);
+            FUZZ_CHECK(record_at(now, 1) == fresh_bytes + std::string(rs - fresh_bytes.size(), '\0'));
+            for (std::size_t k = 1; k <= held; ++k) FUZZ_CHECK(record_at(now, k + 1) == record_at(old, k));
+            if (n < 0xFFFF) {  // the reader sees the new record and then the old ones
+                dir_reader reader(path);
+                file_record r;
+                std::size_t got = 0;
+                while (reader.next(r)) FUZZ_CHECK(bytes_of(r) == record_at(now, ++got));
+                FUZZ_CHECK(got == held + 1);
+            }
+            break;
+        }
+        case 1: {
+            if (n == 0) return;
+            const std::uint32_t d = 1 + which % n;
+            FUZZ_CHECK(remove_file_record(path, d).ok());
+            const std::string now = fuzz_read_file(path);
+            FUZZ_CHECK(now.size() == std::max(old.size(), rs));
+            header_kept(now, n - 1);
+            for (std::size_t k = 1; k < d && k <= held; ++k) FUZZ_CHECK(record_at(now, k) == record_at(old, k));
+            for (std::size_t k = d; k + 1 <= held; ++k) FUZZ_CHECK(record_at(now, k) == record_at(old, k + 1));
+            break;
+        }
+        case 2: {
+            const std::uint32_t at = 1 + which % std::max<std::uint32_t>(n, 1);
+            FUZZ_CHECK(rewrite_file_record(path, at, fresh).ok());
+            std::string want = old;
+            if (want.size() < (at + 1) * rs) want.resize((at + 1) * rs, '\0');
+            std::memcpy(want.data() + at * rs, fresh.bytes.data(), rs);
+            FUZZ_CHECK(fuzz_read_file(path) == want);
+            break;
+        }
+        case 3: {
+            const std::string padded = padded_form(fresh.filename());
+            const std::uint32_t found = find_record_by_name(image, padded);
+            FUZZ_CHECK(found >= 1 && found <= n + 1);
+            for (std::uint32_t k = 1; k < found && k <= held; ++k)
+                FUZZ_CHECK(padded_form(image.record(k).filename()) != padded);
+            if (found <= n) FUZZ_CHECK(found <= held && padded_form(image.record(found).filename()) == padded);
+            break;
+        }
+        case 4: {
+            std::vector<std::int16_t> tags;
+            for (std::size_t i = 0; i + 1 < fresh_bytes.size() && tags.size() < 51; i += 2)
+                tags.push_back(std::int16_t(std::uint8_t(fresh_bytes[i]) | std::uint8_t(fresh_bytes[i + 1]) << 8));
+            std::vector<std::string> want;
+            for (std::int16_t t : tags) {
+                if (t == -1) break;
+                if (t >= 1 && std::size_t(t) <= held) want.push_back(padded_form(image.record(std::uint32_t(t)).filename()));
+            }
+            FUZZ_CHECK(collect_tagged_names(image, tags) == want);
+            break;
+        }
+    }
+}
