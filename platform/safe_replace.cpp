@@ -1,6 +1,7 @@
 #include "platform/safe_replace.h"
 
 #include "platform/path.h"
+#include "platform/temp_files.h"
 #include "platform/write_gate.h"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ std::optional<pf_unique_file> create_in(const std::string &dir, std::string_view
     pf_change_point();
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return std::nullopt;
+    pf_temp_track(name.data());
     return pf_unique_file{pf_file(fd), std::string(name.data())};
 }
 
@@ -109,7 +111,9 @@ std::optional<pf_unique_file> pf_create_unique_file(std::string_view bbs_dir, st
 
 bool pf_remove_host_file(const std::string &host_path) {
     pf_change_point();
-    return ::unlink(host_path.c_str()) == 0;
+    const bool removed = ::unlink(host_path.c_str()) == 0;
+    pf_temp_untrack(host_path);
+    return removed;
 }
 
 pf_replacement::~pf_replacement() { abandon(); }
@@ -168,6 +172,7 @@ bool pf_replacement::commit() {
     if (ok) {
         pf_change_point();
         ok = ::rename(temp_->host_path.c_str(), target_.c_str()) == 0;
+        if (ok) pf_temp_untrack(temp_->host_path);
     }
     if (!ok) {
         int err = errno;

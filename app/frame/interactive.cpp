@@ -7,6 +7,7 @@
 #include "app/frame/main_menu.h"
 #include "app/frame/operations.h"
 #include "platform/system.h"
+#include "platform/temp_files.h"
 #include "window/window.h"
 
 namespace {
@@ -61,6 +62,9 @@ int interactive_main(std::FILE *console) {
         print_failure(console, config_missing_line);
         return exit_failed;
     }
+    // A signal that ends the run also removes the temporaries of a write
+    // it cut short, so nothing stray stays beside the BBS's files.
+    dev_fatal_signal_hook = pf_temp_remove_all;
     if (!dev_open_terminal()) {
         print_failure(console, no_terminal_line);
         return exit_failed;

@@ -115,14 +115,10 @@ check_dirs() {
         fi
     done
     ok
-    # A replacement cut short may leave its hidden temporary (".NAME.dir."
-    # and six random characters): a name no area's "NAME.dir" can be. It is
-    # noted; any other new file fails.
-    local extra hidden
+    # The temporary of a replacement the signal cut short is removed too:
+    # nothing new in the data directory.
+    local extra
     extra=$(comm -13 <(ls -A "$work/large.before/DATA") <(ls -A "$dir/DATA"))
-    hidden=$(printf '%s\n' "$extra" | grep -E '^\.[^.]+\.(dir|EXT|dat)\.[A-Za-z0-9]{6}$')
-    extra=$(printf '%s\n' "$extra" | grep -vE '^\.[^.]+\.(dir|EXT|dat)\.[A-Za-z0-9]{6}$')
-    [ -n "$hidden" ] && echo "$session: hidden temporary left: $hidden"
     if [ -z "$extra" ]; then ok; else bad "left in the data directory: $extra"; fi
     cmp -s "$dir/DATA/dirs.dat" "$work/large.before/DATA/dirs.dat" && ok || bad "dirs.dat changed"
 }
@@ -167,8 +163,9 @@ for sig in TERM HUP INT; do
     tm kill-session -t "$session"
     # The BBS's own files as they were.
     diff -r -q "$work/large.before/DATA" "$large/DATA" >/dev/null && ok || bad "BBS files changed by the report"
+    # The signal also removed the work copy of the area being listed.
     left=$(cd "$large" && find TEMP -mindepth 1 2>/dev/null | head -5)
-    [ -n "$left" ] && echo "report_$sig: left under TEMP: $left"
+    [ -z "$left" ] && ok || bad "left under TEMP: $left"
 done
 
 finish_counts

@@ -1,5 +1,6 @@
 #include "app/fileops/sort_records.h"
 #include "platform/safe_replace.h"
+#include "platform/temp_files.h"
 #include "tests/sort/sort_fixture.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,35 @@ TEST(UniqueFile, EachCallMakesAFileOfItsOwn) {
 
     EXPECT_FALSE(pf_create_unique_file(dir.path, "a/b"));
     EXPECT_FALSE(pf_create_unique_file(dir.path + "/NOWHERE/", "x"));
+}
+
+// What a fatal signal's handler removes: the temporaries still open, never
+// a file that took a temporary's place or name afterwards.
+TEST(TempFiles, SignalCleanupRemovesOnlyUnfinishedTemporaries) {
+    scratch_dir dir;
+    const std::string path = dir.file("AREA.dir");
+    write_bytes(path, "old");
+
+    pf_replacement cut_short;
+    ASSERT_TRUE(cut_short.begin_host(path));
+    ASSERT_TRUE(cut_short.write("new", 3));
+    ASSERT_EQ(dir.entries().size(), 2u) << "the temporary lies beside the file";
+    pf_temp_remove_all();
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"AREA.dir"});
+    EXPECT_EQ(read_bytes(path), "old");
+    cut_short.abandon();
+
+    // A committed replacement and a removed unique file are forgotten: a file
+    // made later at the removed one's name survives the cleanup.
+    pf_replacement done;
+    ASSERT_TRUE(done.begin_host(path) && done.write("new", 3) && done.commit());
+    auto unique = pf_create_unique_file(dir.path, "AREA.");
+    ASSERT_TRUE(unique);
+    ASSERT_TRUE(pf_remove_host_file(unique->host_path));
+    write_bytes(unique->host_path, "someone else's");
+    pf_temp_remove_all();
+    EXPECT_EQ(read_bytes(path), "new");
+    EXPECT_EQ(read_bytes(unique->host_path), "someone else's");
 }
 
 // Killed at each change to the disk in turn, the file is always either the

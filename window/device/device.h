@@ -59,6 +59,11 @@ void v_init_video();
 // operation number 52. Set by the window library; null means "report nothing".
 extern void (*v_error_hook)(int16_t code, int16_t op);
 
+// Called first when a fatal signal ends the program, before the terminal is
+// given back: the application removes its unfinished temporaries there. Must
+// be safe in a signal handler. Null means nothing to do.
+extern void (*dev_fatal_signal_hook)();
+
 // ---------------------------------------------------------------------------
 // Keyboard (BIOS keyboard service 0x00): waits for a key and returns its key
 // word, scan code in the high byte and character in the low byte. Presents

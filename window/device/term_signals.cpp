@@ -1,11 +1,15 @@
 #include "window/device/term_signals.h"
 
+#include "window/device/device.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+void (*dev_fatal_signal_hook)() = nullptr;
 
 namespace devi {
 
@@ -87,6 +91,7 @@ void set_attributes(const termios &t) {
 }
 
 void on_fatal(int sig) {
+    if (dev_fatal_signal_hook) dev_fatal_signal_hook();
     term_restore_now();
     set_default_and_raise(sig);
 }

@@ -172,6 +172,7 @@ void handle_events() {
 }
 
 [[noreturn]] void input_gone() {
+    if (dev_fatal_signal_hook) dev_fatal_signal_hook();
     term_close();
     std::signal(SIGHUP, SIG_DFL);
     raise(SIGHUP);

@@ -1,0 +1,42 @@
+#include "platform/temp_files.h"
+
+#include <csignal>
+#include <cstring>
+#include <limits.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int slot_count = 16;
+
+struct slot {
+    volatile std::sig_atomic_t used = 0;
+    char path[PATH_MAX] = {};
+};
+slot slots[slot_count];
+
+}  // namespace
+
+void pf_temp_track(const std::string &host_path) {
+    if (host_path.size() >= PATH_MAX) return;
+    for (slot &s : slots) {
+        if (s.used) continue;
+        std::memcpy(s.path, host_path.c_str(), host_path.size() + 1);
+        s.used = 1;  // only now may a handler read the path
+        return;
+    }
+}
+
+void pf_temp_untrack(const std::string &host_path) {
+    for (slot &s : slots) {
+        if (s.used && host_path == s.path) s.used = 0;
+    }
+}
+
+void pf_temp_remove_all() {
+    for (slot &s : slots) {
+        if (!s.used) continue;
+        ::unlink(s.path);
+        s.used = 0;
+    }
+}
