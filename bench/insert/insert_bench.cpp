@@ -4,6 +4,7 @@
 // (read and write, and read, write and fsync), in the same run. Works in a
 // scratch directory under DIR (default: the system's temporary directory).
 #include "app/bbsdata/dir_records.h"
+#include "bench/bench_util.h"
 #include "platform/file.h"
 
 #include <algorithm>
@@ -31,41 +32,16 @@ std::vector<unsigned char> make_image() {
     return image;
 }
 
-void put(const std::string &path, const std::vector<unsigned char> &bytes) {
-    pf_file f = pf_open(path, pf_mode::write_truncate);
-    if (!f || !pf_write(f, bytes.data(), bytes.size())) {
-        std::fprintf(stderr, "insert_bench: cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-}
-
-template <class F> double millis(F &&work) {
-    auto t0 = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
-    std::string base = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
-    std::string templ = base + "/ambrel-insert-bench-XXXXXX";
-    if (!::mkdtemp(templ.data())) {
-        std::fprintf(stderr, "insert_bench: cannot make a directory in %s\n", base.c_str());
-        return 1;
-    }
-    const std::string dir = templ, path = dir + "/AREA.dir", copy = dir + "/COPY.dir";
+    const std::string dir = bench::fresh_dir("insert_bench", argc > 1 ? argv[1] : ""), path = dir + "/AREA.dir", copy = dir + "/COPY.dir";
     const auto image = make_image();
     const int rounds = 9;
 
     auto plain_copy = [&](bool flush) {
-        put(path, image);
-        return millis([&] {
+        bench::put("insert_bench", path, image);
+        return bench::millis([&] {
             pf_file in = pf_open(path, pf_mode::read_only);
             std::vector<unsigned char> bytes(static_cast<std::size_t>(pf_length(in)));
             pf_read(in, bytes.data(), bytes.size());
@@ -78,8 +54,8 @@ int main(int argc, char **argv) {
     fresh.set_filename("NEWFILE .ZIP");
     fresh.set_description("The record put in front");
     auto insert = [&] {
-        put(path, image);
-        return millis([&] {
+        bench::put("insert_bench", path, image);
+        return bench::millis([&] {
             if (!insert_record_at_front(path, fresh).ok()) std::fprintf(stderr, "insert_bench: insertion failed\n");
         });
     };
@@ -90,7 +66,7 @@ int main(int argc, char **argv) {
         flushed.push_back(plain_copy(true));
         inserted.push_back(insert());
     }
-    const double p = median(plain), f = median(flushed), i = median(inserted);
+    const double p = bench::median(plain), f = bench::median(flushed), i = bench::median(inserted);
     std::printf("%d records, %zu bytes, median of %d runs\n", record_count, image.size(), rounds);
     std::printf("plain copy (read, write)            %8.2f ms\n", p);
     std::printf("plain copy (read, write, fsync)     %8.2f ms\n", f);

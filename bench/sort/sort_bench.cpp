@@ -4,6 +4,7 @@
 // the direct on-file procedure for comparison. Works in a scratch directory
 // under DIR (default: the system's temporary directory).
 #include "app/fileops/sort_records.h"
+#include "bench/bench_util.h"
 #include "platform/file.h"
 #include "platform/safe_replace.h"
 #include "tests/sort/on_file_sort.h"
@@ -51,43 +52,18 @@ std::vector<unsigned char> make_image(std::uint32_t seed) {
     return image;
 }
 
-void put(const std::string &path, const std::vector<unsigned char> &bytes) {
-    pf_file f = pf_open(path, pf_mode::write_truncate);
-    if (!f || !pf_write(f, bytes.data(), bytes.size())) {
-        std::fprintf(stderr, "sort_bench: cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-}
-
-template <class F> double millis(F &&work) {
-    auto t0 = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
-    std::string base = argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
-    std::string templ = base + "/ambrel-sort-bench-XXXXXX";
-    if (!::mkdtemp(templ.data())) {
-        std::fprintf(stderr, "sort_bench: cannot make a directory in %s\n", base.c_str());
-        return 1;
-    }
-    const std::string dir = templ, path = dir + "/AREA.dir", copy = dir + "/COPY.dir";
+    const std::string dir = bench::fresh_dir("sort_bench", argc > 1 ? argv[1] : ""), path = dir + "/AREA.dir", copy = dir + "/COPY.dir";
     const auto image = make_image(1996);
     const int rounds = 7;
 
     // One plain read and write of the same file, with and without the
     // flush to disk that the sort's safe write-back does.
     auto read_write = [&](bool flush) {
-        put(path, image);
-        return millis([&] {
+        bench::put("sort_bench", path, image);
+        return bench::millis([&] {
             pf_file in = pf_open(path, pf_mode::read_only);
             std::vector<unsigned char> bytes(static_cast<std::size_t>(pf_length(in)));
             pf_read(in, bytes.data(), bytes.size());
@@ -101,28 +77,28 @@ int main(int argc, char **argv) {
     for (int r = 0; r < rounds; ++r) flushed.push_back(read_write(true));
 
     std::printf("%d records, %zu bytes, median of %d runs\n", record_count, image.size(), rounds);
-    std::printf("plain read and write          %8.2f ms\n", median(plain));
-    std::printf("plain read, write and fsync   %8.2f ms\n", median(flushed));
+    std::printf("plain read and write          %8.2f ms\n", bench::median(plain));
+    std::printf("plain read, write and fsync   %8.2f ms\n", bench::median(flushed));
 
     const char *order_names[] = {"by name", "by downloads", "by upload time"};
     for (std::int16_t order = 0; order <= 2; ++order) {
         std::vector<double> times;
         for (int r = 0; r < rounds; ++r) {
-            put(path, image);
-            times.push_back(millis([&] {
+            bench::put("sort_bench", path, image);
+            times.push_back(bench::millis([&] {
                 if (sort_dir_file(path, order) != sort_outcome::rewritten) std::fprintf(stderr, "sort_bench: not sorted\n");
             }));
         }
-        double t = median(times);
+        double t = bench::median(times);
         std::printf("sort %-16s         %8.2f ms  = %.2f x plain, %.2f x with fsync\n", order_names[order], t,
-                    t / median(plain), t / median(flushed));
+                    t / bench::median(plain), t / bench::median(flushed));
     }
 
     // The direct procedure on the file, once for each order.
     for (std::int16_t order = 0; order <= 2; ++order) {
-        put(path, image);
-        double t = millis([&] { on_file::sort_file(path, order); });
-        std::printf("on-file sort %-16s %8.2f ms  = %.0f x plain\n", order_names[order], t, t / median(plain));
+        bench::put("sort_bench", path, image);
+        double t = bench::millis([&] { on_file::sort_file(path, order); });
+        std::printf("on-file sort %-16s %8.2f ms  = %.0f x plain\n", order_names[order], t, t / bench::median(plain));
     }
 
     std::filesystem::remove_all(dir);

@@ -1,0 +1,49 @@
+// What the file benchmarks share: writing a test file, timing a piece of
+// work, the median of the runs, and a fresh directory to work in.
+#pragma once
+
+#include "platform/file.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Writes the bytes to a host path, or ends the benchmark.
+inline void put(const char *program, const std::string &path, const std::vector<unsigned char> &bytes) {
+    pf_file f = pf_open(path, pf_mode::write_truncate);
+    if (!f || !pf_write(f, bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "%s: cannot write %s\n", program, path.c_str());
+        std::exit(1);
+    }
+}
+
+template <class F> double millis(F &&work) {
+    auto t0 = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A new directory below base (the system's temporary directory when empty),
+// or ends the benchmark.
+inline std::string fresh_dir(const char *program, std::string base) {
+    if (base.empty()) base = std::filesystem::temp_directory_path().string();
+    std::string templ = base + "/ambrel-" + program + "-XXXXXX";
+    if (!::mkdtemp(templ.data())) {
+        std::fprintf(stderr, "%s: cannot make a directory in %s\n", program, base.c_str());
+        std::exit(1);
+    }
+    return templ;
+}
+
+}  // namespace bench
