@@ -11,6 +11,7 @@
 #include "app/dialogs/bbs_config.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
+#include "app/dialogs/row_text.h"
 #include "platform/file.h"
 #include "window/window.h"
 
@@ -33,8 +34,8 @@ int16_t no_files_box(int16_t *window) {
 constexpr std::size_t row_room = 79;
 
 void print_row(int16_t w, const area_file_index &index, const file_record &rec, bool tagging, bool last) {
-    const std::string name(rec.filename()), size = size_text(index, rec);
-    std::string description(rec.description());
+    const std::string name = row_text(rec.filename()), size = size_text(index, rec);
+    std::string description = row_text(rec.description());
     const std::size_t used =
         (tagging ? 2 : 1) + std::max<std::size_t>(13, name.size()) + std::max<std::size_t>(5, size.size()) + 1;
     description.resize(std::min(description.size(), used < row_room ? row_room - used : 0));

@@ -31,6 +31,24 @@ TEST_F(AreaNamesTest, OneRowPerAreaAndNoScrollOnTheLast) {
     EXPECT_EQ(t.cursor_row, 3);
 }
 
+TEST_F(AreaNamesTest, LineEndsAndTabsInNamesKeepOneRowPerArea) {
+    directory_record areas[3];
+    areas[0].set_name("Two\nLines");
+    areas[1].set_name("Tab\tbed");
+    areas[2].set_name("Last\n");
+    const int16_t w = wn_createw(3, 80, 1, 1, 1, 1, 3, 40, 0, wn_border_frame, nullptr, nullptr);
+    print_area_names(areas, 3, w);
+    const wn_tile_record &t = *wn_tile(w, 0);
+    auto row = [&](int r) {
+        std::string s;
+        for (int c = 1; c <= 10; ++c) s += char(t.cells[size_t(((r - 1) * 80 + c - 1) * 2)]);
+        return s;
+    };
+    EXPECT_EQ(row(1), " Two Lines");
+    EXPECT_EQ(row(2).substr(0, 8), " Tab bed");
+    EXPECT_EQ(row(3).substr(0, 6), " Last ") << "nor does the last name scroll the list";
+}
+
 TEST_F(AreaNamesTest, SingleAreaHasNoLineEnd) {
     directory_record area;
     area.set_name("Only");

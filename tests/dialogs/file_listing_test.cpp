@@ -98,6 +98,20 @@ TEST_F(FileListingTest, EveryFileKeepsItsRowWhateverTheSizeText) {
     }
 }
 
+// A line end or tab in a stored name or description would move the cursor:
+// the later files would stand below their items, and Enter would pick
+// another file than the marked one.
+TEST_F(FileListingTest, LineEndsAndTabsInRecordsKeepEveryFileOnItsRow) {
+    bbs.write_dir(3, {temp_bbs::record("A\nB     .ZIP", "first\nsecond\r\nthird", 1),
+                      temp_bbs::record("TAB     .ZIP", "\t\t\t\t\t\t\t\t\t\t", 1),
+                      temp_bbs::record("LAST    .ZIP", "The third file", 1)});
+    EXPECT_EQ(list({key::down, key::down, key::enter}), 2);
+    EXPECT_EQ(row(1).substr(1, 12), "A B     .ZIP");
+    EXPECT_EQ(row(1).substr(20, 21), "first second  third  ");
+    EXPECT_EQ(row(2).substr(1, 12), "TAB     .ZIP");
+    EXPECT_EQ(row(3).substr(1, 12), "LAST    .ZIP") << "the marked row is the file Enter picks";
+}
+
 TEST_F(FileListingTest, TaggingMovesTheNamesRightAndMarksColumnTwo) {
     bbs.write_dir(4, temp_bbs::numbered(4));
     list({key::down, key::down, key::space, key::up, key::space, key::esc}, 1);
