@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_listing.h"
 #include "app/dialogs/pick_list.h"
 

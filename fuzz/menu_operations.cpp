@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/hotkeys.h"
 #include "app/fileops/new_files.h"
 #include "app/fileops/search.h"

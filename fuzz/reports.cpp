@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/fileops/new_files.h"
 #include "app/fileops/search.h"
 #include "app/reports/master_list.h"

@@ -59,9 +59,8 @@ std::optional<pf_unique_file> create_in(const std::string &dir, std::string_view
     std::vector<char> name(templ.begin(), templ.end());
     name.push_back('\0');
     pf_change_point();
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    int fd = pf_temp_make(name.data());
     if (fd < 0) return std::nullopt;
-    pf_temp_track(name.data());
     return pf_unique_file{pf_file(fd), std::string(name.data())};
 }
 

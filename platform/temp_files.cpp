@@ -1,8 +1,12 @@
 #include "platform/temp_files.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +20,19 @@ struct slot {
 slot slots[slot_count];
 
 }  // namespace
+
+int pf_temp_make(char *templ) {
+    sigset_t fatal, old;
+    sigemptyset(&fatal);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&fatal, sig);
+    pthread_sigmask(SIG_BLOCK, &fatal, &old);
+    const int fd = ::mkostemp(templ, O_CLOEXEC);
+    const int err = errno;
+    if (fd >= 0) pf_temp_track(templ);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = err;
+    return fd;
+}
 
 void pf_temp_track(const std::string &host_path) {
     if (host_path.size() >= PATH_MAX) return;

@@ -4,7 +4,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/whole_file.h"
 #include "app/dialogs/area_names.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"

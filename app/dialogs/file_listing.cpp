@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/row_text.h"

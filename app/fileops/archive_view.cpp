@@ -1,7 +1,7 @@
 #include "app/fileops/archive_view.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_listing.h"
 #include "app/fileops/command.h"
 #include "app/fileops/viewer.h"

@@ -4,7 +4,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_records.h"
 #include "app/dialogs/area_list.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/file_listing.h"
 #include "app/bbsdata/names.h"

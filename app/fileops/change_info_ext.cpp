@@ -4,7 +4,7 @@
 #include "app/bbsdata/ext_walk.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/whole_file.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/read_line.h"

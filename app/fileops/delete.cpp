@@ -3,7 +3,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_records.h"
 #include "app/bbsdata/ext_desc.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/pick_list.h"
 #include "app/fileops/move.h"

@@ -7,7 +7,7 @@
 #include "app/bbsdata/ext_desc.h"
 #include "app/bbsdata/names.h"
 #include "app/dialogs/area_names.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"

@@ -1,6 +1,6 @@
 #include "app/fileops/new_files.h"
 
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/read_line.h"
 #include "app/fileops/viewer.h"
 #include "window/window.h"

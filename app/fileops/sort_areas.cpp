@@ -2,7 +2,7 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/dialogs/area_names.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"

@@ -6,7 +6,7 @@
 #include "app/bbsdata/dir_reader.h"
 #include "app/bbsdata/names.h"
 #include "app/dialogs/area_list.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/message_box.h"

@@ -2,7 +2,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_records.h"
 #include "app/bbsdata/names.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/fileops/upload.h"
 #include "platform/file.h"
 #include "platform/system.h"

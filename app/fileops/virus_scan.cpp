@@ -2,7 +2,7 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/dialogs/area_names.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_listing.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/notice.h"

@@ -2,7 +2,7 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/messages.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/frame/command_line.h"
 #include "app/frame/main_menu.h"
 #include "app/frame/operations.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/pick_list.h"
 #include "app/frame/about.h"
 #include "app/frame/operations.h"

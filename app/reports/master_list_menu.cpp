@@ -1,6 +1,6 @@
 #include "app/reports/master_list_menu.h"
 
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/notice.h"
 #include "app/reports/master_list.h"
 #include "app/reports/report_prompts.h"

@@ -1,7 +1,7 @@
 #include "app/reports/report_by_dates.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/notice.h"
 #include "app/fileops/sort_records.h"
 #include "app/reports/master_list.h"

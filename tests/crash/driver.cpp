@@ -7,7 +7,7 @@
 //   crash_driver upload|move|delete|sort|add-area|delete-area
 #include "app/areas/manage_areas.h"
 #include "app/bbsdata/bbs_files.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/fileops/delete.h"
 #include "app/fileops/move.h"
 #include "app/fileops/sort_records.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/bbsdata/records.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 
 struct temp_bbs {
     std::filesystem::path root;

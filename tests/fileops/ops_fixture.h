@@ -2,7 +2,7 @@
 // throw-away BBS (bbs_fixture.h) that the run's configuration points at.
 #pragma once
 
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/tags.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/fileops/bbs_fixture.h"

@@ -7,7 +7,7 @@
 #include "tests/hostile/hostile_bbs.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/tags.h"
 #include "app/frame/interactive.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/bbsdata/records.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 
 #include <algorithm>
 #include <cstdlib>

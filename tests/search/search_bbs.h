@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/dialogs/bbs_config.h"
+#include "app/bbsdata/bbs_config.h"
 #include "tools/samplebbs/fixture.h"
 
 struct search_bbs {

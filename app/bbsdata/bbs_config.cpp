@@ -1,0 +1,3 @@
+#include "app/bbsdata/bbs_config.h"
+
+config_record bbs_config;

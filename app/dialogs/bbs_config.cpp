@@ -1,3 +1,0 @@
-#include "app/dialogs/bbs_config.h"
-
-config_record bbs_config;
