@@ -2,6 +2,7 @@
 #include "app/fileops/change_info.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/dir_read.h"
 #include "app/bbsdata/dir_records.h"
 #include "app/dialogs/area_list.h"
 #include "app/bbsdata/bbs_config.h"
@@ -37,8 +38,7 @@ void print_record(int16_t queue, const directory_record &area, const file_record
 // the writer that follows needs it.
 bool read_record(const std::string &dir_path, std::uint32_t n, file_record &r) {
     pf_file f = pf_open(dir_path, pf_mode::read_write);
-    return f && pf_seek(f, static_cast<std::uint64_t>(n) * dir_record_size) &&
-           pf_read(f, r.bytes.data(), r.bytes.size()) == static_cast<long>(r.bytes.size());
+    return f && read_dir_record(f, n, r);
 }
 
 // The queue of one file: shows the record, edits the chosen field, writes
