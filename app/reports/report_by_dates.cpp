@@ -53,11 +53,11 @@ bool copy_area_file(const std::string &dir_path, pf_unique_file &copy, unsigned 
 
 // Puts the copy's records newest first, on the copy as well as in `image`.
 void sort_copy(pf_unique_file &copy, dir_image &image) {
-    if (image.bytes.size() < dir_record_size) return;
+    if (!image.has_record(0)) return;
     const dir_header header = image.header();
     if (header.file_count() <= 1) return;
     int last = static_cast<std::int16_t>(header.record_count());
-    last = std::min(last, static_cast<int>(std::min<std::size_t>(image.bytes.size() / dir_record_size - 1, 32767)));
+    last = std::min(last, static_cast<int>(std::min<std::uint32_t>(image.whole_records(), 32767)));
     if (last < 2) return;
     const std::vector<unsigned char> before = image.bytes;
     sort_records(image.bytes, 1, static_cast<std::int16_t>(last), sort_by_upload_time);

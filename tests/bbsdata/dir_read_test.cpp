@@ -130,12 +130,14 @@ TEST(read_dir_image, whole_files_up_to_the_bound) {
     struct {
         const char *what;
         std::string bytes;
+        std::uint32_t whole_records;
     } cases[] = {
-        {"header and records", dir_bytes(3, 3)},
-        {"count beyond the file", dir_bytes(10, 3, 50)},
-        {"count 0xFFFFFFFF", dir_bytes(0xFFFFFFFFu, 2)},
-        {"short file", dir_bytes(1, 0).substr(0, 70)},
-        {"0-byte file", ""},
+        {"header and records", dir_bytes(3, 3), 3},
+        {"count beyond the file", dir_bytes(10, 3, 50), 3},
+        {"count 0xFFFFFFFF", dir_bytes(0xFFFFFFFFu, 2), 2},
+        {"header alone", dir_bytes(4, 0), 0},
+        {"short file", dir_bytes(1, 0).substr(0, 70), 0},
+        {"0-byte file", "", 0},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.what);
@@ -144,6 +146,7 @@ TEST(read_dir_image, whole_files_up_to_the_bound) {
         image.bytes.assign(10, 0xEE);  // what was there before is dropped
         ASSERT_EQ(read_dir_image(f, image.bytes), dir_image_read::whole);
         EXPECT_EQ(std::string(image.bytes.begin(), image.bytes.end()), k.bytes);
+        EXPECT_EQ(image.whole_records(), k.whole_records);
     }
     // The image of a hostile count names only the records it holds.
     pf_file f = open_read(dir.write("B.dir", dir_bytes(0xFFFFFFFFu, 2, 20)));
