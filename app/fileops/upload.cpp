@@ -14,7 +14,7 @@
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/read_line.h"
-#include "app/fileops/change_info.h"
+#include "app/fileops/field_editor.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
 #include "platform/path.h"
