@@ -23,7 +23,8 @@ struct name_key {
     std::uint64_t low;   // name bytes 8..12 in the top 40 bits, the record number below
     static name_key of(const unsigned char *rec, std::uint32_t number) {
         unsigned char name[16] = {};
-        for (std::size_t i = 0; i < name_slot && rec[i] != 0; ++i) name[i] = rec[i];
+        const unsigned char *slot = rec + file_record::fields::filename.offset;
+        for (std::size_t i = 0; i < name_slot && slot[i] != 0; ++i) name[i] = slot[i];
         name_key k{0, 0};
         for (int i = 0; i < 8; ++i) k.high = (k.high << 8) | name[i];
         for (int i = 8; i < 13; ++i) k.low = (k.low << 8) | name[i];
@@ -141,7 +142,7 @@ void place_records(unsigned char *out, const unsigned char *image, const std::ve
 int compare_records(const file_record &a, const file_record &b, std::int16_t order) {
     switch (order) {
     case sort_by_name:
-        for (std::size_t i = 0; i < name_slot; ++i) {
+        for (std::size_t i = file_record::fields::filename.offset; i < file_record::fields::filename.end(); ++i) {
             int ca = a.bytes[i], cb = b.bytes[i];
             if (ca != cb) return ca - cb;
             if (ca == 0) return 0;
