@@ -6,7 +6,7 @@
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/pick_list.h"
-#include "app/fileops/move.h"
+#include "app/fileops/tagged_files.h"
 #include "platform/file.h"
 #include "window/window.h"
 

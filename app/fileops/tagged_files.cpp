@@ -1,11 +1,11 @@
-// The tagged files of an area: choosing them, naming them, visiting them.
+#include "app/fileops/tagged_files.h"
+
 #include "app/bbsdata/dir_records.h"
 #include "app/dialogs/area_list.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/file_listing.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/tags.h"
-#include "app/fileops/move.h"
 #include "window/window.h"
 
 #include <cstring>
