@@ -6,6 +6,15 @@ namespace {
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 }  // namespace
 
+bool plain_dos_name(std::string_view name) {
+    if (name.empty() || name.size() > padded_name_size) return false;
+    if (name.find_first_of(std::string_view("\\/:\0", 4)) != std::string_view::npos) return false;
+    if (name.find("..") != std::string_view::npos) return false;
+    for (char c : name)
+        if (c != ' ' && c != '.') return true;
+    return false;  // blanks and dots only: ".", "..", the blank padded name
+}
+
 std::string padded_form(std::string_view name) {
     if ((!name.empty() && name[0] == '.') || name.find_first_of("\\/:<>|") != std::string_view::npos)
         return blank_padded_name;

@@ -14,6 +14,14 @@
 constexpr std::size_t padded_name_size = 13;  // 12 characters and the NUL
 inline constexpr char blank_padded_name[] = "        .   ";
 
+// True when a name, stored or typed, names a file in its own directory and
+// nowhere else: 1 to 13 bytes (the stored slot), no "\", "/" or ":" (so no
+// directory part and no drive letter), no NUL, no ".." anywhere, and not
+// "." alone or dots and blanks only (the blank padded name). Every host path
+// built from a record's name is built only when this holds; what the
+// operator types as a name or a mask is refused unless it holds.
+bool plain_dos_name(std::string_view name);
+
 // The padded form of a name (12 characters, no NUL in the string).
 std::string padded_form(std::string_view name);
 

@@ -18,7 +18,8 @@ void view_archive(int16_t item) {
     file_record record;
     if (!read_dir_record(dir_file, item, record)) return;
     const std::string name(record.filename());
-    if (!file_exists(std::string(area.path()) + name)) return;
+    const std::optional<std::string> path = area_file_path(area, name);
+    if (!path || !file_exists(*path)) return;
     const std::optional<std::string> archive = archive_host_path(area, name);
     const std::optional<std::string_view> extension = extension_of(name);
     if (!archive || !extension) return;

@@ -27,10 +27,11 @@ int16_t delete_choice(const file_record &record, int16_t area, directory_record 
     vs_printstr(box, 0, 15, 0, " Only Remove From BBS Database");
     const int16_t choice = pick_list(box, 2, 0, 0, 1, 0, 0, areas, area_count, 0, 0);
     bool undeletable = false;
-    const std::string path = std::string(areas[area].path()) + name;
-    if (choice == 0 && file_exists(path)) undeletable = !pf_delete(path);
+    // A name that is not plain names no disk file: only its record goes.
+    const std::optional<std::string> path = area_file_path(areas[area], name);
+    if (choice == 0 && path && file_exists(*path)) undeletable = !pf_delete(*path);
     wn_delw(box);
-    if (undeletable) file_failure_box("Could Not Delete File: ", path, nullptr);
+    if (undeletable) file_failure_box("Could Not Delete File: ", *path, nullptr);
     return choice;
 }
 

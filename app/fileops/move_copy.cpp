@@ -22,9 +22,10 @@ bool same_host_file(const std::string &a, const std::string &b) {
 }  // namespace
 
 copy_outcome copy_file_to_area(const directory_record *areas, int16_t source, int16_t target, std::string_view name) {
-    const std::string from = std::string(areas[source].path()) + std::string(name);
-    const std::string to = std::string(areas[target].path()) + std::string(name);
-    if (!file_exists(from)) return copy_outcome::source_missing;
+    const std::optional<std::string> source_path = area_file_path(areas[source], name);
+    const std::optional<std::string> target_path = area_file_path(areas[target], name);
+    if (!source_path || !target_path || !file_exists(*source_path)) return copy_outcome::source_missing;
+    const std::string &from = *source_path, &to = *target_path;
     if (same_host_file(from, to)) return copy_outcome::same_file;
 
     pf_file in = pf_open(from, pf_mode::read_only);

@@ -66,7 +66,8 @@ std::string scanner_command() {
 void scan_file(std::string_view name, const directory_record *areas, int16_t area) {
     const directory_record &a = areas[area];
     const std::string stored(name);
-    if (!file_exists(std::string(a.path()) + file_name_of(stored))) return;
+    const std::optional<std::string> path = area_file_path(a, stored);
+    if (!path || !file_exists(*path)) return;
     const std::optional<std::string_view> extension = extension_of(stored);
     const std::optional<std::string> archive = archive_host_path(a, stored);
     if (!extension || !archive) return;

@@ -35,6 +35,8 @@ struct hostile_fixture {
     // The areas' .dir file cannot be written (a change to it must be
     // reported).
     bool dir_unwritable = false;
+    // Files outside every area that no run may change or remove.
+    std::vector<std::string> untouchable = {};
 };
 
 bytes filled(std::size_t n, unsigned char c) { return bytes(n, c); }
@@ -77,6 +79,29 @@ void shell_metacharacters(const bbs &b) {
     b.write(ext_file, ext);
     b.write(std::string(download) + "/;pwn;.zip", {'n', 'e', 'w'});  // offered by the upload
     b.write(dirs_dat, dirs_bytes({area("%s%n%s Area `PWN`", "HOSTILE", "FILES\\H\\"), area("Sound Area", "SOUND", "FILES\\S\\")}));
+}
+
+// Stored names that would reach outside the area's directory: up two
+// levels, up one (13 bytes, no NUL), into a subdirectory, a drive. Each
+// names a file that exists, so a run that resolved one would find it.
+void names_leaving_the_area(const bbs &b) {
+    const std::vector<std::string> names = {"..\\..\\VICTIM", "..\\CONFIG.DAT", "A/B.ZIP", "C:X.ZIP"};
+    std::vector<file_record> records;
+    bytes ext;
+    unsigned seed = 40;
+    for (const std::string &n : names) {
+        file_record r = record(n, "Foreign name", seed++, true);
+        std::copy(n.begin(), n.end(), r.bytes.begin());
+        records.push_back(r);
+        ext = concat({ext, ext_entry_bytes(n.substr(0, 12), "foreign\r\n")});
+    }
+    b.set_records(static_cast<std::uint32_t>(records.size()), records);
+    b.write(ext_file, ext);
+    b.write("VICTIM", {'v'});
+    b.write("FILES/CONFIG.DAT", {'c'});
+    fs::create_directories(b.at(std::string(download) + "/A"));
+    b.write(std::string(download) + "/A/B.ZIP", {'b'});
+    b.write(std::string(download) + "/C:X.ZIP", {'x'});
 }
 
 void cp437_bytes(const bbs &b) {
@@ -155,6 +180,8 @@ const std::vector<hostile_fixture> fixtures = {
     {"dirs_dat_unreadable", [](const bbs &b) { fs::permissions(b.at(dirs_dat), fs::perms::none); }},
     {"temp_dir_missing", [](const bbs &b) { fs::remove_all(b.at("TEMP")); }},
     {"shell_metacharacters", shell_metacharacters},
+    {"names_leaving_the_area", names_leaving_the_area, false,
+     {"VICTIM", "CONFIG.DAT", "FILES/CONFIG.DAT", "FILES/H/A/B.ZIP", "FILES/H/C:X.ZIP"}},
     {"cp437_bytes", cp437_bytes},
 };
 
@@ -410,6 +437,9 @@ TEST_P(HostileTable, EveryOperationEndsCleanlyAndWritesOnlyWhatWasAsked) {
                 EXPECT_EQ(c, std::vector<std::string>{});
                 break;
             }
+        }
+        for (const std::string &p : fx.untouchable) {
+            EXPECT_TRUE(after.count(p) && after.at(p) == before.at(p)) << "a file outside the area changed: " << p;
         }
         // Nothing left in the data directory that the BBS could take for its
         // own: no temporaries, no half-written copies.
