@@ -2,6 +2,7 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/names.h"
 #include "app/bbsdata/whole_file.h"
 #include "platform/file.h"
 #include "platform/safe_replace.h"
@@ -30,6 +31,36 @@ void append_entry(std::vector<unsigned char> &image, std::string_view padded, co
     std::vector<unsigned char> header = ext_make_header(padded, length);
     image.insert(image.end(), header.begin(), header.end());
     image.insert(image.end(), text, text + length);
+}
+
+// A moved entry belongs to the record's name when its name field holds the
+// name's bytes, or when both are plain names of one padded form ("one.zip"
+// and "ONE     .ZIP"): the record is stored padded in the target, and the
+// entry must follow it there and back.
+bool entry_of_file(const std::vector<unsigned char> &image, const ext_entry &e, std::string_view name) {
+    if (ext_name_matches(image, e, name)) return true;
+    const std::string_view entry = ext_entry_name(image, e);
+    return plain_dos_name(entry) && plain_dos_name(name) && same_padded_form(entry, name);
+}
+
+std::optional<std::string> first_text_of_file(const std::vector<unsigned char> &image, std::string_view name) {
+    for (const ext_entry &e : ext_walk(image)) {
+        if (e.damaged() || e.cut_short() || !entry_of_file(image, e, name)) continue;
+        return std::string(reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length);
+    }
+    return std::nullopt;
+}
+
+// As ext_image_without, every entry of the file's name taken out.
+std::vector<unsigned char> image_without_file(const std::vector<unsigned char> &image, std::string_view name) {
+    std::vector<unsigned char> out;
+    out.reserve(image.size());
+    for (const ext_entry &e : ext_walk(image)) {
+        if (e.damaged() || e.cut_short() || entry_of_file(image, e, name)) continue;
+        out.insert(out.end(), image.begin() + static_cast<long>(e.offset),
+                   image.begin() + static_cast<long>(e.offset + e.extent()));
+    }
+    return out;
 }
 
 write_status store(const std::string &path, const std::vector<unsigned char> &image) {
@@ -81,13 +112,16 @@ write_status ext_move(const config_record &config, std::string_view padded,
     const directory_record &to = table[target];
     std::string from_path = area_ext_path(config, from);
     std::vector<unsigned char> image;
-    if (load_ext(from_path, image)) {
-        if (std::optional<std::string> text = first_text(image, padded)) {
-            write_status appended =
-                ext_append(config, padded, text->data(), static_cast<std::uint16_t>(text->size()), to);
-            if (!appended.ok()) return appended;  // the entry stays where it was
-            if (copied) *copied = true;
-        }
+    if (!load_ext(from_path, image)) return write_status::failed_file(from_path);
+    if (std::optional<std::string> text = first_text_of_file(image, padded)) {
+        // Written under the name the target's record gets: the padded form.
+        const std::string target_name = plain_dos_name(padded) ? padded_form(padded) : std::string(padded);
+        write_status appended =
+            ext_append(config, target_name, text->data(), static_cast<std::uint16_t>(text->size()), to);
+        if (!appended.ok()) return appended;  // the entry stays where it was
+        if (copied) *copied = true;
     }
-    return ext_delete(config, padded, from);
+    const std::vector<unsigned char> kept = image_without_file(image, padded);
+    if (kept == image) return write_status::success();
+    return store(from_path, kept);
 }
