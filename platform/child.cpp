@@ -21,7 +21,7 @@ pf_terminal_hooks outer_hooks;
 // Signals a child must get back with their default handling: the terminal
 // owner ignores or catches these while a child runs.
 constexpr int reset_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP,
-                                 SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGCONT};
+                                 SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGCONT, SIGXFSZ};
 
 // In the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec_child(const char *program, char *const *argv, int stdout_fd, int report_fd) {

@@ -2,6 +2,7 @@
 
 #include "platform/path.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,8 @@ std::string pf_get_cwd() {
     buf.resize(std::strlen(buf.c_str()));
     return buf;
 }
+
+void pf_ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool pf_set_cwd(std::string_view bbs_path) {
     auto host = pf_resolve_path(bbs_path);

@@ -154,7 +154,8 @@ TEST(batch_list, list_file_that_cannot_be_written) {
         EXPECT_EQ(r.out, progress(path, "255") + error);
         EXPECT_EQ(r.status, 1);
     }
-    // A list cut short by the file size limit is a failure, not a success.
+    // A list cut short by the file size limit is a failure, not a success;
+    // the program runs with SIGXFSZ at its default action, as a shell starts it.
     program_result r = run_program(ambrel_program, {"255", "L.TXT"}, dir.path(), {{}, 40});
     EXPECT_EQ(r.out, progress("L.TXT", "255") + "Ambrel Error: Cannot write list file L.TXT: File too large.\n");
     EXPECT_EQ(r.status, 1);

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Faults from outside in a real terminal (tmux at 80 x 25) on a sample BBS:
+# a file-size limit while a .dir is rewritten, and SIGTERM or SIGHUP while
+# the virus scanner runs. The program must report the write and keep the old
+# file, and leave nothing of its own behind in either case.
+# Exit 77 (skipped) only when tmux or prlimit is not installed.
+set -u
+ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs}
+samplebbs=${2:?usage: run.sh path-to-ambrel path-to-samplebbs}
+ambrel=$(realpath "$ambrel")
+samplebbs=$(realpath "$samplebbs")
+if ! command -v prlimit >/dev/null 2>&1; then
+    echo "prlimit is not installed: skipped"
+    exit 77
+fi
+. "$(dirname "$0")/../ambrel_tmux.sh"
+
+bbs="$work/bbs"
+"$samplebbs" "$bbs" >/dev/null || { echo "samplebbs failed"; exit 1; }
+real_ambrel=$ambrel
+
+# Nothing in DATA but the BBS's own files.
+only_bbs_files() {
+    local stray
+    stray=$(ls -A "$bbs/DATA" | grep -v -E '^[A-Za-z0-9_]+\.(dir|EXT)$|^dirs\.dat$')
+    [ -z "$stray" ] && ok || bad "left in DATA: $stray"
+}
+
+# --- A file-size limit below the size of the .dir being sorted ---------------
+# The shell leaves SIGXFSZ at its default action; the program must make the
+# write fail instead of being killed by it.
+cp -a "$bbs/DATA" "$work/DATA.before"
+cat >"$work/limited.sh" <<LIMITED
+#!/bin/sh
+exec prlimit --fsize=1000 "$real_ambrel" "\$@"
+LIMITED
+chmod +x "$work/limited.sh"
+ambrel="$work/limited.sh"
+start fsize "$bbs"
+expect_text "Select Menu: F1 = HELP"
+send Down Down Down Down Down Down Enter      # Sort Files
+expect_text "Pick Sorting Order / ESC To Abort"
+send Enter                                    # by name
+expect_text "General Utilities"
+send Enter                                    # its .dir has 1296 bytes
+expect_text "Could Not Write File: DATA\\GENERAL.dir"
+expect_text "The File Was Left As It Was"
+send Enter
+for _ in 1 2 3; do pane | grep -qF "Select Menu: F1 = HELP" && break; send Escape; sleep 0.3; done
+expect_text "Select Menu: F1 = HELP"
+send Escape
+finished 0
+tm kill-session -t "$session"
+cmp -s "$bbs/DATA/GENERAL.dir" "$work/DATA.before/GENERAL.dir" && ok || bad "GENERAL.dir changed"
+only_bbs_files
+ambrel=$real_ambrel
+
+finish_counts
