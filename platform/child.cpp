@@ -1,5 +1,6 @@
 #include "platform/child.h"
 
+#include "platform/temp_files.h"
 #include "platform/write_gate.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +19,8 @@ namespace {
 
 int loans = 0;
 pf_terminal_hooks outer_hooks;
+// The child being waited for, for a signal that ends the program meanwhile.
+volatile std::sig_atomic_t running_child = 0;
 
 // Signals a child must get back with their default handling: the terminal
 // owner ignores or catches these while a child runs.
@@ -90,6 +94,7 @@ int spawn_and_wait(const std::string &program, const std::vector<std::string> &a
         close(report[0]);
         exec_child(program.c_str(), argv.data(), stdout_fd, report[1]);
     }
+    running_child = pid;
     close(report[1]);
     int child_errno = 0;
     ssize_t got;
@@ -98,6 +103,7 @@ int spawn_and_wait(const std::string &program, const std::vector<std::string> &a
     } while (got < 0 && errno == EINTR);
     close(report[0]);
     const int status = wait_for(pid);
+    running_child = 0;
     if (owned_terminal) reclaim_foreground();
     return got > 0 ? -1 : status;
 }
@@ -121,6 +127,26 @@ pf_terminal_loan::~pf_terminal_loan() {
 }
 
 int pf_terminal_loans() { return loans; }
+
+void pf_end_running_child() {
+    const pid_t pid = running_child;
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    // A second to go by itself (a scanner may tidy up), then it is killed.
+    for (int i = 0; i < 100; ++i) {
+        const pid_t got = waitpid(pid, nullptr, WNOHANG);
+        if (got == pid || (got < 0 && errno != EINTR)) {
+            running_child = 0;
+            return;
+        }
+        const timespec pause{0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    running_child = 0;
+}
 
 int pf_run_program(const std::string &program, const std::vector<std::string> &argv,
                    const pf_child_options &options) {
@@ -165,7 +191,8 @@ std::optional<std::string> pf_make_private_dir(const std::string &parent, std::s
     pattern.append(prefix);
     pattern += "XXXXXX";
     pf_change_point();
-    if (!mkdtemp(pattern.data())) return std::nullopt;
+    // Noted, so that a signal that ends the program removes it as well.
+    if (!pf_temp_make_dir(pattern.data())) return std::nullopt;
     return pattern;
 }
 
@@ -230,5 +257,7 @@ bool pf_remove_tree(const std::string &dir) {
     remove_contents(fd);
     close(fd);
     pf_change_point();
-    return rmdir(dir.c_str()) == 0;
+    const bool gone = rmdir(dir.c_str()) == 0;
+    if (gone) pf_temp_untrack(dir);
+    return gone;
 }

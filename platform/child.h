@@ -37,6 +37,12 @@ public:
 // How many loans are held now (0: the program has the terminal).
 int pf_terminal_loans();
 
+// For a signal that ends the program while it waits for a child: asks the
+// child to end (SIGTERM), kills it after a second, and reaps it, so that its
+// work directory can be removed. Does nothing when no child runs. Safe to
+// call from a signal handler.
+void pf_end_running_child();
+
 struct pf_child_options {
     // Hooks for handing the terminal over; null keeps it as it is.
     const pf_terminal_hooks *terminal = nullptr;
@@ -84,8 +90,10 @@ private:
 };
 
 // Creates a new directory of its own (mode 0700, a name no one else has) in
-// the host directory parent, named prefix followed by six random characters.
-// Its host path, or nothing when it could not be made.
+// the host directory parent, named prefix followed by six random characters,
+// and notes it among the temporaries (platform/temp_files.h) until
+// pf_remove_tree removes it. Its host path, or nothing when it could not be
+// made.
 std::optional<std::string> pf_make_private_dir(const std::string &parent, std::string_view prefix);
 
 // Removes the host directory dir and everything in it. A symbolic link is

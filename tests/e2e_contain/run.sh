@@ -55,4 +55,45 @@ cmp -s "$bbs/DATA/GENERAL.dir" "$work/DATA.before/GENERAL.dir" && ok || bad "GEN
 only_bbs_files
 ambrel=$real_ambrel
 
+# --- SIGTERM and SIGHUP while the virus scanner runs --------------------------
+# The stand-in scanner notes that it runs and then sleeps; the signal comes
+# while it sleeps in the private directory with the unpacked archive.
+program_pid() {
+    local pid
+    for _ in $(seq 100); do
+        pid=$(pgrep -P "$(flag pane_pid)" -x ambrel | head -1)
+        [ -n "$pid" ] && { echo "$pid"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+if command -v unzip >/dev/null 2>&1; then
+    for sig in TERM HUP; do
+        rm -f "$work/scanning"
+        start "scan_$sig" "$bbs" "AMBREL_SCAN=echo running >$work/scanning; exec sleep 30"
+        expect_text "Select Menu: F1 = HELP"
+        send End Enter                            # Virus Scan Files
+        expect_text "Select Transfer Section To Virus Scan"
+        send Enter
+        expect_text "General Utilities : 8 File(s)"
+        send Down Space Enter                     # QEDIT30.ZIP
+        wait_file "$work/scanning" || bad "the scanner did not start"
+        ls -d "$bbs/TEMP/ambrel-scan-"* >/dev/null 2>&1 && ok || bad "no private directory while scanning"
+        pid=$(program_pid) || bad "no program process"
+        kill -s "$sig" "$pid"
+        # The scanner had the normal screen, so the pane shows its own.
+        wait_file "$work/status" || bad "the program did not end"
+        [ "$(cat "$work/status")" = $((128 + $(kill -l "$sig"))) ] && ok || bad "exit status $(cat "$work/status")"
+        wait_file "$work/after"
+        cmp -s "$work/before" "$work/after" && ok || bad "terminal settings changed"
+        [ "$(flag alternate_on)" = 0 ] && ok || bad "alternate screen still on"
+        tm kill-session -t "$session"
+        left=$(ls -A "$bbs/TEMP")
+        [ -z "$left" ] && ok || bad "left in TEMP after SIG$sig: $left"
+        pgrep -f "sleep 30" -P "$pid" >/dev/null 2>&1 && bad "the scanner still runs" || ok
+    done
+else
+    echo "unzip is not installed: the scan part skipped"
+fi
+
 finish_counts
