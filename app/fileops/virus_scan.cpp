@@ -33,13 +33,14 @@ void report_skipped(std::string_view name) {
 
 // Unpacks and scans in the private directory dir, then comes back. False
 // when dir could not be made current (nothing ran then).
-bool unpack_and_scan(const std::string &dir, const std::string &extract) {
+bool unpack_and_scan(const std::string &dir, const std::vector<std::string> &extract) {
     pf_saved_place place;
     if (!place.valid() || !change_to_directory(dir)) return false;
     {
         pf_terminal_loan loan(device_terminal_hooks());
         pf_clear_terminal();
-        pf_run_command(extract);
+        if (!extract.empty()) pf_run_program(extract[0], extract);
+        // The sysop's own command line, given no name: a shell may expand it.
         pf_run_command(scanner_command());
     }
     place.restore();
@@ -75,8 +76,7 @@ void scan_file(std::string_view name, const directory_record *areas, int16_t are
     for (int i = 0; i < config_record::archiver_count; ++i) {
         const archiver_entry entry = bbs_config.archiver(i);
         if (!archiver_serves(entry, *extension)) continue;
-        std::string extract;
-        expand_command(extract, entry.extract_command(), *archive);
+        const std::vector<std::string> extract = expand_command(entry.extract_command(), *archive);
         const std::optional<std::string> dir = make_scan_dir();
         const bool scanned = dir && unpack_and_scan(*dir, extract);
         if (dir) pf_remove_tree(*dir);

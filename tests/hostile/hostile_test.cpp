@@ -104,6 +104,22 @@ void names_leaving_the_area(const bbs &b) {
     b.write(std::string(download) + "/C:X.ZIP", {'x'});
 }
 
+// The same names with templates that quote "%1" themselves, as DOS
+// configurations often do.
+void quoted_templates(const bbs &b) {
+    shell_metacharacters(b);
+    config_record config;
+    const bytes image = read_file(b.at("CONFIG.DAT"));
+    std::copy(image.begin(), image.end(), config.bytes.begin());
+    for (int i = 0; i < 2; ++i) {
+        archiver_entry e = config.archiver(i);
+        e.set_list_command("cat \"%1\"");
+        e.set_extract_command("cp \"%1\" .");
+        config.set_archiver(i, e);
+    }
+    b.write("CONFIG.DAT", bytes(config.bytes.begin(), config.bytes.end()));
+}
+
 void cp437_bytes(const bbs &b) {
     file_record r = record("\x8E\x99\xE1    .ZIP", "\xB0\xB1\xB2\xDB\xFF \x80\x9B\xAB", 30, true);
     r.set_uploader("\xC9\xCD\xBB");
@@ -180,6 +196,7 @@ const std::vector<hostile_fixture> fixtures = {
     {"dirs_dat_unreadable", [](const bbs &b) { fs::permissions(b.at(dirs_dat), fs::perms::none); }},
     {"temp_dir_missing", [](const bbs &b) { fs::remove_all(b.at("TEMP")); }},
     {"shell_metacharacters", shell_metacharacters},
+    {"quoted_templates", quoted_templates},
     {"names_leaving_the_area", names_leaving_the_area, false,
      {"VICTIM", "CONFIG.DAT", "FILES/CONFIG.DAT", "FILES/H/A/B.ZIP", "FILES/H/C:X.ZIP"}},
     {"cp437_bytes", cp437_bytes},
