@@ -114,10 +114,12 @@ void report_by_dates(int16_t area_count, directory_record *areas) {
     wn_openw(progress);
     auto echo = [&](std::string_view text) { vs_printstr(progress, 0, 15, 0, std::string(text).c_str()); };
 
-    pf_file file = pf_open(path, pf_mode::write_truncate);
+    std::string bbs_file;
+    pf_file file = open_report_file(path, bbs_config, areas, area_count, &bbs_file);
     if (!file) {
         wn_delw(progress);
-        show_notice(not_created_line("Report File", path));
+        show_notice(bbs_file.empty() ? not_created_line("Report File", path)
+                                     : bbs_file_line("Report File", path, bbs_file));
         return;
     }
     pf_text_writer out(std::move(file));
