@@ -63,7 +63,7 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
             field_position = int16_t(choice + 1);
             edit_file_field(&r, choice, 0, areas, area, area_count);
             write_status s = rewrite_file_record(dir_path, n, r);
-            if (s.code == write_status::failed) write_failure_box(s.file);
+            if (s.code == write_status::failed) write_failure_box(s);
         }
         wn_default_scroll = 2;
     } while (choice >= 0);

@@ -45,10 +45,10 @@ void delete_tagged_files(int16_t area_count, directory_record *areas) {
         if (delete_choice(record, area, areas, area_count) < 0) return false;
         if (record.flags() & flag_extended_description) {
             write_status s = ext_delete(bbs_config, record.filename(), areas[area]);
-            if (!s.ok()) write_failure_box(s.file);
+            if (!s.ok()) write_failure_box(s);
         }
         write_status s = remove_file_record(dir_path, d);
-        if (!s.ok()) write_failure_box(s.file);
+        if (!s.ok()) write_failure_box(s);
         return true;
     });
     wn_delw(listing);

@@ -59,7 +59,7 @@ void move_one_file(directory_record *areas, int16_t source, int16_t target, std:
     dir_image probe;
     write_status s = load_dir_for_change(target_dir, probe);
     if (!s.ok()) {
-        write_failure_box(s.file);
+        write_failure_box(s);
         return;
     }
     const copy_outcome copy = copy_file_to_area(areas, source, target, padded);
@@ -71,7 +71,7 @@ void move_one_file(directory_record *areas, int16_t source, int16_t target, std:
 
     s = insert_file_record(target, areas, name.c_str(), std::string(record.description()).c_str(), 0, record);
     if (!s.ok()) {
-        write_failure_box(s.file);
+        write_failure_box(s);
         if (copied) remove_copy(areas[target], padded);
         return;
     }
@@ -81,16 +81,16 @@ void move_one_file(directory_record *areas, int16_t source, int16_t target, std:
         if (!s.ok() && !entry_copied) {
             // Without its description in the target the file stays where it
             // is: take the new record out again.
-            write_failure_box(s.file);
+            write_failure_box(s);
             remove_file_record(target_dir, 1);
             if (copied) remove_copy(areas[target], padded);
             return;
         }
-        if (!s.ok()) write_failure_box(s.file);  // the entry is in both files
+        if (!s.ok()) write_failure_box(s);  // the entry is in both files
     }
     s = remove_file_record(area_dir_path(bbs_config, areas[source]), d);
     if (!s.ok()) {
-        write_failure_box(s.file);  // recorded in both areas; the source file stays
+        write_failure_box(s);  // recorded in both areas; the source file stays
         return;
     }
     if (copied) {

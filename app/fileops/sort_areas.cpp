@@ -14,10 +14,13 @@
 namespace {
 
 // Sorts one area's .dir file; a sorted file that could not be written is
-// told in a box (the old file is still whole).
+// told in a box (the old file is still whole), and so is a file too long to
+// be a .dir.
 void sort_area(const directory_record &area, int16_t order) {
     const std::string path = area_dir_path(bbs_config, area);
-    if (sort_dir_file(path, order) == sort_outcome::write_failed) write_failure_box(path);
+    const sort_outcome outcome = sort_dir_file(path, order);
+    if (outcome == sort_outcome::write_failed) write_failure_box(path);
+    if (outcome == sort_outcome::too_large) damaged_file_box(path);  // never read whole, never copied
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void for_each_tagged_record(const std::string &dir_path,
                             const std::function<bool(std::uint32_t d, const file_record &record)> &each) {
     dir_image image;
     const write_status opened = load_dir_for_change(dir_path, image);
-    if (opened.code == write_status::failed) write_failure_box(opened.file);
+    if (opened.code == write_status::failed) write_failure_box(opened);
     if (!opened.ok()) return;
     collect_tagged_names(image);
     for (int k = 0; k < tag_max && tagged_names[k][0]; ++k) {

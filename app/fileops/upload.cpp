@@ -79,7 +79,7 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
         if (described != read_line_cancelled) {
             const std::string description(record.description());
             write_status s = insert_file_record(area, areas, name, description.c_str(), 1, record);
-            if (s.code == write_status::failed) write_failure_box(s.file);
+            if (s.code == write_status::failed) write_failure_box(s);
             *inserted = s.ok();
         }
     }
