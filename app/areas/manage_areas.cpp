@@ -23,13 +23,21 @@ int16_t delete_position = 0;
 
 constexpr char limit_text[] = "\n\n\n                       Max Numbers of Dirs Reached";
 
+// The most of dirs.dat a change reads and carries: far more than its 64
+// areas (9,024 bytes) take. A longer file is damaged and left as it is.
+constexpr std::size_t dirs_dat_limit = 1 << 20;
+
 // Reads dirs.dat as the writer opens it (for reading and writing). False,
-// with the operator told when the file is there but may not be written,
-// when it cannot be opened.
+// with the operator told when the file is there but may not be written or
+// is damaged, when it cannot be opened.
 bool load_dirs(const std::string &path, std::vector<unsigned char> &old) {
     pf_file f = pf_open(path, pf_mode::read_write);
-    if (f && read_whole_file(f, old)) return true;
-    if (pf_is_regular_file(path)) write_failure_box(path);
+    const whole_file_read read = f ? read_whole_file(f, old, dirs_dat_limit) : whole_file_read::failed;
+    if (read == whole_file_read::whole) return true;
+    if (read == whole_file_read::too_large)
+        damaged_file_box(path);
+    else if (pf_is_regular_file(path))
+        write_failure_box(path);
     return false;
 }
 
