@@ -30,8 +30,8 @@ constexpr char exists_text[] = "               File Already Exists In That Direc
 char target_title[64];
 
 void remove_copy(const directory_record &target, const std::string &name) {
-    const std::string path = std::string(target.path()) + name;
-    if (!pf_delete(path)) file_failure_box("Could Not Delete File: ", path, nullptr);
+    const std::optional<std::string> path = area_file_path(target, name);
+    if (path && !pf_delete(*path)) file_failure_box("Could Not Delete File: ", *path, nullptr);
 }
 
 }  // namespace
@@ -94,8 +94,8 @@ void move_one_file(directory_record *areas, int16_t source, int16_t target, std:
         return;
     }
     if (copied) {
-        const std::string from = std::string(areas[source].path()) + padded;
-        if (!pf_delete(from)) file_failure_box("Could Not Delete File: ", from, nullptr);
+        const std::optional<std::string> from = area_file_path(areas[source], padded);
+        if (from && !pf_delete(*from)) file_failure_box("Could Not Delete File: ", *from, nullptr);
     }
 }
 
