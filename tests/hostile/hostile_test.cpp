@@ -12,6 +12,7 @@
 #include "app/dialogs/tags.h"
 #include "app/frame/interactive.h"
 #include "app/frame/main_menu.h"
+#include "platform/system.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "window/device/key_words.h"
 
@@ -19,7 +20,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +40,11 @@ struct hostile_fixture {
     bool dir_unwritable = false;
     // Files outside every area that no run may change or remove.
     std::vector<std::string> untouchable = {};
+    // The limit on the size of any file the run writes (0: none).
+    rlim_t file_size_limit = 0;
+    // The box an operation that changes the first area's .dir must show
+    // instead of the change (nullptr: none expected).
+    const char *box = nullptr;
 };
 
 bytes filled(std::size_t n, unsigned char c) { return bytes(n, c); }
@@ -197,6 +205,20 @@ const std::vector<hostile_fixture> fixtures = {
     {"temp_dir_missing", [](const bbs &b) { fs::remove_all(b.at("TEMP")); }},
     {"shell_metacharacters", shell_metacharacters},
     {"quoted_templates", quoted_templates},
+    // A .dir of 40 GB behind a sound header, sparse: damaged, never read
+    // whole or copied.
+    {"dir_sparse_40_gb",
+     [](const bbs &b) {
+         const int fd = ::open(b.at(dir_file).c_str(), O_WRONLY);
+         if (fd >= 0) {
+             if (::ftruncate(fd, off_t{40} << 30) != 0) {
+             }
+             ::close(fd);
+         }
+     },
+     false, {}, 0, "File Damaged: DATA\\HOSTILE.dir"},
+    // Every write beyond 100 bytes fails (EFBIG), as on a full disk.
+    {"file_size_limit", [](const bbs &) {}, true, {}, 100},
     {"names_leaving_the_area", names_leaving_the_area, false,
      {"VICTIM", "CONFIG.DAT", "FILES/CONFIG.DAT", "FILES/H/A/B.ZIP", "FILES/H/C:X.ZIP"}},
     {"cp437_bytes", cp437_bytes},
@@ -306,7 +328,8 @@ std::string window_text(const window_snapshot &w) {
 
 // The child: runs the main loop in the BBS with the script, as an ordinary
 // user when started as root, and writes the texts of the boxes it showed.
-[[noreturn]] void run_child(const fs::path &root, const fs::path &results, const operation &op) {
+[[noreturn]] void run_child(const fs::path &root, const fs::path &results, const operation &op,
+                            const hostile_fixture &fx) {
     if (::geteuid() == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(121);
     }
@@ -317,6 +340,11 @@ std::string window_text(const window_snapshot &w) {
     ::setenv("COMSPEC", "true", 1);
     ::setenv("AMBREL_SCAN", "true", 1);
     ::alarm(20);
+    pf_ignore_file_size_signal();  // as the program's start does
+    if (fx.file_size_limit > 0) {
+        const struct rlimit lim = {fx.file_size_limit, fx.file_size_limit};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(124);
+    }
     if (!load_config(bbs_config)) ::_exit(123);
     dev_open_headless();
     headless_set_exhausted_key(key::esc);
@@ -334,11 +362,11 @@ std::string window_text(const window_snapshot &w) {
     ::_exit(headless_keys_left() == 0 ? 0 : 3);
 }
 
-run_result run(const fs::path &root, const fs::path &results, const operation &op) {
+run_result run(const fs::path &root, const fs::path &results, const operation &op, const hostile_fixture &fx) {
     fs::remove(results / "messages");
     std::fflush(nullptr);
     const pid_t pid = ::fork();
-    if (pid == 0) run_child(root, results, op);
+    if (pid == 0) run_child(root, results, op, fx);
     run_result r;
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return r;
@@ -420,7 +448,7 @@ TEST_P(HostileTable, EveryOperationEndsCleanlyAndWritesOnlyWhatWasAsked) {
         fx.damage(b);  // again: the permissions it sets on top
         const tree_state before = snapshot(root);
 
-        const run_result r = run(root, work / "results", op);
+        const run_result r = run(root, work / "results", op, fx);
         if (r.how == run_result::no_user) GTEST_SKIP() << "cannot run as an ordinary user";
         ASSERT_NE(r.how, run_result::hung) << "no end within the alarm";
         ASSERT_NE(r.how, run_result::crashed) << "ended by signal " << r.detail << " or status " << r.detail;
@@ -468,6 +496,10 @@ TEST_P(HostileTable, EveryOperationEndsCleanlyAndWritesOnlyWhatWasAsked) {
             before.at(dir_file).contents.size() > 144) {
             EXPECT_TRUE(r.messages.find("Could Not") != std::string::npos && r.messages.find("DATA\\") != std::string::npos)
                 << "the .dir file was not changed and no box said so; boxes shown:\n" << r.messages;
+        }
+        if (fx.box && op.changes_dir) {
+            EXPECT_NE(r.messages.find(fx.box), std::string::npos) << "no box said " << fx.box << "; boxes shown:\n"
+                                                                   << r.messages;
         }
         if (std::string(fx.name) == "sound" && op.changes_dir) {
             EXPECT_NE(after.at(dir_file), before.at(dir_file)) << "the operation changed nothing";
