@@ -34,7 +34,7 @@ void enter_and_save(file_record *record, directory_record *areas, int16_t area, 
     if (enter_extended_description(buffer.data(), &length, areas, area_count) != read_line_entered) return;
     write_status s = ext_replace(bbs_config, record->filename(), buffer.data(), length, areas[area]);
     if (!s.ok()) {
-        write_failure_box(s.file);
+        write_failure_box(s);
         return;
     }
     record->set_flags(flag_extended_description);
@@ -68,7 +68,7 @@ void edit_extended_description(file_record *record, directory_record *areas, int
         if (s.ok())
             record->set_flags(0);
         else
-            write_failure_box(s.file);
+            write_failure_box(s);
     } else if (choice == 1) {
         enter_and_save(record, areas, area, area_count);
     }
