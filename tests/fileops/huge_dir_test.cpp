@@ -9,6 +9,7 @@
 #include "app/fileops/sort_areas.h"
 #include "tests/fileops/ops_fixture.h"
 
+#include <cstdio>
 #include <fcntl.h>
 
 using namespace fixture;
@@ -25,10 +26,16 @@ void make_huge(const fs::path &p) {
 }
 
 // Runs an operation in a child whose address space is bounded far below
-// the file's size; 0 when it ended and showed the box naming the file.
+// the file's size: 1 GB more than it uses already (a sanitizer build reserves
+// much); 0 when it ended and showed the box naming the file.
 int run_bounded(const std::function<void()> &operation, const std::string &box_text) {
     return in_child([&] {
-        const struct rlimit as = {1ul << 30, 1ul << 30};
+        std::FILE *statm = std::fopen("/proc/self/statm", "r");
+        unsigned long long pages = 0;
+        if (!statm || std::fscanf(statm, "%llu", &pages) != 1) return 8;
+        std::fclose(statm);
+        const rlim_t room = pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE)) + (1ull << 30);
+        const struct rlimit as = {room, room};
         if (::setrlimit(RLIMIT_AS, &as) != 0) return 9;
         operation();
         if (headless_keys_left() != 0) return 2;
