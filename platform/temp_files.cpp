@@ -79,7 +79,10 @@ void remove_contents_now(int dirfd, int depth) {
                     removed = true;
                     continue;
                 }
-                if (depth <= 0) continue;
+                // Only a directory itself is opened up and entered, never
+                // what a link points at.
+                struct stat st;
+                if (depth <= 0 || ::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
                 ::fchmodat(dirfd, name, S_IRWXU, 0);
                 const int sub = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
                 if (sub < 0) continue;
@@ -93,9 +96,18 @@ void remove_contents_now(int dirfd, int depth) {
 }
 
 void remove_tree_now(const char *path) {
-    ::chmod(path, S_IRWXU);
-    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path, flags);
+    if (fd < 0) {
+        // Its permissions taken away: opened up first, when it is still a
+        // directory (a link in its place is left alone).
+        struct stat st;
+        if (::lstat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return;
+        ::chmod(path, S_IRWXU);
+        fd = ::open(path, flags);
+        if (fd < 0) return;
+    }
+    ::fchmod(fd, S_IRWXU);
     remove_contents_now(fd, 32);
     ::close(fd);
     ::rmdir(path);
