@@ -65,13 +65,13 @@ struct list_state {
     int16_t area_count;
 };
 
-bool flag_set(needs n, int16_t tagging, int16_t search_keys, int16_t archive_view, int16_t del_closes) {
+bool flag_set(needs n, const pick_list_options &o) {
     switch (n) {
         case needs::nothing: return true;
-        case needs::tagging: return tagging != 0;
-        case needs::search_keys: return search_keys != 0;
-        case needs::archive_view: return archive_view != 0;
-        case needs::del_closes: return del_closes != 0;
+        case needs::tagging: return o.tagging;
+        case needs::search_keys: return o.search_keys;
+        case needs::archive_view: return o.archive_view;
+        case needs::del_closes: return o.del_closes;
     }
     return false;
 }
@@ -170,19 +170,19 @@ void show_view(list_state &s) {
 
 }  // namespace
 
-int16_t pick_list(int16_t window, int16_t count, int16_t tagging, int16_t start, int16_t wrap,
-                  int16_t clear, int16_t archive_view, const directory_record *areas,
-                  int16_t area_count, int16_t search_keys, int16_t del_closes) {
+int16_t pick_list(int16_t window, const pick_list_options &o) {
+    const int16_t count = o.count;
+    int16_t start = o.start;
     if (start <= 0) start = 1;
     if (start > count) start = count;
     if (count <= 0) return pick_empty;
 
-    list_state s{window, count, start, 1, wrap == 1, areas, area_count};
+    list_state s{window, count, start, 1, o.wrap, o.areas, o.area_count};
     vs_locatecur(window, 0, 1, s.position);
     show_view(s);
     wn_updatescroll(window, 0);
     put_at(s, 1, pick_marker_colour, "\xAF");
-    if (clear) clear_tags();
+    if (o.clear) clear_tags();
 
     for (;;) {
         const uint16_t word = kb_getkey();
@@ -191,7 +191,7 @@ int16_t pick_list(int16_t window, int16_t count, int16_t tagging, int16_t start,
         bool known = false;
         for (const key_binding &k : key_table) {
             if (k.word != word) continue;
-            known = flag_set(k.condition, tagging, search_keys, archive_view, del_closes);
+            known = flag_set(k.condition, o);
             a = k.act;
             break;
         }
@@ -207,4 +207,19 @@ int16_t pick_list(int16_t window, int16_t count, int16_t tagging, int16_t start,
         vs_locatecur(window, 0, 2, s.position);
         wn_updatescroll(window, 0);
     }
+}
+
+int16_t pick_list(int16_t window, int16_t count, int16_t tagging, int16_t start, int16_t wrap,
+                  int16_t clear, int16_t archive_view, const directory_record *areas,
+                  int16_t area_count, int16_t search_keys, int16_t del_closes) {
+    return pick_list(window, {.count = count,
+                              .start = start,
+                              .tagging = tagging != 0,
+                              .wrap = wrap == 1,
+                              .clear = clear != 0,
+                              .archive_view = archive_view != 0,
+                              .search_keys = search_keys != 0,
+                              .del_closes = del_closes != 0,
+                              .areas = areas,
+                              .area_count = area_count});
 }

@@ -48,7 +48,8 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
     const std::string dir_path = area_dir_path(bbs_config, a);
     const std::uint32_t n = static_cast<std::uint32_t>(file) + 1;
     const int16_t queue =
-        wn_createw(10, 80, 10, 7, 1, 1, 10, 60, 0, wn_border_frame, nullptr, " Change File Information Queue ");
+        wn_createw({.vs_rows = 10, .vs_cols = 80, .x = 10, .y = 7, .height = 10, .width = 60,
+                    .tile_title = " Change File Information Queue "});
     wn_openw(queue);
     int16_t choice = 0;
     do {
@@ -59,7 +60,8 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
             break;
         }
         print_record(queue, a, r);
-        choice = pick_list(queue, 3, 0, field_position, 1, 1, 0, areas, area_count, 0, 0);
+        choice = pick_list(queue, {.count = 3, .start = field_position, .wrap = true, .clear = true,
+                                   .areas = areas, .area_count = area_count});
         if (choice >= 0) {
             field_position = int16_t(choice + 1);
             edit_file_field(&r, choice, 0, areas, area, area_count);
@@ -111,8 +113,10 @@ int16_t edit_file_field(file_record *record, int16_t which, int16_t upload_form,
         wn_default_scroll = 2;
         return read_line_entered;
     }
-    const int16_t box = upload_form ? wn_createw(3, 80, 2, 7, 1, 1, 3, 76, 0, wn_border_frame, nullptr, " Key New Description ")
-                                    : wn_createw(3, 80, 2, 2, 1, 1, 3, 76, 0, wn_border_frame, nullptr, " Key Replacement ");
+    const int16_t box = upload_form ? wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 7, .height = 3,
+                                                  .width = 76, .tile_title = " Key New Description "})
+                                    : wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 2, .height = 3,
+                                                  .width = 76, .tile_title = " Key Replacement "});
     wn_openw(box);
     char text[60] = {};
     int16_t got;

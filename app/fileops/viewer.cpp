@@ -73,8 +73,8 @@ void show_text_file(std::FILE *stream, int16_t kind) {
     if (lines > viewer_line_limit) lines = viewer_line_limit;
     const int rows = lines + 1;
 
-    const int16_t w = wn_createw(int16_t(rows), 80, g.x, g.y, 1, 1, g.height, g.width, 0, wn_border_frame,
-                                 nullptr, g.tile_title);
+    const int16_t w = wn_createw({.vs_rows = int16_t(rows), .vs_cols = 80, .x = g.x, .y = g.y,
+                                  .height = g.height, .width = g.width, .tile_title = g.tile_title});
     if (w < 0) return;
     wn_openw(w);
     print_lines(stream, w);

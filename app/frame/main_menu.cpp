@@ -23,15 +23,17 @@ constexpr const char *menu_items[menu_item_count] = {
 
 int16_t main_menu(directory_record *areas, int16_t area_count) {
     wn_default_scroll = 0;
-    const int16_t about = wn_createw(24, 59, 30, 1, 1, 1, 24, 49, 0, wn_border_frame, nullptr, nullptr);
+    const int16_t about = wn_createw({.vs_rows = 24, .vs_cols = 59, .x = 30, .y = 1, .height = 24,
+                                      .width = 49});
     wn_openw(about);
     write_about(about);
-    const int16_t menu = wn_createw(23, 26, 1, 1, 1, 1, 23, 26, 0, wn_border_frame, nullptr,
-                                    "Select Menu: F1 = HELP");
+    const int16_t menu = wn_createw({.vs_rows = 23, .vs_cols = 26, .x = 1, .y = 1, .height = 23, .width = 26,
+                                     .tile_title = "Select Menu: F1 = HELP"});
     wn_openw(menu);
     for (const char *item : menu_items) vs_printstr(menu, 0, 15, 0, item);
 
-    const int16_t result = pick_list(menu, menu_item_count, 0, menu_position, 1, 1, 0, areas, area_count, 0, 0);
+    const int16_t result = pick_list(menu, {.count = menu_item_count, .start = menu_position, .wrap = true,
+                                            .clear = true, .areas = areas, .area_count = area_count});
     wn_delw(menu);
     wn_delw(about);
     wn_default_scroll = 2;
