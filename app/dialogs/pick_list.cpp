@@ -2,6 +2,7 @@
 // moves the marker, keeps the current row in view and answers the keys.
 #include "app/dialogs/pick_list.h"
 
+#include "window/device/key_words.h"
 #include "window/window.h"
 
 pick_list_hotkeys hotkeys;
@@ -24,35 +25,35 @@ struct key_binding {
 
 // Whole key words: a letter with Ctrl or Alt gives another word and is not here.
 constexpr key_binding key_table[] = {
-    {0x011B, needs::nothing, action::leave},          // Esc
-    {0x1051, needs::nothing, action::leave},          // Q
-    {0x1071, needs::nothing, action::leave},          // q
-    {0x1C0D, needs::nothing, action::choose},         // Enter
-    {0x4800, needs::nothing, action::up},
-    {0x5000, needs::nothing, action::down},
-    {0x4900, needs::nothing, action::page_up},
-    {0x5100, needs::nothing, action::page_down},
-    {0x4700, needs::nothing, action::first},          // Home
-    {0x4F00, needs::nothing, action::last},           // End
-    {0x4B00, needs::nothing, action::left},
-    {0x4D00, needs::nothing, action::right},
-    {0x3920, needs::tagging, action::toggle_tag},     // Space
-    {0x1454, needs::tagging, action::tag_all},        // T
-    {0x1474, needs::tagging, action::tag_all},        // t
-    {0x1655, needs::tagging, action::untag_all},      // U
-    {0x1675, needs::tagging, action::untag_all},      // u
-    {0x3B00, needs::nothing, action::help},           // F1
-    {0x2044, needs::nothing, action::shell},          // D
-    {0x2064, needs::nothing, action::shell},          // d
-    {0x314E, needs::nothing, action::new_file_scan},  // N
-    {0x316E, needs::nothing, action::new_file_scan},  // n
-    {0x1F53, needs::search_keys, action::search},     // S
-    {0x1F73, needs::search_keys, action::search},     // s
-    {0x2146, needs::search_keys, action::find},       // F
-    {0x2166, needs::search_keys, action::find},       // f
-    {0x2F56, needs::archive_view, action::view},      // V
-    {0x2F76, needs::archive_view, action::view},      // v
-    {0x5300, needs::del_closes, action::close},       // Del
+    {key::esc, needs::nothing, action::leave},
+    {key::Q, needs::nothing, action::leave},
+    {key::q, needs::nothing, action::leave},
+    {key::enter, needs::nothing, action::choose},
+    {key::up, needs::nothing, action::up},
+    {key::down, needs::nothing, action::down},
+    {key::pgup, needs::nothing, action::page_up},
+    {key::pgdn, needs::nothing, action::page_down},
+    {key::home, needs::nothing, action::first},
+    {key::end, needs::nothing, action::last},
+    {key::left, needs::nothing, action::left},
+    {key::right, needs::nothing, action::right},
+    {key::space, needs::tagging, action::toggle_tag},
+    {key::T, needs::tagging, action::tag_all},
+    {key::t, needs::tagging, action::tag_all},
+    {key::U, needs::tagging, action::untag_all},
+    {key::u, needs::tagging, action::untag_all},
+    {key::f1, needs::nothing, action::help},
+    {key::D, needs::nothing, action::shell},
+    {key::d, needs::nothing, action::shell},
+    {key::N, needs::nothing, action::new_file_scan},
+    {key::n, needs::nothing, action::new_file_scan},
+    {key::S, needs::search_keys, action::search},
+    {key::s, needs::search_keys, action::search},
+    {key::F, needs::search_keys, action::find},
+    {key::f, needs::search_keys, action::find},
+    {key::V, needs::archive_view, action::view},
+    {key::v, needs::archive_view, action::view},
+    {key::del, needs::del_closes, action::close},
 };
 
 struct list_state {

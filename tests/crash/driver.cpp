@@ -12,6 +12,7 @@
 #include "app/fileops/move.h"
 #include "app/fileops/sort_records.h"
 #include "app/fileops/upload.h"
+#include "window/device/key_words.h"
 #include "window/window.h"
 
 #include <cstring>
@@ -19,7 +20,7 @@
 #include <vector>
 
 namespace {
-constexpr uint16_t enter = 0x1C0D, down = 0x5000, space = 0x3920, esc = 0x011B;
+constexpr uint16_t enter = key::enter, down = key::down, space = key::space, esc = key::esc;
 
 void keys(std::initializer_list<uint16_t> k) { headless_push_keys(std::vector<uint16_t>(k)); }
 }  // namespace

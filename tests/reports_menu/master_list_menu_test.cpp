@@ -97,7 +97,7 @@ TEST_F(MasterListMenu, NamesAndRowsAreEchoedAsWritten) {
 }
 
 TEST_F(MasterListMenu, KeyPressedStopsAfterTheCurrentArea) {
-    for (uint16_t interrupt : {uint16_t(0x2D78) /* x */, key::f1}) {
+    for (uint16_t interrupt : {key::x, key::f1}) {
         headless_push_text("999\r" + list + "\r");
         headless_push_key(interrupt);
         master_list_interactive(static_cast<int16_t>(bbs.areas.size()), bbs.areas.data());

@@ -121,7 +121,7 @@ TEST_F(ReportByDates, WithoutAWorkCopyTheAreasAreLeftOut) {
 }
 
 TEST_F(ReportByDates, KeyPressedStopsAfterTheListedArea) {
-    for (uint16_t interrupt : {uint16_t(0x2D78) /* x */, key::f1}) {
+    for (uint16_t interrupt : {key::x, key::f1}) {
         headless_push_text("0\r" + report + "\r");
         headless_push_key(interrupt);
         report_by_dates(static_cast<int16_t>(bbs.areas.size()), bbs.areas.data());

@@ -332,7 +332,7 @@ TEST_F(VirusScanTest, TaggedFilesAreScannedInTaggingOrderEachInAPrivateDirectory
 
 TEST_F(VirusScanTest, AKeyStopsTheScanAfterTheCurrentFileAndIsConsumed) {
     headless_push_keys(tag_five_two_nine());
-    headless_push_keys({key::enter, 0x1E61});
+    headless_push_keys({key::enter, key::a});
     virus_scan(bbs->count(), bbs->areas.data());
     EXPECT_EQ(scanned(), std::vector<std::string>{"FILE05.ZIP"});
     EXPECT_EQ(headless_keys_left(), 0u);

@@ -107,7 +107,7 @@ TEST_F(SortMenu, EveryAreaWithItsQueueLine) {
 }
 
 TEST_F(SortMenu, KeyDuringTheRunStopsAfterTheCurrentArea) {
-    for (uint16_t interrupt : {uint16_t(0x2D78) /* x */, key::f1}) {
+    for (uint16_t interrupt : {key::x, key::f1}) {
         for (int a = 0; a < 2; ++a) bbs.write_dir(bbs.areas[static_cast<std::size_t>(a)], three());
         headless_push_keys({key::enter, interrupt});
         sort_every_area(count(), bbs.areas.data());

@@ -89,7 +89,7 @@ TEST_F(WindowTest, NewWindowIsClosedBlankAndTakesTheSettings) {
 TEST_F(WindowTest, HandlesTakeTheLowestFreeSlotUpTo256Windows) {
     for (int i = 0; i < wn_max_windows; ++i) ASSERT_EQ(wn_createw(1, 1, 1, 1, 1, 1, 1, 1, 0, 5, nullptr, nullptr), i);
 
-    headless_push_key(0x1C0D);
+    headless_push_key(key::enter);
     EXPECT_EQ(wn_createw(1, 1, 1, 1, 1, 1, 1, 1, 0, 5, nullptr, nullptr), wn_err_too_many_windows);
     const auto text = headless_screen_text();
     EXPECT_EQ(text[0].substr(0, 58), "Exceeded maximum number of allowable windows in wn_createw");
@@ -109,7 +109,7 @@ TEST_F(WindowTest, LargestVirtualScreenIs32767Cells) {
     EXPECT_EQ(wn_tile(w, 0)->vs_rows, 32767);
     wn_tile(w, 0)->cells[2 * 32766] = 'Z';  // the last cell is there
 
-    headless_push_key(0x1C0D);
+    headless_push_key(key::enter);
     EXPECT_EQ(wn_createw(200, 200, 1, 1, 1, 1, 5, 5, 0, 5, nullptr, nullptr), wn_err_no_memory);
     EXPECT_EQ(headless_screen_text()[0].substr(0, 27), "Out of memory in wn_createw");
     EXPECT_EQ(wn_window(1), nullptr) << "the slot is free again";
@@ -129,7 +129,7 @@ TEST_F(HeapTest, CreateOutOfMemoryFreesWhatItHadAndReports) {
         SCOPED_TRACE("failing request " + std::to_string(failing));
         counting_heap::install(failing);
         headless_push_key('x');      // the key wn_malloc waits for
-        headless_push_key(0x1C0D);   // the line the report reads
+        headless_push_key(key::enter);   // the line the report reads
         EXPECT_EQ(wn_createw(5, 10, 1, 1, 1, 1, 5, 10, 0, 5, nullptr, nullptr), wn_err_no_memory);
         EXPECT_EQ(headless_screen_text()[0].substr(0, 27), "Out of memory in wn_createw");
         EXPECT_EQ(headless_keys_left(), 0u);
