@@ -47,14 +47,13 @@ run_end run_main_loop() {
     wn_openw(background);
     install_hotkeys();
 
-    menu_dirs_missing = false;
-    while (menu_pass() != -1) {
-    }
+    pass_end end = pass_end::again;
+    while (end == pass_end::again) end = menu_pass();
 
     v_state.cursor_enabled = 1;
     wn_delw(background);
     v_curon();
-    return menu_dirs_missing ? run_end::dirs_missing : run_end::left_menu;
+    return end == pass_end::dirs_missing ? run_end::dirs_missing : run_end::left_menu;
 }
 
 int interactive_main(std::FILE *console) {
