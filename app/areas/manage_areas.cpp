@@ -47,7 +47,7 @@ int16_t open_list(int16_t rows, const char *tile_title, const directory_record *
 
 }  // namespace
 
-void manage_file_areas(int16_t area_count, directory_record *areas) {
+void manage_file_areas(directory_record *areas, int16_t area_count) {
     const int16_t menu = wn_createw({.vs_rows = 2, .vs_cols = 80, .x = 1, .y = 1, .height = 2, .width = 79,
                                      .tile_title = " Manage File Areas "});
     wn_openw(menu);

@@ -75,7 +75,7 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
 
 }  // namespace
 
-void change_file_information(int16_t area_count, directory_record *areas) {
+void change_file_information(directory_record *areas, int16_t area_count) {
     if (area_count <= 0) return;  // an empty list: as after Esc
     int16_t last_file = 0;
     for (;;) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // Main-menu item "Change File Information".
-void change_file_information(int16_t area_count, directory_record *areas);
+void change_file_information(directory_record *areas, int16_t area_count);
 
 // The field editor: field 0 the file name, 1 the description, 2 the extended
 // description. upload_form 1 gives the upload's " Key New Description " box.

@@ -36,7 +36,7 @@ int16_t delete_choice(const file_record &record, int16_t area, directory_record 
     return choice;
 }
 
-void delete_tagged_files(int16_t area_count, directory_record *areas) {
+void delete_tagged_files(directory_record *areas, int16_t area_count) {
     int16_t list = wn_no_window, listing = wn_no_window;
     const int16_t area = choose_tagged_files(areas, area_count, 79, " Select Section To Remove Files From ",
                                              &area_position, &list, &listing);

@@ -98,7 +98,7 @@ void move_one_file(directory_record *areas, int16_t source, int16_t target, std:
     }
 }
 
-void move_tagged_files(int16_t area_count, directory_record *areas) {
+void move_tagged_files(directory_record *areas, int16_t area_count) {
     int16_t list = wn_no_window, listing = wn_no_window;
     const int16_t source = choose_tagged_files(areas, area_count, 80, " Select Section To Move Files From ",
                                                &source_position, &list, &listing);

@@ -22,7 +22,7 @@ void sort_area(const directory_record &area, int16_t order) {
 
 }  // namespace
 
-int16_t pick_sort_order(int16_t area_count, directory_record *areas, int16_t *window) {
+int16_t pick_sort_order(directory_record *areas, int16_t area_count, int16_t *window) {
     const int16_t w = wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 1, .y = 1, .height = 3, .width = 80,
                                   .tile_title = " Pick Sorting Order / ESC To Abort "});
     *window = w;
@@ -36,9 +36,9 @@ int16_t pick_sort_order(int16_t area_count, directory_record *areas, int16_t *wi
     return order;
 }
 
-void sort_one_area(int16_t area_count, directory_record *areas) {
+void sort_one_area(directory_record *areas, int16_t area_count) {
     int16_t order_window;
-    const int16_t order = pick_sort_order(area_count, areas, &order_window);
+    const int16_t order = pick_sort_order(areas, area_count, &order_window);
     if (order < 0) return;
     const int16_t list = wn_createw({.vs_rows = area_count, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
                                      .width = 80, .tile_title = " Pick Directory To Sort "});
@@ -51,9 +51,9 @@ void sort_one_area(int16_t area_count, directory_record *areas) {
     wn_delw(order_window);
 }
 
-void sort_every_area(int16_t area_count, directory_record *areas) {
+void sort_every_area(directory_record *areas, int16_t area_count) {
     int16_t order_window;
-    const int16_t order = pick_sort_order(area_count, areas, &order_window);
+    const int16_t order = pick_sort_order(areas, area_count, &order_window);
     if (order < 0) return;
     const int16_t queue = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
                                       .width = 80,

@@ -134,7 +134,7 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
     wn_default_scroll = 2;
 }
 
-void upload_to_area(int16_t area_count, directory_record *areas) {
+void upload_to_area(directory_record *areas, int16_t area_count) {
     if (area_count <= 0) return;  // an empty list: as after Esc
     int16_t list = wn_no_window;
     const int16_t area = pick_area(areas, area_count, 80, " Pick Section To Upload Into ", &area_position, &list);
@@ -158,7 +158,7 @@ void upload_to_area(int16_t area_count, directory_record *areas) {
     wn_delw(list);
 }
 
-void upload_to_all_areas(int16_t area_count, directory_record *areas) {
+void upload_to_all_areas(directory_record *areas, int16_t area_count) {
     char mask[16] = {};
     if (!ask_mask(mask)) return;
     const int16_t progress = wn_createw({.vs_rows = 10, .vs_cols = 80, .x = 1, .y = 1, .height = 10,

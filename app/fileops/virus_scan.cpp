@@ -83,7 +83,7 @@ void scan_file(std::string_view name, const directory_record *areas, int16_t are
     }
 }
 
-void virus_scan(int16_t area_count, const directory_record *areas) {
+void virus_scan(const directory_record *areas, int16_t area_count) {
     if (area_count <= 0) return;
     for (;;) {
         const int16_t list = wn_createw({.vs_rows = area_count, .vs_cols = 80, .x = 1, .y = 1, .height = 10,

@@ -41,6 +41,6 @@ pass_end menu_pass() {
     const int16_t item = main_menu(areas.data(), count);
     if (loaded < 0) return pass_end::dirs_missing;
     if (item == pick_escape) return pass_end::left_menu;
-    if (item >= 1 && item <= menu_item_count) run_menu_item(item, count, areas.data());
+    if (item >= 1 && item <= menu_item_count) run_menu_item(item, areas.data(), count);
     return pass_end::again;
 }

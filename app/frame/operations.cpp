@@ -28,12 +28,12 @@ menu_item menu_items[menu_item_count] = {
     {"Sort Files(ALL)", sort_every_area},
     {"Upload Files", upload_to_area},
     {"Upload Files(ALL)", upload_to_all_areas},
-    {"Virus Scan Files", [](int16_t area_count, directory_record *areas) { virus_scan(area_count, areas); }},
+    {"Virus Scan Files", [](directory_record *areas, int16_t area_count) { virus_scan(areas, area_count); }},
 };
 
-void run_menu_item(int16_t item, int16_t area_count, directory_record *areas) {
+void run_menu_item(int16_t item, directory_record *areas, int16_t area_count) {
     if (item < 1 || item > menu_item_count) return;
-    if (menu_operation op = menu_items[item - 1].operation) op(area_count, areas);
+    if (menu_operation op = menu_items[item - 1].operation) op(areas, area_count);
 }
 
 void install_hotkeys() {

@@ -8,9 +8,9 @@
 
 constexpr int menu_item_count = 11;
 
-// An operation of the main menu: it gets the area count and the area table
-// of the pass (room for 64 records) and returns to the menu.
-using menu_operation = void (*)(int16_t area_count, directory_record *areas);
+// An operation of the main menu: it gets the area table of the pass (room
+// for 64 records) and its area count, and returns to the menu.
+using menu_operation = void (*)(directory_record *areas, int16_t area_count);
 
 // One item of the main menu: its title, shown from column 2, and what it runs.
 struct menu_item {
@@ -22,7 +22,7 @@ struct menu_item {
 extern menu_item menu_items[menu_item_count];
 
 // Runs item (1..11) when it has an operation.
-void run_menu_item(int16_t item, int16_t area_count, directory_record *areas);
+void run_menu_item(int16_t item, directory_record *areas, int16_t area_count);
 
 // Fills the pick list's hot-key table with the operations that exist.
 void install_hotkeys();

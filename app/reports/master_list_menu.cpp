@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-void master_list_interactive(int16_t area_count, directory_record *areas) {
+void master_list_interactive(directory_record *areas, int16_t area_count) {
     int level = 0;
     std::string path;
     if (!ask_level_and_path(level, path)) return;

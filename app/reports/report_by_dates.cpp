@@ -112,7 +112,7 @@ std::string report_file_row(const file_record &record, std::string_view size_tex
     return row;
 }
 
-void report_by_dates(int16_t area_count, directory_record *areas) {
+void report_by_dates(directory_record *areas, int16_t area_count) {
     int level = 0;
     std::string path;
     if (!ask_level_and_path(level, path)) return;

@@ -22,13 +22,13 @@ std::vector<op_call> op_calls;
 std::string dirs_dat;  // appended to by the fake "Manage File Areas"
 
 template <int Item>
-void fake_operation(int16_t count, directory_record *areas) {
+void fake_operation(directory_record *areas, int16_t count) {
     op_call c{Item, count, {}};
     for (int i = 0; i < count; ++i) c.names.emplace_back(areas[i].name());
     op_calls.push_back(c);
 }
-void add_area_operation(int16_t count, directory_record *areas) {
-    fake_operation<5>(count, areas);
+void add_area_operation(directory_record *areas, int16_t count) {
+    fake_operation<5>(areas, count);
     directory_record r;
     r.set_name("Added By Item 5");
     std::ofstream(dirs_dat, std::ios::binary | std::ios::app).write(reinterpret_cast<const char *>(r.bytes.data()), 141);
