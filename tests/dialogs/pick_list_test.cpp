@@ -354,7 +354,7 @@ TEST_F(PickListTest, HotKeysGetTheAreaTableAndTheCurrentItem) {
     const int16_t w = list(5);
     const auto *areas = reinterpret_cast<const directory_record *>(0x1000);
     headless_push_keys({key::down, key::down, key::v, key::N, key::esc});
-    pick_list(w, 5, 0, 1, 0, 1, 1, areas, 7, 0, 0);
+    pick_list(w, {.count = 5, .start = 1, .clear = true, .archive_view = true, .areas = areas, .area_count = 7});
     EXPECT_EQ(view_item, 3) << "V gets the 1-based current item";
     ASSERT_EQ(probes.size(), 1u);
     EXPECT_EQ(probes[0].areas, areas);
