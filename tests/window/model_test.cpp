@@ -50,6 +50,48 @@ TEST_P(CreateTest, BringsArgumentsIntoRangeAndFits) {
 INSTANTIATE_TEST_SUITE_P(Cases, CreateTest, ::testing::ValuesIn(create_cases),
                          [](const auto &info) { return "case" + std::to_string(info.index); });
 
+// The named form makes the window the positional form makes from the same
+// values, field by field; left out, a field is the positional form's 1, a
+// frame and no titles.
+TEST_F(WindowTest, NamedOptionsMakeTheWindowOfThePositionalForm) {
+    static const char title[] = "Top", hint[] = "Bottom";
+    const wn_window_options cases[] = {
+        {},
+        {.vs_rows = 40, .vs_cols = 90, .x = 3, .y = 4, .view_col = 7, .view_row = 9, .height = 10, .width = 30,
+         .border = wn_border_none, .title = title, .tile_title = hint},
+        {.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11, .width = 80, .tile_title = hint},
+    };
+    for (const wn_window_options &o : cases) {
+        const int16_t named = wn_createw(o);
+        const int16_t positional = wn_createw(o.vs_rows, o.vs_cols, o.x, o.y, o.view_col, o.view_row, o.height,
+                                              o.width, 0, o.border, o.title, o.tile_title);
+        ASSERT_GE(named, 0);
+        ASSERT_GE(positional, 0);
+        const wn_window_record &a = *wn_window(named), &b = *wn_window(positional);
+        const wn_tile_record &ta = *wn_tile(named, 0), &tb = *wn_tile(positional, 0);
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.border, b.border);
+        EXPECT_EQ(a.title, b.title);
+        EXPECT_EQ(ta.title, tb.title);
+        EXPECT_EQ(ta.vs_rows, tb.vs_rows);
+        EXPECT_EQ(ta.vs_cols, tb.vs_cols);
+        EXPECT_EQ(ta.view_col, tb.view_col);
+        EXPECT_EQ(ta.view_row, tb.view_row);
+        wn_delw(named);
+        wn_delw(positional);
+    }
+    const int16_t w = wn_createw(wn_window_options{});
+    const wn_window_record &win = *wn_window(w);
+    EXPECT_EQ(win.border, wn_border_frame);
+    EXPECT_EQ(win.title, nullptr);
+    EXPECT_EQ(wn_tile(w, 0)->title, nullptr);
+    EXPECT_EQ(wn_tile(w, 0)->vs_rows, 1);
+    EXPECT_EQ(wn_tile(w, 0)->vs_cols, 1);
+}
+
 TEST_F(WindowTest, NewWindowIsClosedBlankAndTakesTheSettings) {
     wn_border_attr_inactive = 0x31;
     wn_tile_title_attr = 0x2C;
