@@ -7,6 +7,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -179,6 +180,16 @@ desc_read walk(archive *a) {
     }
 }
 
+// Opening fails when no format or filter recognizes the data (libarchive's
+// file-format error, EILSEQ here), and when a recognized compression is cut
+// short or broken.
+desc_read open_failure(archive *a) {
+    desc_read r;
+    r.error = error_of(a, "the archive cannot be opened");
+    r.status = archive_errno(a) == EILSEQ ? desc_status::unsupported : desc_status::damaged;
+    return r;
+}
+
 }  // namespace
 
 desc_read read_archive_desc(const void *data, std::size_t size) {
@@ -189,11 +200,7 @@ desc_read read_archive_desc(const void *data, std::size_t size) {
         r.error = "no memory for the archive reader";
         return r;
     }
-    if (archive_read_open_memory(rd.a, data, size) != ARCHIVE_OK) {
-        r.status = desc_status::unsupported;
-        r.error = error_of(rd.a, "unrecognized archive format");
-        return r;
-    }
+    if (archive_read_open_memory(rd.a, data, size) != ARCHIVE_OK) return open_failure(rd.a);
     return walk(rd.a);
 }
 
@@ -211,11 +218,7 @@ desc_read read_archive_desc(const std::string &host_path) {
         r.error = "no memory for the archive reader";
         return r;
     }
-    if (archive_read_open_fd(rd.a, f.fd, 64 * 1024) != ARCHIVE_OK) {
-        r.status = desc_status::unsupported;
-        r.error = error_of(rd.a, "unrecognized archive format");
-        return r;
-    }
+    if (archive_read_open_fd(rd.a, f.fd, 64 * 1024) != ARCHIVE_OK) return open_failure(rd.a);
     r = walk(rd.a);
     archive_read_close(rd.a);  // before the descriptor closes
     return r;
