@@ -25,18 +25,26 @@ std::string_view without_sauce(std::string_view raw) {
     return kept;
 }
 
-// The length of the escape sequence at s[0] == ESC: ESC [ with parameter
-// bytes (0x30-0x3F), intermediate bytes (0x20-0x2F) and a final byte
-// (0x40-0x7E); or ESC and one byte 0x40-0x5F; or the lone ESC. A sequence
-// broken by any other byte ends before it.
+bool in(std::string_view s, std::size_t i, unsigned char lo, unsigned char hi) {
+    return i < s.size() && static_cast<unsigned char>(s[i]) >= lo && static_cast<unsigned char>(s[i]) <= hi;
+}
+
+// The length of the escape sequence at s[0] == ESC: a control sequence
+// (ESC [, parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, a final
+// byte 0x40-0x7E), or ESC, intermediate bytes and a final byte 0x30-0x7E
+// (ESC 7, ESC ( B and the like). A sequence broken by any other byte ends
+// before that byte, which stays text.
 std::size_t escape_length(std::string_view s) {
-    if (s.size() < 2) return 1;
-    const unsigned char second = static_cast<unsigned char>(s[1]);
-    if (second != '[') return second >= 0x40 && second <= 0x5F ? 2 : 1;
-    std::size_t i = 2;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x30 && static_cast<unsigned char>(s[i]) <= 0x3F) ++i;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && static_cast<unsigned char>(s[i]) <= 0x2F) ++i;
-    if (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x40 && static_cast<unsigned char>(s[i]) <= 0x7E) ++i;
+    std::size_t i = 1;
+    if (i < s.size() && s[i] == '[') {
+        ++i;
+        while (in(s, i, 0x30, 0x3F)) ++i;
+        while (in(s, i, 0x20, 0x2F)) ++i;
+        if (in(s, i, 0x40, 0x7E)) ++i;
+        return i;
+    }
+    while (in(s, i, 0x20, 0x2F)) ++i;
+    if (in(s, i, 0x30, 0x7E)) ++i;
     return i;
 }
 
