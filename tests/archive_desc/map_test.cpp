@@ -3,6 +3,7 @@
 // them), as a table of cases.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,11 @@ TEST_P(Map, GivesTheExpectedFields) {
 
 lines numbered(int first, int last) {
     lines out;
-    for (int i = first; i <= last; ++i) out.push_back(std::to_string(i).insert(0, "L"));
+    for (int i = first; i <= last; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "L%d", i);
+        out.push_back(name);
+    }
     return out;
 }
 
