@@ -46,12 +46,13 @@ std::string cut_description(std::string s) {
 
 // One cleaned line as lines of at most ext_line_chars, appended to out.
 void wrap(std::string line, std::vector<std::string> &out) {
+    const std::size_t text = line.find_first_not_of(' ');
+    if (text >= ext_line_chars) line.erase(0, text);  // an indent wider than a line is dropped
     while (line.size() > ext_line_chars) {
         std::size_t at = ext_line_chars;
         if (line[at] != ' ') {
             const std::size_t blank = line.rfind(' ', ext_line_chars - 1);
-            const std::size_t text = line.find_first_not_of(' ');
-            if (blank != std::string::npos && text < blank) at = blank;
+            if (blank != std::string::npos && line.find_first_not_of(' ') < blank) at = blank;
         }
         std::string piece = line.substr(0, at);
         trim_right(piece);

@@ -77,6 +77,7 @@ const map_case cases[] = {
     {"wrap_blank_just_past_59", {"T", rep('x', 59) + "   " + rep('y', 3)}, "T", crlf({rep('x', 59), "yyy"})},
     {"wrap_without_blank_hard", {"T", rep('z', 130)}, "T", crlf({rep('z', 59), rep('z', 59), rep('z', 12)})},
     {"wrap_indent_is_no_boundary", {"T", "   " + rep('z', 70)}, "T", crlf({"   " + rep('z', 56), rep('z', 14)})},
+    {"indent_wider_than_a_line_dropped", {"T", rep(' ', 70) + "x y"}, "T", "x y\r\n"},
     {"ten_lines_kept_rest_dropped", join({"T"}, numbered(1, 15)), "T", crlf(numbered(1, 10))},
     {"wrapped_lines_count_toward_ten", join({"T", rep('z', 130)}, numbered(1, 9)), "T",
      crlf(join({rep('z', 59), rep('z', 59), rep('z', 12)}, numbered(1, 7)))},
