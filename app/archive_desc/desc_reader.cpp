@@ -15,15 +15,6 @@
 
 namespace {
 
-// Skipping an entry of a solid 7z, RAR or CAB archive decompresses it; at
-// most this many bytes of entries before the description are passed over so.
-constexpr std::int64_t solid_skip_budget = 256ll << 20;
-// A compressed stream (tar.gz and the like) is decompressed to pass over
-// entries; the walk stops when it has expanded beyond this base plus a
-// multiple of the bytes read from the archive (a bomb stays cheap).
-constexpr std::int64_t stream_budget_base = 64ll << 20;
-constexpr std::int64_t stream_budget_factor = 16;
-
 // Candidates, best first; worse than all of them: no candidate.
 enum rank : int { diz_top = 1, diz_below, sdi_top, sdi_below, no_rank };
 
@@ -114,10 +105,26 @@ bool solid_format(archive *a) {
     }
 }
 
-bool stream_over_budget(archive *a) {
-    if (archive_filter_count(a) < 2) return false;  // no decompression filter
-    const std::int64_t out = archive_filter_bytes(a, 0), in = archive_filter_bytes(a, -1);
-    return out > stream_budget_base + stream_budget_factor * in;
+// Passing over an entry of a compressed stream (tar.gz and the like) or of a
+// solid archive means decompressing it, within desc_pass_over_limit, so that
+// a bomb in front of the description stays cheap. Other formats seek past.
+// Passing over costs decompression: a compression filter below the format,
+// or a format whose entries share one compressed stream.
+bool costly_to_pass(archive *a) { return archive_filter_count(a) > 1 || solid_format(a); }
+
+// Decompresses the current entry's data block by block, adding to spent.
+// False once spent passes the budget. A read error ends the entry; the next
+// header read reports the damage.
+bool pass_over(archive *a, std::int64_t &spent) {
+    for (;;) {
+        const void *block = nullptr;
+        std::size_t length = 0;
+        la_int64_t offset = 0;
+        const int r = archive_read_data_block(a, &block, &length, &offset);
+        if (r == ARCHIVE_EOF || r < ARCHIVE_WARN) return true;
+        spent += static_cast<std::int64_t>(length);
+        if (spent > desc_pass_over_limit) return false;
+    }
 }
 
 // Reads the current entry's data: at most desc_text_limit bytes, and one more
@@ -152,9 +159,9 @@ desc_read read_entry(archive *a, archive_entry *e) {
 desc_read walk(archive *a) {
     desc_read best;
     int best_rank = no_rank;
-    std::int64_t solid_skipped = 0;
+    std::int64_t spent = 0;
     for (int seen = 0;; ++seen) {
-        if (seen == desc_entry_limit || solid_skipped > solid_skip_budget || stream_over_budget(a)) {
+        if (seen == desc_entry_limit) {
             best.limited = true;
             return best;
         }
@@ -174,8 +181,9 @@ desc_read walk(archive *a) {
             best = read_entry(a, e);
             best_rank = r;
             if (r == diz_top) return best;
-        } else if (solid_format(a) && archive_entry_size_is_set(e)) {
-            solid_skipped += archive_entry_size(e);
+        } else if (costly_to_pass(a) && !pass_over(a, spent)) {
+            best.limited = true;
+            return best;
         }
     }
 }

@@ -12,12 +12,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // At most this many bytes of the description entry are read.
 constexpr std::size_t desc_text_limit = 64 * 1024;
 // At most this many entries are looked at; the walk stops after them.
 constexpr int desc_entry_limit = 10000;
+// The walk also stops when passing over entries (of a compressed tar, or of
+// a solid 7z, RAR or CAB archive, where that means decompressing them) has
+// cost more than this many decompressed bytes.
+constexpr std::int64_t desc_pass_over_limit = std::int64_t{128} << 20;
 
 enum class desc_status {
     found,        // text holds the description file's bytes

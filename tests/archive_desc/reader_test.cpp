@@ -194,6 +194,47 @@ TEST(ArchiveDescReader, WalkStopsAtTheEntryLimit) {
     EXPECT_TRUE(r.limited);
 }
 
+// A member that is cheap to pack but large unpacked, before the description,
+// in formats where passing over it means decompressing it: below the limit
+// the description is still found, above it the walk gives up.
+struct pass_over_case {
+    const char *name;
+    std::vector<std::string> pack;  // argv before the member names
+    const char *archive;
+};
+
+class PassOver : public ::testing::TestWithParam<pass_over_case> {};
+
+TEST_P(PassOver, DecompressingToReachTheDescriptionIsBounded) {
+    scratch_dir scratch;
+    for (const auto &[sub, size] : {std::pair<std::string, std::int64_t>{"small", desc_pass_over_limit - (8 << 20)},
+                                    std::pair<std::string, std::int64_t>{"large", desc_pass_over_limit + (8 << 20)}}) {
+        scratch.write(sub + "/FILE_ID.DIZ", diz_text);
+        std::filesystem::resize_file(scratch.write(sub + "/ZEROS.BIN", ""), static_cast<std::uintmax_t>(size));
+        std::vector<std::string> argv = GetParam().pack;
+        argv.push_back("../" + sub + GetParam().archive);
+        argv.push_back("ZEROS.BIN");
+        argv.push_back("FILE_ID.DIZ");
+        ASSERT_EQ(run_in(scratch / sub, argv), 0) << argv[0];
+        const desc_read r = read_both(scratch / (sub + GetParam().archive));
+        if (sub == "small") {
+            EXPECT_EQ(r.status, desc_status::found) << r.error;
+            EXPECT_FALSE(r.limited);
+        } else {
+            EXPECT_EQ(r.status, desc_status::none) << r.error;
+            EXPECT_TRUE(r.limited);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PassOver,
+                         ::testing::Values(pass_over_case{"tar_zstd", {"tar", "--zstd", "-cf"}, ".tar.zst"},
+                                           // -mqs=on keeps the large member first
+                                           pass_over_case{"seven_zip",
+                                                          {"7z", "a", "-bd", "-bso0", "-bsp0", "-mx=1", "-mqs=on"},
+                                                          ".7z"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // What libarchive cannot read is told apart from damage and from an archive
 // without a description: the configured archiver may still read it.
 TEST(ArchiveDescReader, ArjAndNonArchivesAreUnsupported) {
