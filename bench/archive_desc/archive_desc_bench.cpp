@@ -75,7 +75,8 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "archive_desc_bench: unzip failed\n");
         }));
         reader.push_back(bench::millis([&] {
-            if (read_archive_desc(zip).status != desc_status::found) std::fprintf(stderr, "archive_desc_bench: not found\n");
+            if (read_archive_desc(zip).status != desc_status::found)
+                std::fprintf(stderr, "archive_desc_bench: not found\n");
         }));
         mapped.push_back(bench::millis([&] {
             const desc_read d = read_archive_desc(zip);
