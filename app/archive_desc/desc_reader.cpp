@@ -198,36 +198,27 @@ desc_read open_failure(archive *a) {
     return r;
 }
 
+desc_read not_opened(std::string why) {
+    desc_read r;
+    r.status = desc_status::not_opened;
+    r.error = std::move(why);
+    return r;
+}
+
 }  // namespace
 
 desc_read read_archive_desc(const void *data, std::size_t size) {
     reader rd;
-    desc_read r;
-    if (!rd.a) {
-        r.status = desc_status::not_opened;
-        r.error = "no memory for the archive reader";
-        return r;
-    }
+    if (!rd.a) return not_opened("no memory for the archive reader");
     if (archive_read_open_memory(rd.a, data, size) != ARCHIVE_OK) return open_failure(rd.a);
     return walk(rd.a);
 }
 
 desc_read read_archive_desc(const std::string &host_path) {
-    desc_read r;
     pf_file f = pf_open_host(host_path, pf_mode::read_only);
-    if (!f) {
-        r.status = desc_status::not_opened;
-        r.error = std::strerror(errno);
-        return r;
-    }
-    reader rd;
-    if (!rd.a) {
-        r.status = desc_status::not_opened;
-        r.error = "no memory for the archive reader";
-        return r;
-    }
+    if (!f) return not_opened(std::strerror(errno));
+    reader rd;  // freed before the descriptor closes
+    if (!rd.a) return not_opened("no memory for the archive reader");
     if (archive_read_open_fd(rd.a, f.fd, 64 * 1024) != ARCHIVE_OK) return open_failure(rd.a);
-    r = walk(rd.a);
-    archive_read_close(rd.a);  // before the descriptor closes
-    return r;
+    return walk(rd.a);
 }
