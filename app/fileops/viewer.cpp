@@ -1,5 +1,6 @@
 #include "app/fileops/viewer.h"
 
+#include "platform/write_gate.h"
 #include "window/window.h"
 
 namespace {
@@ -82,4 +83,4 @@ void show_text_file(std::FILE *stream, int16_t kind) {
     wn_delw(w);
 }
 
-temp_stream open_temp_stream() { return temp_stream(std::tmpfile()); }
+temp_stream open_temp_stream() { return temp_stream(pf_disk_tmpfile()); }

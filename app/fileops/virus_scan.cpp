@@ -8,6 +8,7 @@
 #include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"
 #include "app/fileops/command.h"
+#include "platform/directory.h"
 #include "platform/system.h"
 #include "window/window.h"
 

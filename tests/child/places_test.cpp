@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/child.h"
+#include "platform/directory.h"
 #include "platform/system.h"
 #include "tools/samplebbs/scratch_dir.h"
 
