@@ -11,7 +11,8 @@
 // The "-one" forms work on a single file, so that every key of their script
 // is taken before the first change and a failure box, whenever it comes,
 // gets the Esc of the exhausted script instead of a key meant for a list.
-// batch-list writes the master file list LIST.TXT in batch form.
+// batch-list writes the master file list LIST.TXT in batch form, its
+// messages on standard output.
 //
 // On standard output: one line "box: TEXT" for every " Any Key To
 // Continue " box shown (its rows joined by blanks), "status: N" for the
@@ -74,9 +75,7 @@ int main(int argc, char **argv) {
     const std::string op = argv[1];
     if (!gate_settings::apply_from_environment()) return 2;
     if (op == "batch-list") {
-        std::FILE *console = std::fopen("/dev/null", "w");
-        const int status = master_list_batch("255", 255, "LIST.TXT", console);
-        std::fclose(console);
+        const int status = master_list_batch("255", 255, "LIST.TXT", stdout);
         std::printf("status: %d\n", status);
         return finish(0);
     }
