@@ -6,7 +6,7 @@
 // change fail in turn.
 //
 //   crash_driver upload|move|delete|sort|add-area|delete-area
-//   crash_driver upload-one|move-one|delete-one|sort-one|batch-list
+//   crash_driver upload-one|move-one|delete-one|sort-one|change-info|batch-list
 //
 // The "-one" forms work on a single file, so that every key of their script
 // is taken before the first change and a failure box, whenever it comes,
@@ -20,6 +20,7 @@
 #include "app/areas/manage_areas.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
+#include "app/fileops/change_info.h"
 #include "app/fileops/delete.h"
 #include "app/fileops/move.h"
 #include "app/fileops/sort_areas.h"
@@ -116,6 +117,13 @@ int main(int argc, char **argv) {
         // ALPHA's record 1 with its file.
         keys({enter, space, enter, enter});
         delete_tagged_files(n, areas.data());
+    } else if (op == "change-info") {
+        // ALPHA's record 1 (ZETA.ZIP): a new description; Esc leaves the
+        // queue and the listing.
+        keys({enter, enter, down, enter});
+        headless_push_text("Other words\r");
+        keys({esc, esc});
+        change_file_information(n, areas.data());
     } else if (op == "move") {
         // ALPHA's records 1 and 3, the first to BRAVO, the second to DELTA
         // (which shares ALPHA's download directory).

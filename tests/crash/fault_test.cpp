@@ -1,6 +1,7 @@
 // Makes each change an operation makes to the disk fail in turn, with a
 // full disk (ENOSPC) and an I/O error (EIO), and checks after each run:
-// the operation ended normally; nothing from before was lost; a failure
+// the operation ended normally; nothing from before was lost, and each BBS
+// data file is whole, either as before or as after the whole run; a failure
 // that left the work undone was told in a box naming a file, and that file
 // is as it was; and, when only the one change failed, no temporary or other
 // stray file is left. A run whose failure the operation could pass over
@@ -113,6 +114,11 @@ fs::path host_path(std::string bbs) {
 
 struct fault_case {
     operation op;
+    // Every BBS data file is afterwards either as before or as after the
+    // whole run. Not for an upload, whose new record holds the time, nor for
+    // a move, whose undoing of a target record leaves that record's bytes
+    // behind the counted ones.
+    bool each_data_file_old_or_new = true;
     bool batch = false;  // the batch master file list: no boxes, an exit status
 };
 
@@ -161,6 +167,14 @@ TEST_P(FaultTest, EveryFailedChangeIsToldOrHarmlessAndLosesNothing) {
                 const bbs_state after = read_state(run);
                 check_nothing_lost(op, before, after, done.dirs_dat, when);
                 const std::map<fs::path, bytes> files = tree(run);
+                if (c.each_data_file_old_or_new) {
+                    for (const auto &[path, content] : files) {
+                        if (*path.begin() != "DATA" || path.filename().string()[0] == '.') continue;
+                        const bool old = before_files.count(path) && before_files.at(path) == content;
+                        const bool now = done_files.count(path) && done_files.at(path) == content;
+                        EXPECT_TRUE(old || now) << path << " is neither as before nor as after the whole run";
+                    }
+                }
 
                 if (c.batch) {
                     EXPECT_EQ(r.status, 1) << "a list file that could not be written is not reported";
@@ -218,13 +232,16 @@ TEST_P(FaultTest, EveryFailedChangeIsToldOrHarmlessAndLosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, FaultTest,
-    ::testing::Values(fault_case{operation{"upload-one", {}, {}, {}, false}},
-                      fault_case{operation{"move-one", {{"ZETA    .ZIP", {{"BRAVO"}, false}}}, {}, {{"ZETA.ZIP", "B"}}, false}},
+    ::testing::Values(fault_case{operation{"upload-one", {}, {}, {}, false}, false},
+                      fault_case{operation{"move-one", {{"ZETA    .ZIP", {{"BRAVO"}, false}}}, {}, {{"ZETA.ZIP", "B"}}, false},
+                                 false},
                       fault_case{operation{"delete-one", {{"ZETA    .ZIP", {{}, true}}}, {"ZETA.ZIP"}, {}, false}},
                       fault_case{operation{"sort-one", {}, {}, {}, false}},
+                      // The changed record is a new one; the old-or-new check holds it.
+                      fault_case{operation{"change-info", {{"ZETA    .ZIP", {{}, true}}}, {}, {}, false}},
                       fault_case{operation{"add-area", {}, {}, {}, true}},
                       fault_case{operation{"delete-area", {}, {}, {}, true}},
-                      fault_case{operation{"batch-list", {}, {}, {}, false}, true}),
+                      fault_case{operation{"batch-list", {}, {}, {}, false}, true, true}),
     [](const ::testing::TestParamInfo<fault_case> &info) {
         std::string n = info.param.op.name;
         for (char &c : n)
