@@ -52,6 +52,8 @@ expect_break "mkdtemp beside the child programs" platform/child.cpp 'char *m(cha
 expect_break "a symlink check in the path resolver" platform/path.cpp 'int n(const char *p, struct stat *s) { return lstat(p, s); }'
 expect_break "fopen for writing" platform/system.cpp 'void o() { std::fopen("x", "w"); }'
 expect_break "a marked write where no marker counts" platform/file.cpp 'void q(int fd) { write(fd, "x", 1); }  // not-a-disk-change: the terminal'
+expect_break "stat in the application" app/fileops/move_copy.cpp 'bool u(const char *p) { struct stat st; return ::stat(p, &st) == 0; }'
+expect_break "getenv in the window library" window/text_printf.cpp 'const char *v() { return std::getenv("X"); }'
 expect_break "a file header in the application" app/fileops/move.cpp '#include <sys/stat.h>'
 expect_break "std::filesystem in the application" app/bbsdata/names.cpp 'namespace fs = std::filesystem;'
 expect_break "bbsdata includes a dialog" app/bbsdata/names.cpp '#include "app/dialogs/message_box.h"'
@@ -66,6 +68,7 @@ expect_break "the device layer includes platform" window/device/video.cpp '#incl
 expect_pass "a marked write to the terminal in the device layer" window/device/video.cpp 'void w(int fd) { (void)!write(fd, "x", 1); }  // not-a-disk-change: the terminal'
 expect_pass "a member named write" app/fileops/move_copy.cpp 'void r(pf_replacement &out) { out.write("x", 1); }'
 expect_pass "a call named in a comment" app/fileops/move_copy.cpp '// unlink(2) is made by the gate'
+expect_pass "a reader's own read" app/bbsdata/names.cpp 'void x(dir_reader &r, file_record &f) { r.next(f); r.read(f); }'
 expect_pass "fopen for reading" platform/system.cpp 'void s() { std::fopen("/proc/meminfo", "r"); }'
 expect_pass "the gate itself" platform/write_gate.cpp 'int t(const char *p) { return ::unlink(p); }'
 
