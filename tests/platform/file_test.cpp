@@ -132,6 +132,11 @@ TEST(write_gate, kills_at_the_configured_change) {
     EXPECT_EQ(read_whole_file(path), "abab");
 }
 
+// Takes any trigger away at the end of a test, however it ends.
+struct gate_guard {
+    ~gate_guard() { pf_gate_reset(); }
+};
+
 // The chosen change fails with the chosen errno and is not made; "once"
 // lets the later ones happen, "always" fails them too. Reading counts as
 // no change.
@@ -149,6 +154,7 @@ TEST(write_gate, fails_the_chosen_change_once_or_from_then_on) {
         SCOPED_TRACE(std::strerror(r.error));
         scratch_dir dir;
         const std::string path = dir / "log.txt";
+        gate_guard guard;
         pf_gate_fail_at(3, r.error, r.repeat);
         pf_file f = pf_open_host(path, pf_mode::write_truncate);  // change 1
         ASSERT_TRUE(f);
@@ -175,6 +181,7 @@ TEST(write_gate, fails_the_chosen_change_once_or_from_then_on) {
 // Without a trigger every change is made and counted.
 TEST(write_gate, counts_every_change_and_makes_them_all_after_a_reset) {
     scratch_dir dir;
+    gate_guard guard;
     pf_gate_fail_at(1, EIO, pf_fault_repeat::always);
     pf_gate_reset();
     const std::string path = dir / "f.txt";
