@@ -56,6 +56,8 @@ expect_break "stat in the application" app/fileops/move_copy.cpp 'bool u(const c
 expect_break "getenv in the window library" window/text_printf.cpp 'const char *v() { return std::getenv("X"); }'
 expect_break "a file header in the application" app/fileops/move.cpp '#include <sys/stat.h>'
 expect_break "std::filesystem in the application" app/bbsdata/names.cpp 'namespace fs = std::filesystem;'
+expect_break "a file stream in platform" platform/system.cpp '#include <fstream>'
+expect_break "std::filesystem in platform" platform/path.cpp 'void y() { std::filesystem::remove("x"); }'
 expect_break "bbsdata includes a dialog" app/bbsdata/names.cpp '#include "app/dialogs/message_box.h"'
 expect_break "bbsdata includes fileops" app/bbsdata/names.cpp '#include "app/fileops/move.h"'
 expect_break "bbsdata includes the window library" app/bbsdata/names.cpp '#include "window/window.h"'
