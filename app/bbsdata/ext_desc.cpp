@@ -81,13 +81,13 @@ write_status ext_move(const config_record &config, std::string_view padded,
     const directory_record &to = table[target];
     std::string from_path = area_ext_path(config, from);
     std::vector<unsigned char> image;
-    if (load_ext(from_path, image)) {
-        if (std::optional<std::string> text = first_text(image, padded)) {
-            write_status appended =
-                ext_append(config, padded, text->data(), static_cast<std::uint16_t>(text->size()), to);
-            if (!appended.ok()) return appended;  // the entry stays where it was
-            if (copied) *copied = true;
-        }
+    // A source that cannot be read may hold the entry: deleting from it
+    // afterwards would lose the text, so the entry stays where it is.
+    if (!load_ext(from_path, image)) return write_status::failed_file(from_path);
+    if (std::optional<std::string> text = first_text(image, padded)) {
+        write_status appended = ext_append(config, padded, text->data(), static_cast<std::uint16_t>(text->size()), to);
+        if (!appended.ok()) return appended;  // the entry stays where it was
+        if (copied) *copied = true;
     }
     return ext_delete(config, padded, from);
 }

@@ -38,7 +38,7 @@ struct sigaction saved_int, saved_quit, saved_tstp;  // around a child program
 
 void write_all(const char *p, size_t n) {
     while (n > 0) {
-        const ssize_t w = write(STDOUT_FILENO, p, n);
+        const ssize_t w = write(STDOUT_FILENO, p, n);  // not-a-disk-change: the terminal, signal-safe
         if (w < 0) {
             if (errno == EINTR) continue;
             return;
@@ -51,7 +51,7 @@ void write_all(const char *p, size_t n) {
 void wake() {
     if (wake_pipe[1] >= 0) {
         const char c = 'w';
-        [[maybe_unused]] ssize_t r = write(wake_pipe[1], &c, 1);
+        [[maybe_unused]] ssize_t r = write(wake_pipe[1], &c, 1);  // not-a-disk-change: the self-pipe
     }
 }
 
