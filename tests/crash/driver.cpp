@@ -12,6 +12,7 @@
 #include "app/fileops/move.h"
 #include "app/fileops/sort_records.h"
 #include "app/fileops/upload.h"
+#include "window/device/headless.h"
 #include "window/window.h"
 
 #include <cstring>

@@ -9,6 +9,7 @@
 #include "app/frame/interactive.h"
 #include "app/frame/main_menu.h"
 #include "app/frame/operations.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {

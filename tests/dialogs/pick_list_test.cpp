@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/dialogs/pick_list.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "dialog_fixture.h"
 
 #include "app/dialogs/read_line.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {

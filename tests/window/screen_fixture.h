@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "window/device/headless.h"
 #include "window/window.h"
 
 // Character and attribute the desktop shows before any window is opened.
