@@ -155,6 +155,7 @@ const std::vector<nav_case> nav_cases = {
     {"del_without_its_flag_does_nothing", 11, 1, 2, {key::del}, 1},
     {"tagging_keys_do_nothing_without_tagging", 11, 1, 2, {key::space, key_t, key_u}, 1},
     {"ctrl_and_alt_letters_are_other_words", 11, 1, 2, {0x1011, 0x1000, 0x2004, 0x2000}, 1},
+    {"ctrl_c_and_ctrl_backslash_do_nothing", 11, 1, 2, {key::ctrl_c, key::ctrl_backslash, key::ctrl_c}, 1},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, PickListNavigation, ::testing::ValuesIn(nav_cases),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -14,6 +14,7 @@ constexpr uint16_t tab = 0x0F09;
 constexpr uint16_t shift_tab = 0x0F00;
 constexpr uint16_t space = 0x3920;
 constexpr uint16_t ctrl_c = 0x2E03;
+constexpr uint16_t ctrl_backslash = 0x2B1C;
 constexpr uint16_t f1 = 0x3B00;   // F1 to F10 are 0x3B00 to 0x4400
 constexpr uint16_t f10 = 0x4400;
 constexpr uint16_t f11 = 0x8500;
