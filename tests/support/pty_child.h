@@ -82,7 +82,7 @@ public:
             pollfd fds[2] = {{reports_, POLLIN, 0}, {master_, POLLIN, 0}};
             if (::poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) return std::string();
             char buf[4096];
-            if (fds[1].revents & POLLIN) drop_output();
+            if (fds[1].revents & POLLIN) read_output();
             if (fds[0].revents & (POLLIN | POLLHUP)) {
                 const ssize_t n = ::read(reports_, buf, sizeof buf);
                 if (n <= 0) {
@@ -111,22 +111,46 @@ public:
         int st = 0;
         for (;;) {
             const pid_t r = ::waitpid(pid_, &st, WNOHANG);
-            if (r == pid_) break;
+            if (r == pid_) {
+                for (pollfd fd = {master_, POLLIN, 0}; ::poll(&fd, 1, 0) > 0 && read_output();) {
+                }
+                break;
+            }
             if (r < 0 || std::chrono::steady_clock::now() > until) {
                 ::kill(pid_, SIGKILL);
                 ::waitpid(pid_, nullptr, 0);
                 return status_ = -1;
             }
             pollfd fd = {master_, POLLIN, 0};
-            if (::poll(&fd, 1, 20) > 0) drop_output();
+            if (::poll(&fd, 1, 20) > 0) read_output();
         }
         return status_ = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : -1;
     }
 
+    // Waits until the terminal's output holds text; false when the child
+    // ended or the time ran out first.
+    bool wait_output(const std::string &text, int timeout_ms = 5000) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (output_.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            pollfd fd = {master_, POLLIN, 0};
+            const int r = ::poll(&fd, 1, 20);
+            if (r > 0 && !read_output()) return false;
+        }
+        return true;
+    }
+
+    // Everything the child wrote on the terminal so far.
+    const std::string &output() const { return output_; }
+
 private:
-    void drop_output() {
+    // False when the terminal has no writer any more.
+    bool read_output() {
         char buf[4096];
-        [[maybe_unused]] ssize_t n = ::read(master_, buf, sizeof buf);
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n <= 0) return false;
+        output_.append(buf, static_cast<size_t>(n));
+        return true;
     }
 
     static constexpr int unknown = -2;
@@ -135,6 +159,7 @@ private:
     int reports_ = -1;
     int status_ = unknown;
     std::string pending_;
+    std::string output_;
 };
 
 // Writes one report line from the child.
