@@ -2,6 +2,7 @@
 #include "app/areas/area_table.h"
 #include "app/areas/manage_areas.h"
 #include "tests/fileops/ops_fixture.h"
+#include "window/device/headless.h"
 
 using namespace fixture;
 

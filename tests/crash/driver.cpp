@@ -31,6 +31,7 @@
 #include "window/device/key_words.h"
 #include "window/memory.h"
 #include "window/model.h"
+#include "window/device/headless.h"
 #include "window/window.h"
 
 #include <cstdio>

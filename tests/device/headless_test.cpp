@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "window/device/device.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {

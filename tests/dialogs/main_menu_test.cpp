@@ -9,6 +9,7 @@
 #include "app/frame/interactive.h"
 #include "app/frame/main_menu.h"
 #include "app/frame/operations.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {
@@ -166,6 +167,18 @@ TEST_F(MainMenuTest, ItemsWithoutAnOperationReturnToTheMenu) {
               run_end::left_menu);
     ASSERT_EQ(op_calls.size(), 1u);
     EXPECT_EQ(op_calls[0].item, 6);
+}
+
+// A Ctrl letter is no key of the menu: Ctrl-C and Ctrl-\ neither end the run
+// nor move the bar.
+TEST_F(MainMenuTest, CtrlCAndCtrlBackslashDoNothing) {
+    write_areas({"General"});
+    const std::vector<uint16_t> ctrl = {key::ctrl_c, key::ctrl_backslash};
+    EXPECT_EQ(run(ctrl + choose(2) + ctrl + std::vector<uint16_t>{key::enter} + ctrl + std::vector<uint16_t>{key::esc}),
+              run_end::left_menu);
+    ASSERT_EQ(op_calls.size(), 2u);
+    EXPECT_EQ(op_calls[0].item, 2);
+    EXPECT_EQ(op_calls[1].item, 2) << "the bar did not move";
 }
 
 TEST_F(MainMenuTest, EmptyDirsDatGivesAWorkingMenuWithNoAreas) {

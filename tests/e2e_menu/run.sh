@@ -56,6 +56,38 @@ send Escape
 finished 0
 pane | grep -qF "Ambrel Error" && bad "an error printed on a normal end" || ok
 
+# --- Ctrl-C and Ctrl-\ are keys that do nothing ----------------------------
+# In the menu, in a list and in the line input they neither end the program
+# nor change what is shown; the run then ends normally with the terminal as
+# it was.
+start ctrl "$bbs"
+expect_line 2 "║»Change File Information"
+send C-c 'C-\'
+sleep 0.3
+[ -e "$work/status" ] && bad "Ctrl-C or Ctrl-\\ ended the program in the menu" || ok
+expect_line 2 "║»Change File Information"
+send Home Down Down Down Down Down Enter
+expect_text "Select Section To Move Files From"
+send Down C-c 'C-\'
+sleep 0.3
+[ -e "$work/status" ] && bad "Ctrl-C or Ctrl-\\ ended the program in a list" || ok
+expect_text "Select Section To Move Files From"
+send s
+expect_text "Key String To Search For In Descriptions"
+send -l ab
+send C-c 'C-\'
+send -l c
+expect_text "abc"
+sleep 0.3
+[ -e "$work/status" ] && bad "Ctrl-C or Ctrl-\\ ended the program in the line input" || ok
+send Escape
+expect_gone "Key String To Search For In Descriptions"
+expect_text "Select Section To Move Files From"
+send Escape
+expect_line 7 "║»Move Files"
+send Escape
+finished 0
+
 # --- Q leaves too --------------------------------------------------------
 start quit "$bbs"
 expect_line 2 "║»Change File Information"

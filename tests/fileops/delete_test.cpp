@@ -2,6 +2,7 @@
 #include "app/bbsdata/dir_image.h"
 #include "app/fileops/delete.h"
 #include "tests/fileops/ops_fixture.h"
+#include "window/device/headless.h"
 
 using namespace fixture;
 

@@ -3,6 +3,7 @@
 #include "app/fileops/move.h"
 #include "app/fileops/tagged_files.h"
 #include "tests/fileops/ops_fixture.h"
+#include "window/device/headless.h"
 
 using namespace fixture;
 

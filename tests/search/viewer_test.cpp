@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/fileops/viewer.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {

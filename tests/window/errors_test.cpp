@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "screen_fixture.h"
+#include "window/device/headless.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "screen_fixture.h"
+#include "window/device/headless.h"
 
 namespace {
 

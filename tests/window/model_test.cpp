@@ -2,6 +2,7 @@
 // and exhausted memory.
 #include "heap_fixture.h"
 #include "screen_fixture.h"
+#include "window/device/headless.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "screen_fixture.h"
+#include "window/device/headless.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Moving the view over a larger virtual screen, and the scroll-bar thumbs.
 #include "screen_fixture.h"
+#include "window/device/headless.h"
 
 namespace {
 

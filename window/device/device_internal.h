@@ -37,7 +37,7 @@ void headless_reset();
 void reset_console_input();
 
 // Terminal backend (terminal.cpp).
-bool term_open();
+dev_open_result term_open();
 void term_close();
 void term_present();
 void term_repaint();

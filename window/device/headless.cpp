@@ -1,30 +1,38 @@
 // Headless backend: video memory is the screen, keys come from a script.
 #include <cstdio>
-#include <deque>
+#include <vector>
 
 #include "window/device/device.h"
 #include "window/device/device_internal.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {
-std::deque<uint16_t> script;
+// Keys not yet taken are script[next..]. A vector, not a deque: an empty one
+// allocates nothing, so the program's start holds no memory before its checks.
+std::vector<uint16_t> script;
+size_t next = 0;
 uint16_t exhausted_key = key::esc;
 }  // namespace
 
 namespace devi {
 
 bool headless_take(uint16_t *key) {
-    if (script.empty()) return false;
-    *key = script.front();
-    script.pop_front();
+    if (next >= script.size()) return false;
+    *key = script[next++];
+    if (next == script.size()) {
+        script.clear();
+        next = 0;
+    }
     return true;
 }
 
-bool headless_has_key() { return !script.empty(); }
+bool headless_has_key() { return next < script.size(); }
 uint16_t headless_exhausted() { return exhausted_key; }
 
 void headless_reset() {
     script.clear();
+    next = 0;
     exhausted_key = key::esc;
 }
 
@@ -43,7 +51,7 @@ void headless_push_text(const std::string &text) {
     }
 }
 
-size_t headless_keys_left() { return script.size(); }
+size_t headless_keys_left() { return script.size() - next; }
 
 void headless_set_exhausted_key(uint16_t key_word) { exhausted_key = key_word; }
 

@@ -217,22 +217,29 @@ void close_at_exit() { term_close(); }
 
 }  // namespace
 
-bool term_open() {
-    if (T.open) return true;
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
-    if (tcgetattr(STDIN_FILENO, &T.original) != 0) return false;
-    std::setlocale(LC_CTYPE, "");
+dev_open_result term_open() {
+    if (T.open) return dev_open_result::opened;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return dev_open_result::not_a_terminal;
+    if (tcgetattr(STDIN_FILENO, &T.original) != 0) return dev_open_result::not_a_terminal;
+    // A locale that cannot be loaded for want of memory is that, not a
+    // locale without UTF-8.
+    errno = 0;
+    if (!std::setlocale(LC_CTYPE, "") && errno == ENOMEM) return dev_open_result::no_memory;
     const char *codeset = nl_langinfo(CODESET);
     T.utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
 
     // Handlers first, so that ncurses does not put its own in their place.
     term_signals_install(T.original, T.original, std::string(), std::string());
     use_tioctl(TRUE);
+    errno = 0;
     T.screen = newterm(nullptr, stdout, stdin);
     if (!T.screen) {
+        // newterm fails when the terminal type has no description or when
+        // its screens cannot be allocated.
+        const bool no_memory = errno == ENOMEM;
         term_signals_uninstall();
         tcsetattr(STDIN_FILENO, TCSADRAIN, &T.original);
-        return false;
+        return no_memory ? dev_open_result::no_memory : dev_open_result::unknown_terminal;
     }
     set_term(T.screen);
     cbreak();
@@ -246,13 +253,16 @@ bool term_open() {
     setup_colours();
     prepare_looks();
 
-    // Keys unechoed and uncooked, but Ctrl-C, Ctrl-\ and Ctrl-Z still signal;
-    // Ctrl-S and Ctrl-Q are keys, not flow control.
+    // Keys unechoed and uncooked. Ctrl-C and Ctrl-\ are keys like any other
+    // (a Ctrl letter means nothing here, so it must not end a run); Ctrl-Z
+    // still stops the program. Ctrl-S and Ctrl-Q are keys, not flow control.
     termios t;
     tcgetattr(STDIN_FILENO, &t);
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
     t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     t.c_lflag |= ISIG;
+    t.c_cc[VINTR] = _POSIX_VDISABLE;
+    t.c_cc[VQUIT] = _POSIX_VDISABLE;
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
@@ -276,7 +286,7 @@ bool term_open() {
     video_mode = T.depth == colour_depth::mono ? 7 : 3;
     update_size();
     repaint_all();
-    return true;
+    return dev_open_result::opened;
 }
 
 void term_close() {
@@ -367,8 +377,10 @@ void term_resume() {
     T.suspended = false;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &T.program);
     reset_prog_mode();
-    T.in_len = T.in_pos = 0;
-    reader().clear();
+    // Keys read before the child started stay for the program: what is in
+    // the input buffer and the key reader was typed for it. Bytes the child
+    // left unread in the terminal are keys typed ahead, as a key pressed
+    // while a scanner runs, and are read next.
     term_take_resize();
     term_take_continue();
     term_drain_wake();
