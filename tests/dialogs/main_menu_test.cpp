@@ -240,7 +240,8 @@ TEST_P(MemoryCheck, OnlyMoreThan200000BytesPass) {
 INSTANTIATE_TEST_SUITE_P(Cases, MemoryCheck,
                          ::testing::Values(memory_case{200000, false}, memory_case{200001, true},
                                            memory_case{0, false}, memory_case{199999, false},
-                                           memory_case{8000000000ull, true}));
+                                           memory_case{8000000000ull, true}),
+                         [](const auto &info) { return std::to_string(info.param.free_bytes) + "_bytes_free"; });
 
 TEST(InteractiveMain, MissingConfigDatEndsWithItsMessageAndStatusOne) {
     temp_bbs bbs;

@@ -2,6 +2,7 @@
 // and exhausted memory.
 #include "heap_fixture.h"
 #include "screen_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_P(CreateTest, BringsArgumentsIntoRangeAndFits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CreateTest, ::testing::ValuesIn(create_cases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         [](const auto &info) { return case_name(info.param.what); });
 
 TEST_F(WindowTest, NewWindowIsClosedBlankAndTakesTheSettings) {
     wn_border_attr_inactive = 0x31;
