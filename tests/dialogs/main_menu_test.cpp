@@ -34,6 +34,16 @@ void add_area_operation(int16_t count, directory_record *areas) {
     std::ofstream(dirs_dat, std::ios::binary | std::ios::app).write(reinterpret_cast<const char *>(r.bytes.data()), 141);
 }
 
+// An operation that reads keys until Esc, as every dialog does.
+std::vector<uint16_t> keys_seen;
+void key_reading_operation(int16_t count, directory_record *areas) {
+    fake_operation<7>(count, areas);
+    for (;;) {
+        keys_seen.push_back(kb_getkey());
+        if (keys_seen.back() == key::esc) return;
+    }
+}
+
 std::vector<uint16_t> choose(int item) {
     std::vector<uint16_t> keys(size_t(item - 1), key::down);
     keys.push_back(key::enter);
@@ -143,6 +153,34 @@ TEST_F(MainMenuTest, MenuReopensOnTheItemChosenLast) {
     EXPECT_EQ(main_menu(nullptr, 0), -1);
     EXPECT_EQ(menu_position, 6) << "Esc keeps the position";
     EXPECT_EQ(main_menu(nullptr, 0), 6);
+}
+
+// Q on the too-small notice ends the run the normal way, from the menu and
+// from inside an operation; nothing typed after it is read.
+TEST_F(MainMenuTest, QOnTheTooSmallNoticeEndsTheRunAsEscDoes) {
+    write_areas({"General"});
+    headless_push_too_small(true);
+    headless_push_keys({key::down, key::enter, 0x1071, key::enter});
+    EXPECT_EQ(run_main_loop(), run_end::left_menu);
+    EXPECT_TRUE(op_calls.empty()) << "Down and Enter on the notice were dropped";
+    EXPECT_EQ(headless_keys_left(), 1u);
+    EXPECT_EQ(open_windows(), 0);
+    EXPECT_EQ(v_state.cursor_enabled, 1);
+}
+
+TEST_F(MainMenuTest, EscOnTheTooSmallNoticeBacksOutOfAnOperationAndEndsTheRun) {
+    write_areas({"General"});
+    keys_seen.clear();
+    menu_operations[6] = key_reading_operation;
+    headless_push_keys(choose(7) + std::vector<uint16_t>{0x2D78});
+    headless_push_too_small(true);
+    headless_push_keys({key::down, key::esc, key::enter, key::enter});
+    EXPECT_EQ(run_main_loop(), run_end::left_menu);
+    ASSERT_EQ(op_calls.size(), 1u);
+    EXPECT_EQ(op_calls[0].item, 7);
+    EXPECT_EQ(keys_seen, (std::vector<uint16_t>{0x2D78, key::esc})) << "x, then the Esc that backs out";
+    EXPECT_EQ(headless_keys_left(), 2u) << "the menu did not read on after the end was asked";
+    EXPECT_EQ(open_windows(), 0);
 }
 
 TEST_F(MainMenuTest, EveryPassReadsDirsDatAfresh) {

@@ -68,7 +68,16 @@ extern void (*dev_fatal_signal_hook)();
 // Keyboard (BIOS keyboard service 0x00): waits for a key and returns its key
 // word, scan code in the high byte and character in the low byte. Presents
 // video memory on the terminal before it waits.
+//
+// While the screen is too small to show (the terminal shows a notice
+// instead), the operator cannot see what a key would do: keys are dropped,
+// except Esc, Q and q, which ask to end the program. From then on every key
+// read gives Esc and a key is always waiting, so the program backs out of
+// whatever it is in as the operator's Escapes would, and ends through its
+// normal end with the terminal given back.
 uint16_t kb_getkey();
+// True once the operator asked on the notice to end the program.
+bool dev_end_asked();
 
 // ---------------------------------------------------------------------------
 // Mouse: there is no mouse driver; ms_init finds none.
@@ -140,7 +149,12 @@ void headless_push_keys(const std::vector<uint16_t> &keys);
 // Each byte as the key that types it ("\n" and "\r" as Enter, "\b" as
 // Backspace, "\t" as Tab, "\x1b" as Esc, bytes 0x80-0xFF as CP437 characters).
 void headless_push_text(const std::string &text);
+// Counts only keys, not size changes.
 size_t headless_keys_left();
+// A size change at this point of the script: from here on the screen is too
+// small (true) or large enough again (false), as when a terminal is resized.
+// While it is too small keys are dropped, except Esc and Q (see kb_getkey).
+void headless_push_too_small(bool too_small);
 // The video mode v_getmode reports (3 unless set; 7 for a monochrome screen).
 void headless_set_video_mode(uint8_t mode);
 // When the script runs dry, kb_getkey/con_getch return this (default Esc),

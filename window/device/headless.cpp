@@ -7,43 +7,70 @@
 #include "window/device/key_words.h"
 
 namespace {
-std::deque<uint16_t> script;
+
+// One step of the script: a key, or the screen changing its size.
+struct step {
+    enum kind_t : uint8_t { key, too_small, fits } kind = key;
+    uint16_t word = 0;
+};
+std::deque<step> script;
 uint16_t exhausted_key = 0x011B;
+bool too_small = false;
+
+// Carries out the size changes at the front of the script.
+void take_size_changes() {
+    while (!script.empty() && script.front().kind != step::key) {
+        too_small = script.front().kind == step::too_small;
+        script.pop_front();
+    }
+}
+
 }  // namespace
 
 namespace devi {
 
 bool headless_take(uint16_t *key) {
+    take_size_changes();
     if (script.empty()) return false;
-    *key = script.front();
+    *key = script.front().word;
     script.pop_front();
     return true;
 }
 
-bool headless_has_key() { return !script.empty(); }
+bool headless_has_key() {
+    take_size_changes();
+    return !script.empty();
+}
 uint16_t headless_exhausted() { return exhausted_key; }
+
+// The size as of the last key taken or looked for.
+bool headless_too_small() { return too_small; }
 
 void headless_reset() {
     script.clear();
     exhausted_key = 0x011B;
+    too_small = false;
 }
 
 }  // namespace devi
 
-void headless_push_key(uint16_t key_word) { script.push_back(key_word); }
+void headless_push_key(uint16_t key_word) { script.push_back({step::key, key_word}); }
 
 void headless_push_keys(const std::vector<uint16_t> &keys) {
-    script.insert(script.end(), keys.begin(), keys.end());
+    for (uint16_t k : keys) headless_push_key(k);
 }
 
 void headless_push_text(const std::string &text) {
-    for (unsigned char c : text) {
-        if (c == '\n') script.push_back(key::enter);
-        else script.push_back(key_word_for_char(c));
-    }
+    for (unsigned char c : text) headless_push_key(c == '\n' ? key::enter : key_word_for_char(c));
 }
 
-size_t headless_keys_left() { return script.size(); }
+void headless_push_too_small(bool small) { script.push_back({small ? step::too_small : step::fits, 0}); }
+
+size_t headless_keys_left() {
+    size_t n = 0;
+    for (const step &s : script) n += s.kind == step::key;
+    return n;
+}
 
 void headless_set_exhausted_key(uint16_t key_word) { exhausted_key = key_word; }
 
