@@ -90,8 +90,7 @@ void ask_for_room() {
     const int rows = LINES > screen_rows() ? LINES : screen_rows();
     const int cols = COLS > screen_cols() ? COLS : screen_cols();
     const std::string request = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
-    ssize_t n = write(STDOUT_FILENO, request.data(), request.size());
-    (void)n;  // nothing to do when the terminal cannot take it
+    term_write_now(request.data(), request.size());
 }
 
 void show_notice() {
