@@ -94,6 +94,47 @@ expect_line 2 "║»Change File Information"
 send q
 finished 0
 
+# --- A terminal of 80 x 24: the notice, Q or Esc ends, 80 x 25 shows the menu
+start_rows=24 start small "$bbs"
+expect_text "The screen is too small."
+expect_text "it has 80 x 24."
+expect_text "Esc or Q ends the program."
+send Enter Down  # dropped: the menu cannot be seen
+tm resize-window -t small -x 80 -y 25
+expect_line 2 "║»Change File Information"
+send q
+finished 0
+start_rows=24 start small_q "$bbs"
+expect_text "Esc or Q ends the program."
+send q
+finished 0
+start_rows=24 start small_esc "$bbs"
+expect_text "Esc or Q ends the program."
+send Escape
+finished 0
+
+# Shrunk inside an operation: the terminal is asked once to grow back (the
+# window-size sequence, taller only), and Q backs out of the operation and
+# ends the program the normal way.
+start shrunk "$bbs"
+expect_line 2 "║»Change File Information"
+send Down Down Down Down Down Enter
+expect_text "Select Section To Move Files From"
+: >"$work/output"
+tm pipe-pane -o -t shrunk "cat >>'$work/output'"
+tm resize-window -t shrunk -x 100 -y 24
+expect_text "it has 100 x 24."
+grep -qF $'\e[8;25;100t' "$work/output" && ok || bad "no request to grow to 100 x 25"
+tm resize-window -t shrunk -x 80 -y 25
+expect_text "Select Section To Move Files From"
+tm resize-window -t shrunk -x 80 -y 20
+expect_text "it has 80 x 20."
+sleep 0.2
+[ "$(grep -aoE $'\e\\[8;[0-9]+;[0-9]+t' "$work/output" | wc -l)" = 1 ] && ok || bad "the request was sent more than once"
+tm pipe-pane -t shrunk
+send Q
+finished 0
+
 # --- dirs.dat missing: the menu once, then the message after the restore ----
 mv "$bbs/DATA/dirs.dat" "$bbs/DATA/dirs.away"
 start nodirs "$bbs"

@@ -66,7 +66,16 @@ extern void (*dev_fatal_signal_hook)();
 // Keyboard (BIOS keyboard service 0x00): waits for a key and returns its key
 // word, scan code in the high byte and character in the low byte. Presents
 // video memory on the terminal before it waits.
+//
+// While the screen is too small to show (the terminal shows a notice
+// instead), the operator cannot see what a key would do: keys are dropped,
+// except Esc, Q and q, which ask to end the program. From then on every key
+// read gives Esc and a key is always waiting, so the program backs out of
+// whatever it is in as the operator's Escapes would, and ends through its
+// normal end with the terminal given back.
 uint16_t kb_getkey();
+// True once the operator asked on the notice to end the program.
+bool dev_end_asked();
 
 // ---------------------------------------------------------------------------
 // Mouse: there is no mouse driver; ms_init finds none.

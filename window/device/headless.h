@@ -20,7 +20,12 @@ void headless_push_keys(const std::vector<uint16_t> &keys);
 // Each byte as the key that types it ("\n" and "\r" as Enter, "\b" as
 // Backspace, "\t" as Tab, "\x1b" as Esc, bytes 0x80-0xFF as CP437 characters).
 void headless_push_text(const std::string &text);
+// Counts only keys, not size changes.
 size_t headless_keys_left();
+// A size change at this point of the script: from here on the screen is too
+// small (true) or large enough again (false), as when a terminal is resized.
+// While it is too small keys are dropped, except Esc and Q (see kb_getkey).
+void headless_push_too_small(bool too_small);
 // The video mode v_getmode reports (3 unless set; 7 for a monochrome screen).
 void headless_set_video_mode(uint8_t mode);
 // When the script runs dry, kb_getkey/con_getch return this (default Esc),

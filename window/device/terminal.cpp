@@ -52,6 +52,7 @@ struct terminal_state {
     int cursor_visibility = -1;  // last curs_set value, -1 unknown
     bool too_small = false;
     bool notice_shown = false;
+    bool room_asked = false;  // the terminal was asked to grow (once a run)
     unsigned char inbuf[512];
     ssize_t in_len = 0;
     ssize_t in_pos = 0;
@@ -80,11 +81,24 @@ void set_cursor_visibility(int v) {
     T.cursor_visibility = v;
 }
 
+// Asks the terminal, once a run, to make itself large enough (the window-size
+// control sequence; terminals that do not know it ignore it). A dimension
+// that is large enough already is kept.
+void ask_for_room() {
+    if (T.room_asked) return;
+    T.room_asked = true;
+    const int rows = LINES > screen_rows() ? LINES : screen_rows();
+    const int cols = COLS > screen_cols() ? COLS : screen_cols();
+    const std::string request = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+    term_write_now(request.data(), request.size());
+}
+
 void show_notice() {
     if (T.notice_shown) return;
     werase(stdscr);
     const std::string text[] = {"The screen is too small.", "It needs " + std::to_string(screen_cols()) + " x 25,",
-                                 "it has " + std::to_string(COLS) + " x " + std::to_string(LINES) + "."};
+                                 "it has " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+                                 "Esc or Q ends the program."};
     int row = 0;
     for (const std::string &l : text) {
         if (row >= LINES) break;
@@ -94,6 +108,7 @@ void show_notice() {
     leaveok(stdscr, TRUE);
     wrefresh(stdscr);
     T.notice_shown = true;
+    ask_for_room();
 }
 
 void draw_changed_cells() {
@@ -339,27 +354,14 @@ void term_repaint() {
 }
 
 bool term_take_key(uint16_t *key, bool wait) {
-    for (;;) {
-        if (!wait && !reader().ready()) return false;
-        if (!reader().next(key)) input_gone();
-        if (T.too_small) {
-            // The operator cannot see the screen: keys typed now are dropped.
-            if (!wait) return false;
-            continue;
-        }
-        return true;
-    }
-}
-
-bool term_key_ready() {
-    if (!reader().ready()) return false;
-    if (T.too_small) {
-        uint16_t k;
-        while (reader().ready()) reader().next(&k);
-        return false;
-    }
+    if (!wait && !reader().ready()) return false;
+    if (!reader().next(key)) input_gone();
     return true;
 }
+
+bool term_key_ready() { return reader().ready(); }
+
+bool term_too_small() { return T.open && T.too_small; }
 
 void term_suspend() {
     if (!T.open || T.suspended) return;
