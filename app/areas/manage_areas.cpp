@@ -1,6 +1,6 @@
 #include "app/areas/manage_areas.h"
 
-#include "app/areas/area_table.h"
+#include "app/bbsdata/area_table.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/whole_file.h"
 #include "app/dialogs/area_names.h"

@@ -61,7 +61,7 @@ void move_one_file(directory_record *areas, int16_t source, int16_t target, std:
         write_failure_box(s.file);
         return;
     }
-    const copy_outcome copy = copy_file_to_area(areas, source, target, padded);
+    const copy_outcome copy = copy_download(areas[source], areas[target], padded);
     if (copy == copy_outcome::failed) {
         file_failure_box("Could Not Copy File: ", std::string(areas[source].path()) + padded, "The File Was Not Moved");
         return;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/bbsdata/dir_image.h"
+#include "app/bbsdata/download_files.h"
 #include "app/bbsdata/records.h"
 
 #include <cstdint>
@@ -20,19 +21,6 @@ void move_tagged_files(int16_t area_count, directory_record *areas);
 // -1 when the target area already has a record of the same file name (after
 // the one-line notice), else -2.
 int16_t target_has_file(int16_t target, const file_record &record, const directory_record *areas);
-
-enum class copy_outcome {
-    copied,          // the target directory now holds a whole copy
-    source_missing,  // no file to copy: the record moves alone
-    same_file,       // both areas' paths reach the same file: nothing to copy
-    failed,          // nothing copied; the target directory is as it was
-};
-
-// Copies the file of a record (its padded name) from the source area's
-// download directory into the target's: written beside under a temporary
-// name, its length checked, then renamed into place (replacing a file of
-// that name). The source file is not touched.
-copy_outcome copy_file_to_area(const directory_record *areas, int16_t source, int16_t target, std::string_view name);
 
 // Fills tagged_names from tag_list with the padded names of the tagged
 // records of a .dir image, in tagging order, the entry behind the last one

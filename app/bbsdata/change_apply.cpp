@@ -1,0 +1,346 @@
+#include "app/bbsdata/change_apply.h"
+
+#include "app/bbsdata/area_table.h"
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/dir_image.h"
+#include "app/bbsdata/download_files.h"
+#include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/whole_file.h"
+#include "platform/file.h"
+#include "platform/safe_replace.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+constexpr std::size_t area_size = directory_record::image_size;
+
+// One affected BBS file: as read, then as each phase leaves it.
+struct bbs_file {
+    std::string path;
+    step_result::code_t loaded = step_result::done;  // done, missing or failed
+    std::vector<unsigned char> bytes;
+    // dirs.dat: the area records its first bytes hold now.
+    std::vector<directory_record> table;
+};
+
+bool is_record_step(step_kind k) {
+    return k == step_kind::insert_record || k == step_kind::remove_record || k == step_kind::rewrite_record;
+}
+bool is_ext_step(step_kind k) {
+    return k == step_kind::put_ext || k == step_kind::remove_ext || k == step_kind::copy_ext;
+}
+bool is_area_step(step_kind k) { return k == step_kind::insert_area || k == step_kind::remove_area; }
+bool is_download_step(step_kind k) { return k == step_kind::copy_download || k == step_kind::delete_download; }
+
+// Reads a file as its writer opens it (for reading and writing). A missing
+// .EXT file is an empty one, which the first write creates; a missing .dir
+// file or dirs.dat cannot be changed.
+bbs_file load(const std::string &path, bool missing_is_empty) {
+    bbs_file f;
+    f.path = path;
+    pf_file handle = pf_open(path, pf_mode::read_write);
+    if (!handle) {
+        if (pf_is_regular_file(path))
+            f.loaded = step_result::failed;
+        else if (!missing_is_empty)
+            f.loaded = step_result::missing;
+        return f;
+    }
+    if (!read_whole_file(handle, f.bytes)) f.loaded = step_result::failed;
+    return f;
+}
+
+bool table_holds(const std::vector<unsigned char> &bytes, const std::vector<directory_record> &table) {
+    if (bytes.size() < table.size() * area_size) return false;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (std::memcmp(bytes.data() + i * area_size, table[i].bytes.data(), area_size) != 0) return false;
+    return true;
+}
+
+std::optional<std::string> first_sound_text(const std::vector<unsigned char> &image, std::string_view name) {
+    for (const ext_entry &e : ext_walk(image)) {
+        if (e.damaged() || e.cut_short() || !ext_name_matches(image, e, name)) continue;
+        return std::string(reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length);
+    }
+    return std::nullopt;
+}
+
+void append_entry(std::vector<unsigned char> &image, std::string_view name, const std::string &text) {
+    image.resize(ext_sound_length(image));
+    const std::vector<unsigned char> header = ext_make_header(name, static_cast<std::uint16_t>(text.size()));
+    image.insert(image.end(), header.begin(), header.end());
+    image.insert(image.end(), text.begin(), text.end());
+}
+
+class applier {
+public:
+    applier(const config_record &config, const change_plan &plan) : config_(config), plan_(plan) {
+        result_.steps.resize(plan.steps.size());
+        made_copy_.assign(plan.steps.size(), false);
+    }
+
+    plan_result run() {
+        if (plan_.empty()) return result_;
+        load_all();
+        check_all();
+        std::set<int> phases;
+        for (const plan_step &s : plan_.steps) phases.insert(s.phase);
+        for (int phase : phases) run_phase(phase);
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i)
+            if (!settled_[i]) result_.steps[i].code = step_result::skipped;
+        return result_;
+    }
+
+private:
+    const config_record &config_;
+    const change_plan &plan_;
+    plan_result result_;
+    std::map<std::string, bbs_file> files_;
+    std::set<int> failed_items_;
+    std::vector<bool> made_copy_;
+    std::vector<bool> settled_ = std::vector<bool>(plan_.steps.size(), false);
+
+    const directory_record &area(int i) const { return plan_.areas.at(static_cast<std::size_t>(i)); }
+
+    // The file a step writes ("" for download files).
+    std::string written_file(const plan_step &s) const {
+        if (is_record_step(s.kind)) return area_dir_path(config_, area(s.area));
+        if (s.kind == step_kind::copy_ext) return area_ext_path(config_, area(s.target));
+        if (is_ext_step(s.kind)) return area_ext_path(config_, area(s.area));
+        if (is_area_step(s.kind)) return dirs_dat_path(config_);
+        return "";
+    }
+
+    bbs_file &file(const std::string &path) { return files_.at(path); }
+
+    void ensure_loaded(const std::string &path, bool missing_is_empty, bool dirs_dat) {
+        if (files_.count(path)) return;
+        bbs_file f = load(path, missing_is_empty);
+        if (dirs_dat) f.table = plan_.areas;
+        files_.emplace(path, std::move(f));
+    }
+
+    void load_all() {
+        for (const plan_step &s : plan_.steps) {
+            if (is_download_step(s.kind)) continue;
+            ensure_loaded(written_file(s), is_ext_step(s.kind), is_area_step(s.kind));
+            if (s.kind == step_kind::copy_ext) ensure_loaded(area_ext_path(config_, area(s.area)), true, false);
+        }
+    }
+
+    bool item_live(int item) const { return !failed_items_.count(item); }
+
+    void settle(std::size_t i, step_result::code_t code, std::string path) {
+        result_.steps[i] = {code, std::move(path)};
+        settled_[i] = true;
+        const plan_step &s = plan_.steps[i];
+        if (result_.steps[i].failure() && s.stops_item) {
+            failed_items_.insert(s.item);
+            if (s.undoes_item) undo(s.item);
+        }
+    }
+
+    // Whether a step finds what it works on in the file as it is now.
+    step_result::code_t check(const plan_step &s, const bbs_file &f) const {
+        if (f.loaded != step_result::done) return f.loaded;
+        if (s.kind == step_kind::remove_record || s.kind == step_kind::rewrite_record)
+            return find_record(dir_image{f.bytes}, s.identity) ? step_result::done : step_result::changed;
+        if (is_area_step(s.kind)) {
+            if (!table_holds(f.bytes, f.table)) return step_result::changed;
+            const int n = static_cast<int>(f.table.size());
+            if (s.kind == step_kind::insert_area) return s.position >= 0 && s.position <= n ? step_result::done : step_result::changed;
+            return s.position >= 0 && s.position < n && f.table[static_cast<std::size_t>(s.position)].bytes == s.area_record.bytes
+                       ? step_result::done
+                       : step_result::changed;
+        }
+        return step_result::done;
+    }
+
+    // Before anything is written: every step against the files as read.
+    void check_all() {
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+            const plan_step &s = plan_.steps[i];
+            if (is_download_step(s.kind) || !item_live(s.item)) continue;
+            const std::string path = written_file(s);
+            step_result::code_t code = check(s, file(path));
+            std::string named = path;
+            if (code == step_result::done && s.kind == step_kind::copy_ext) {
+                const bbs_file &source = file(area_ext_path(config_, area(s.area)));
+                if (source.loaded != step_result::done) {
+                    code = source.loaded;
+                    named = source.path;
+                }
+            }
+            if (code != step_result::done) settle(i, code, named);
+        }
+    }
+
+    // Applies a step to a new image; false when it no longer finds its record or area.
+    bool apply_to(const plan_step &s, bbs_file &working, std::vector<directory_record> &table) {
+        std::vector<unsigned char> &b = working.bytes;
+        switch (s.kind) {
+        case step_kind::insert_record:
+            b = image_with_front_record(dir_image{b}, s.record);
+            return true;
+        case step_kind::remove_record:
+        case step_kind::rewrite_record: {
+            const dir_image image{b};
+            const std::uint32_t d = find_record(image, s.identity);
+            if (!d) return false;
+            b = s.kind == step_kind::remove_record ? image_without_record(image, d) : image_with_record(image, d, s.record);
+            return true;
+        }
+        case step_kind::put_ext:
+            b = ext_image_without(b, s.name);
+            append_entry(b, s.name, s.text);
+            return true;
+        case step_kind::remove_ext:
+            b = ext_image_without(b, s.name);
+            return true;
+        case step_kind::copy_ext:
+            if (auto text = first_sound_text(file(area_ext_path(config_, area(s.area))).bytes, s.name))
+                append_entry(b, s.name, *text);
+            return true;
+        case step_kind::insert_area:
+        case step_kind::remove_area: {
+            bbs_file probe{working.path, step_result::done, b, table};
+            if (check(s, probe) != step_result::done) return false;
+            const int n = static_cast<int>(table.size());
+            if (s.kind == step_kind::insert_area) {
+                b = dirs_with_area(b, table.data(), n, s.position, s.area_record);
+                table.insert(table.begin() + s.position, s.area_record);
+            } else {
+                b = dirs_without_area(b, table.data(), n, s.position);
+                table.erase(table.begin() + s.position);
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // The steps of a phase on one file, carried out with one replacement.
+    void run_file(int phase, const std::string &path) {
+        bbs_file &f = file(path);
+        for (;;) {
+            bbs_file working = f;
+            std::vector<directory_record> table = f.table;
+            std::vector<std::size_t> steps;
+            bool retry = false;
+            for (std::size_t i = 0; i < plan_.steps.size() && !retry; ++i) {
+                const plan_step &s = plan_.steps[i];
+                if (s.phase != phase || settled_[i] || is_download_step(s.kind) || written_file(s) != path) continue;
+                if (!item_live(s.item)) continue;
+                if (!apply_to(s, working, table)) {
+                    settle(i, step_result::changed, path);
+                    retry = s.stops_item;  // build again without the failed item
+                    continue;
+                }
+                steps.push_back(i);
+            }
+            if (retry) continue;
+            if (steps.empty()) return;
+            if (working.bytes != f.bytes && !pf_replace_file(path, working.bytes.data(), working.bytes.size())) {
+                for (std::size_t i : steps) settle(i, step_result::failed, path);
+                return;
+            }
+            f.bytes = std::move(working.bytes);
+            f.table = std::move(table);
+            for (std::size_t i : steps) {
+                const plan_step &s = plan_.steps[i];
+                const bool found = s.kind != step_kind::copy_ext ||
+                                   first_sound_text(file(area_ext_path(config_, area(s.area))).bytes, s.name);
+                settle(i, found ? step_result::done : step_result::not_needed, path);
+            }
+            return;
+        }
+    }
+
+    bool item_copied(int item) const {
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i)
+            if (plan_.steps[i].item == item && plan_.steps[i].kind == step_kind::copy_download && made_copy_[i]) return true;
+        return false;
+    }
+
+    void run_download(std::size_t i) {
+        const plan_step &s = plan_.steps[i];
+        const std::string from = download_path(area(s.area), s.name);
+        if (s.kind == step_kind::copy_download) {
+            switch (copy_download(area(s.area), area(s.target), s.name)) {
+            case copy_outcome::copied:
+                made_copy_[i] = true;
+                settle(i, step_result::done, from);
+                break;
+            case copy_outcome::source_missing:
+            case copy_outcome::same_file:
+                settle(i, step_result::not_needed, from);
+                break;
+            case copy_outcome::failed:
+                settle(i, step_result::failed, from);
+                break;
+            }
+            return;
+        }
+        if ((s.after_copy && !item_copied(s.item)) || !file_exists(from)) {
+            settle(i, step_result::not_needed, from);
+            return;
+        }
+        settle(i, pf_delete(from) ? step_result::done : step_result::failed, from);
+    }
+
+    void run_phase(int phase) {
+        std::set<std::string> done_files;
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+            const plan_step &s = plan_.steps[i];
+            if (s.phase != phase || settled_[i] || !item_live(s.item)) continue;
+            if (is_download_step(s.kind)) {
+                run_download(i);
+                continue;
+            }
+            const std::string path = written_file(s);
+            if (done_files.insert(path).second) run_file(phase, path);
+        }
+    }
+
+    // Takes back the copies and insertions the item has made, latest first.
+    void undo(int item) {
+        for (std::size_t k = plan_.steps.size(); k-- > 0;) {
+            const plan_step &s = plan_.steps[k];
+            if (s.item != item || !settled_[k] || result_.steps[k].code != step_result::done) continue;
+            if (s.kind == step_kind::copy_download && made_copy_[k]) {
+                const std::string copy = download_path(area(s.target), s.name);
+                const bool removed = pf_delete(copy);
+                made_copy_[k] = false;
+                result_.undone.push_back({static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy}});
+            } else if (s.kind == step_kind::insert_record) {
+                const std::string path = written_file(s);
+                bbs_file &f = file(path);
+                const dir_image image{f.bytes};
+                const std::uint32_t d = find_record(image, identity_of(s.record));
+                step_result::code_t code = step_result::changed;
+                if (d) {
+                    std::vector<unsigned char> without = image_without_record(image, d);
+                    code = pf_replace_file(path, without.data(), without.size()) ? step_result::done : step_result::failed;
+                    if (code == step_result::done) f.bytes = std::move(without);
+                }
+                result_.undone.push_back({static_cast<int>(k), {code, path}});
+            }
+        }
+    }
+};
+
+}  // namespace
+
+bool plan_result::item_ok(const change_plan &plan, int item) const {
+    for (std::size_t i = 0; i < plan.steps.size() && i < steps.size(); ++i)
+        if (plan.steps[i].item == item && steps[i].failure()) return false;
+    return true;
+}
+
+plan_result apply_plan(const config_record &config, const change_plan &plan) { return applier(config, plan).run(); }
