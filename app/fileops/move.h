@@ -7,7 +7,7 @@
 #pragma once
 
 #include "app/bbsdata/dir_image.h"
-#include "app/bbsdata/download_files.h"
+#include "app/bbsdata/record_identity.h"
 #include "app/bbsdata/records.h"
 
 #include <cstdint>
@@ -42,7 +42,7 @@ void for_each_tagged_record(const std::string &dir_path,
                             const std::function<bool(std::uint32_t d, const file_record &record)> &each);
 
 // Moves one file completely (copy, target record, extended description,
-// source record, source file), telling the operator of any step that
-// failed. d is the record's number in the source.
-void move_one_file(directory_record *areas, int16_t source, int16_t target, std::uint32_t d,
-                   const file_record &record);
+// source record, source file) through one plan, telling the operator of any
+// step that failed.
+void move_one_file(directory_record *areas, int16_t area_count, int16_t source, int16_t target,
+                   const record_identity &id);
