@@ -322,7 +322,7 @@ private:
                 const std::string path = written_file(s);
                 bbs_file &f = file(path);
                 const dir_image image{f.bytes};
-                const std::uint32_t d = find_record(image, identity_of(s.record));
+                const std::uint32_t d = find_record(image, identity_of(s.record, 1));
                 step_result::code_t code = step_result::changed;
                 if (d) {
                     std::vector<unsigned char> without = image_without_record(image, d);

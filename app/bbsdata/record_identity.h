@@ -15,14 +15,16 @@
 struct record_identity {
     std::string padded;  // padded form of the record's filename (12 characters)
     file_record record;  // the record's bytes as read
-
-    bool operator==(const record_identity &) const = default;
+    // Where it was read (1-based; 0: not known). Only a hint: of records
+    // that are byte for byte the same, the one there is taken.
+    std::uint32_t number = 0;
 };
 
-record_identity identity_of(const file_record &record);
+record_identity identity_of(const file_record &record, std::uint32_t number = 0);
 
-// The number (1-based) of the first counted record of the image with this
-// identity: the same padded name and the same 144 bytes. 0 when none.
+// The number (1-based) of the counted record of the image with this
+// identity: the same padded name and the same 144 bytes; the one at the
+// identity's number when that one matches, else the first. 0 when none.
 std::uint32_t find_record(const dir_image &image, const record_identity &id);
 
 // The identities of the records a tag list names (1-based record numbers up

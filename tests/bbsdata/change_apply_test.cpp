@@ -71,6 +71,15 @@ const step_case step_cases[] = {
     {"RemoveTheFirstOfTwoSameNamedRecords",
      [](const small_bbs &s, change_plan &p) { plan_remove_record(p, 0, 0, 0, identity_of(s.x1)); },
      [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.y, s.x2, s.x2})); }},
+    {"RemoveTheOneReadOfTwoIdenticalRecords",
+     [](const small_bbs &s, change_plan &p) {
+         write_file(s.bbs.dir_file(0), dir_bytes(3, {s.x1, s.y, s.x1}));
+         plan_remove_record(p, 0, 0, 0, identity_of(s.x1, 3));
+     },
+     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y, s.x1})); }},
+    {"AStaleNumberDoesNotOutweighTheBytes",
+     [](const small_bbs &s, change_plan &p) { plan_remove_record(p, 0, 0, 0, identity_of(s.x2, 1)); },
+     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y, s.x2})); }},
     {"RewriteTheSecondOfTwoSameNamedRecords",
      [](const small_bbs &s, change_plan &p) { plan_rewrite_record(p, 0, 0, 0, identity_of(s.x2), s.fresh); },
      [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(3, {s.x1, s.y, s.fresh})); }},
