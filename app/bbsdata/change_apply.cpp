@@ -62,21 +62,6 @@ bool table_holds(const std::vector<unsigned char> &bytes, const std::vector<dire
     return true;
 }
 
-std::optional<std::string> first_sound_text(const std::vector<unsigned char> &image, std::string_view name) {
-    for (const ext_entry &e : ext_walk(image)) {
-        if (e.damaged() || e.cut_short() || !ext_name_matches(image, e, name)) continue;
-        return std::string(reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length);
-    }
-    return std::nullopt;
-}
-
-void append_entry(std::vector<unsigned char> &image, std::string_view name, const std::string &text) {
-    image.resize(ext_sound_length(image));
-    const std::vector<unsigned char> header = ext_make_header(name, static_cast<std::uint16_t>(text.size()));
-    image.insert(image.end(), header.begin(), header.end());
-    image.insert(image.end(), text.begin(), text.end());
-}
-
 class applier {
 public:
     applier(const config_record &config, const change_plan &plan) : config_(config), plan_(plan) {
@@ -197,14 +182,14 @@ private:
         }
         case step_kind::put_ext:
             b = ext_image_without(b, s.name);
-            append_entry(b, s.name, s.text);
+            ext_append_entry(b, s.name, s.text.data(), static_cast<std::uint16_t>(s.text.size()));
             return true;
         case step_kind::remove_ext:
             b = ext_image_without(b, s.name);
             return true;
         case step_kind::copy_ext:
-            if (auto text = first_sound_text(file(area_ext_path(config_, area(s.area))).bytes, s.name))
-                append_entry(b, s.name, *text);
+            if (auto text = ext_first_text(file(area_ext_path(config_, area(s.area))).bytes, s.name))
+                ext_append_entry(b, s.name, text->data(), static_cast<std::uint16_t>(text->size()));
             return true;
         case step_kind::insert_area:
         case step_kind::remove_area: {
@@ -255,7 +240,7 @@ private:
             for (std::size_t i : steps) {
                 const plan_step &s = plan_.steps[i];
                 const bool found = s.kind != step_kind::copy_ext ||
-                                   first_sound_text(file(area_ext_path(config_, area(s.area))).bytes, s.name);
+                                   ext_first_text(file(area_ext_path(config_, area(s.area))).bytes, s.name);
                 settle(i, found ? step_result::done : step_result::not_needed, path);
             }
             return;
