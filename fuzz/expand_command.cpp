@@ -10,7 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/fileops/command.h"
+#include "app/fileops/command_template.h"
+#include "app/fileops/host_names.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "app/fileops/sort_records.h"
+#include "app/bbsdata/sort_records.h"
 
 namespace {
 

@@ -40,3 +40,18 @@ inline void set_str(unsigned char *slot, std::size_t width, std::string_view tex
     std::memcpy(slot, text.data(), len);
     slot[len] = 0;
 }
+
+// One field of a byte image, declared once: where it starts and how many
+// bytes it has. The accessors below read and write a field of an image.
+struct field {
+    std::size_t offset;
+    std::size_t width;
+    constexpr std::size_t end() const { return offset + width; }
+};
+
+inline std::uint16_t get_u16(const unsigned char *image, field f) { return get_u16(image + f.offset); }
+inline std::uint32_t get_u32(const unsigned char *image, field f) { return get_u32(image + f.offset); }
+inline void set_u16(unsigned char *image, field f, std::uint16_t v) { set_u16(image + f.offset, v); }
+inline void set_u32(unsigned char *image, field f, std::uint32_t v) { set_u32(image + f.offset, v); }
+inline std::string_view get_str(const unsigned char *image, field f) { return get_str(image + f.offset, f.width); }
+inline void set_str(unsigned char *image, field f, std::string_view text) { set_str(image + f.offset, f.width, text); }

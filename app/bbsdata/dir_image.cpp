@@ -31,6 +31,10 @@ dir_header dir_image::header() const {
 
 bool dir_image::has_record(std::uint32_t n) const { return (static_cast<std::uint64_t>(n) + 1) * rs <= bytes.size(); }
 
+std::uint32_t dir_image::whole_records() const {
+    return bytes.size() < rs ? 0 : static_cast<std::uint32_t>(bytes.size() / rs - 1);
+}
+
 file_record dir_image::record(std::uint32_t n) const {
     file_record r;
     copy_out(bytes, static_cast<std::size_t>(n) * rs, r.bytes.data());

@@ -22,6 +22,9 @@ struct dir_image {
     std::uint16_t count() const { return header().record_count(); }
     // True when record n (1-based) lies whole in the image.
     bool has_record(std::uint32_t n) const;
+    // The number of records behind the header that lie whole in the image,
+    // whatever the header counts.
+    std::uint32_t whole_records() const;
     // Record n; bytes beyond the image read as 0.
     file_record record(std::uint32_t n) const;
 };

@@ -1,6 +1,6 @@
 #include "app/bbsdata/dir_records.h"
 
-#include "app/bbsdata/whole_file.h"
+#include "app/bbsdata/dir_read.h"
 #include "platform/safe_replace.h"
 #include "platform/file.h"
 
@@ -10,7 +10,9 @@ write_status load_dir_for_change(std::string_view dir_path, dir_image &image) {
     std::string path(dir_path);
     pf_file f = pf_open(path, pf_mode::read_write);
     if (!f) return pf_is_regular_file(path) ? write_status::failed_file(path) : write_status::missing_file(path);
-    if (!read_whole_file(f, image.bytes)) return write_status::failed_file(path);
+    // A file longer than a .dir image is read is not changed: its tail would
+    // be lost.
+    if (read_dir_image(f, image.bytes) != dir_image_read::whole) return write_status::failed_file(path);
     return write_status::success();
 }
 

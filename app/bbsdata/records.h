@@ -13,14 +13,19 @@
 // One archiver of the configuration: 100 bytes.
 struct archiver_entry {
     static constexpr std::size_t image_size = 100;
+    struct fields {
+        static constexpr field extension{0, 36};
+        static constexpr field extract_command{36, 32};
+        static constexpr field list_command{68, 32};
+    };
     std::array<unsigned char, image_size> bytes{};
 
-    std::string_view extension() const { return get_str(&bytes[0], 36); }
-    std::string_view extract_command() const { return get_str(&bytes[36], 32); }
-    std::string_view list_command() const { return get_str(&bytes[68], 32); }
-    void set_extension(std::string_view s) { set_str(&bytes[0], 36, s); }
-    void set_extract_command(std::string_view s) { set_str(&bytes[36], 32, s); }
-    void set_list_command(std::string_view s) { set_str(&bytes[68], 32, s); }
+    std::string_view extension() const { return get_str(bytes.data(), fields::extension); }
+    std::string_view extract_command() const { return get_str(bytes.data(), fields::extract_command); }
+    std::string_view list_command() const { return get_str(bytes.data(), fields::list_command); }
+    void set_extension(std::string_view s) { set_str(bytes.data(), fields::extension, s); }
+    void set_extract_command(std::string_view s) { set_str(bytes.data(), fields::extract_command, s); }
+    void set_list_command(std::string_view s) { set_str(bytes.data(), fields::list_command, s); }
 };
 
 // The image of CONFIG.DAT: its first 5660 bytes. The strings whose slot
@@ -29,49 +34,68 @@ struct config_record {
     static constexpr std::size_t image_size = 5660;
     static constexpr std::size_t archiver_offset = 4811;
     static constexpr int archiver_count = 4;
+    struct fields {
+        static constexpr field datadir{204, 81};
+        static constexpr field default_path{285, 81};
+        static constexpr field temp_dir{367, 772 - 367};
+        static constexpr field bbs_name{772, 836 - 772};
+        static constexpr field sysop_name{836, 954 - 836};
+        static constexpr field system_number{954, 2};
+    };
     std::array<unsigned char, image_size> bytes{};
 
-    std::string_view datadir() const { return get_str(&bytes[204], 81); }
-    std::string_view default_path() const { return get_str(&bytes[285], 81); }
-    std::string_view temp_dir() const { return get_str(&bytes[367], 772 - 367); }
-    std::string_view bbs_name() const { return get_str(&bytes[772], 836 - 772); }
-    std::string_view sysop_name() const { return get_str(&bytes[836], 954 - 836); }
-    std::uint16_t system_number() const { return get_u16(&bytes[954]); }
+    std::string_view datadir() const { return get_str(bytes.data(), fields::datadir); }
+    std::string_view default_path() const { return get_str(bytes.data(), fields::default_path); }
+    std::string_view temp_dir() const { return get_str(bytes.data(), fields::temp_dir); }
+    std::string_view bbs_name() const { return get_str(bytes.data(), fields::bbs_name); }
+    std::string_view sysop_name() const { return get_str(bytes.data(), fields::sysop_name); }
+    std::uint16_t system_number() const { return get_u16(bytes.data(), fields::system_number); }
     archiver_entry archiver(int i) const;
 
-    void set_datadir(std::string_view s) { set_str(&bytes[204], 81, s); }
-    void set_default_path(std::string_view s) { set_str(&bytes[285], 81, s); }
-    void set_temp_dir(std::string_view s) { set_str(&bytes[367], 772 - 367, s); }
-    void set_bbs_name(std::string_view s) { set_str(&bytes[772], 836 - 772, s); }
-    void set_sysop_name(std::string_view s) { set_str(&bytes[836], 954 - 836, s); }
-    void set_system_number(std::uint16_t v) { set_u16(&bytes[954], v); }
+    void set_datadir(std::string_view s) { set_str(bytes.data(), fields::datadir, s); }
+    void set_default_path(std::string_view s) { set_str(bytes.data(), fields::default_path, s); }
+    void set_temp_dir(std::string_view s) { set_str(bytes.data(), fields::temp_dir, s); }
+    void set_bbs_name(std::string_view s) { set_str(bytes.data(), fields::bbs_name, s); }
+    void set_sysop_name(std::string_view s) { set_str(bytes.data(), fields::sysop_name, s); }
+    void set_system_number(std::uint16_t v) { set_u16(bytes.data(), fields::system_number, v); }
     void set_archiver(int i, const archiver_entry &a);
 };
 
 // One file area of dirs.dat: 141 bytes.
 struct directory_record {
     static constexpr std::size_t image_size = 141;
+    struct fields {
+        static constexpr field name{0, 41};
+        static constexpr field filename{41, 9};
+        static constexpr field path{50, 81};
+        static constexpr field dsl{131, 1};
+        static constexpr field min_age{132, 1};
+        static constexpr field dar{133, 2};
+        static constexpr field max_files{135, 2};
+        static constexpr field mask{137, 2};
+        static constexpr field dir_type{139, 2};
+    };
     std::array<unsigned char, image_size> bytes{};
 
-    std::string_view name() const { return get_str(&bytes[0], 41); }
-    std::string_view filename() const { return get_str(&bytes[41], 9); }
-    std::string_view path() const { return get_str(&bytes[50], 81); }
-    std::uint8_t dsl() const { return bytes[131]; }
-    std::uint8_t min_age() const { return bytes[132]; }
-    std::uint16_t dar() const { return get_u16(&bytes[133]); }
-    std::int16_t max_files() const { return static_cast<std::int16_t>(get_u16(&bytes[135])); }
-    std::uint16_t mask() const { return get_u16(&bytes[137]); }
-    std::int16_t dir_type() const { return static_cast<std::int16_t>(get_u16(&bytes[139])); }
+    std::string_view name() const { return get_str(bytes.data(), fields::name); }
+    std::string_view filename() const { return get_str(bytes.data(), fields::filename); }
+    std::string_view path() const { return get_str(bytes.data(), fields::path); }
+    std::uint8_t dsl() const { return bytes[fields::dsl.offset]; }
+    std::uint8_t min_age() const { return bytes[fields::min_age.offset]; }
+    std::uint16_t dar() const { return get_u16(bytes.data(), fields::dar); }
+    std::int16_t max_files() const { return static_cast<std::int16_t>(get_u16(bytes.data(), fields::max_files)); }
+    std::uint16_t mask() const { return get_u16(bytes.data(), fields::mask); }
+    std::int16_t dir_type() const { return static_cast<std::int16_t>(get_u16(bytes.data(), fields::dir_type)); }
 
-    void set_name(std::string_view s) { set_str(&bytes[0], 41, s); }
-    void set_filename(std::string_view s) { set_str(&bytes[41], 9, s); }
-    void set_path(std::string_view s) { set_str(&bytes[50], 81, s); }
-    void set_dsl(std::uint8_t v) { bytes[131] = v; }
-    void set_min_age(std::uint8_t v) { bytes[132] = v; }
-    void set_dar(std::uint16_t v) { set_u16(&bytes[133], v); }
-    void set_max_files(std::int16_t v) { set_u16(&bytes[135], static_cast<std::uint16_t>(v)); }
-    void set_mask(std::uint16_t v) { set_u16(&bytes[137], v); }
-    void set_dir_type(std::int16_t v) { set_u16(&bytes[139], static_cast<std::uint16_t>(v)); }
+    void set_name(std::string_view s) { set_str(bytes.data(), fields::name, s); }
+    void set_filename(std::string_view s) { set_str(bytes.data(), fields::filename, s); }
+    void set_path(std::string_view s) { set_str(bytes.data(), fields::path, s); }
+    void set_dsl(std::uint8_t v) { bytes[fields::dsl.offset] = v; }
+    void set_min_age(std::uint8_t v) { bytes[fields::min_age.offset] = v; }
+    void set_dar(std::uint16_t v) { set_u16(bytes.data(), fields::dar, v); }
+    void set_max_files(std::int16_t v) { set_u16(bytes.data(), fields::max_files, static_cast<std::uint16_t>(v)); }
+    void set_mask(std::uint16_t v) { set_u16(bytes.data(), fields::mask, v); }
+    void set_dir_type(std::int16_t v) { set_u16(bytes.data(), fields::dir_type, static_cast<std::uint16_t>(v)); }
 };
 
 // Size of one record of an area's .dir file, header or file record.
@@ -81,12 +105,15 @@ constexpr std::size_t dir_record_size = 144;
 // 0..139 are carried unchanged.
 struct dir_header {
     static constexpr std::size_t image_size = dir_record_size;
+    struct fields {
+        static constexpr field file_count{140, 4};
+    };
     std::array<unsigned char, image_size> bytes{};
 
-    std::uint32_t file_count() const { return get_u32(&bytes[140]); }
+    std::uint32_t file_count() const { return get_u32(bytes.data(), fields::file_count); }
     // The number of records to read: the count's low 16 bits.
     std::uint16_t record_count() const { return static_cast<std::uint16_t>(file_count()); }
-    void set_file_count(std::uint32_t v) { set_u32(&bytes[140], v); }
+    void set_file_count(std::uint32_t v) { set_u32(bytes.data(), fields::file_count, v); }
 };
 
 // Bit 15 of file_record::flags: an extended description exists.
@@ -95,30 +122,49 @@ constexpr std::uint16_t flag_extended_description = 0x8000;
 // Records 1..file_count of an area's .dir file.
 struct file_record {
     static constexpr std::size_t image_size = dir_record_size;
+    struct fields {
+        static constexpr field filename{0, 13};
+        static constexpr field description{13, 59};
+        static constexpr field date{72, 9};
+        static constexpr field uploader{81, 47};
+        static constexpr field times_downloaded{128, 2};
+        static constexpr field word_130{130, 2};  // not interpreted
+        static constexpr field word_132{132, 2};  // not interpreted
+        static constexpr field flags{134, 2};
+        static constexpr field upload_time{136, 4};
+        static constexpr field size{140, 4};
+    };
     std::array<unsigned char, image_size> bytes{};
 
-    std::string_view filename() const { return get_str(&bytes[0], 13); }
-    std::string_view description() const { return get_str(&bytes[13], 59); }
-    std::string_view date() const { return get_str(&bytes[72], 9); }
-    std::string_view uploader() const { return get_str(&bytes[81], 47); }
-    std::uint16_t times_downloaded() const { return get_u16(&bytes[128]); }
-    std::uint16_t word_130() const { return get_u16(&bytes[130]); }  // not interpreted
-    std::uint16_t word_132() const { return get_u16(&bytes[132]); }  // not interpreted
-    std::uint16_t flags() const { return get_u16(&bytes[134]); }
-    std::uint32_t upload_time() const { return get_u32(&bytes[136]); }
-    std::uint32_t size() const { return get_u32(&bytes[140]); }
+    std::string_view filename() const { return get_str(bytes.data(), fields::filename); }
+    std::string_view description() const { return get_str(bytes.data(), fields::description); }
+    std::string_view date() const { return get_str(bytes.data(), fields::date); }
+    std::string_view uploader() const { return get_str(bytes.data(), fields::uploader); }
+    std::uint16_t times_downloaded() const { return get_u16(bytes.data(), fields::times_downloaded); }
+    std::uint16_t word_130() const { return get_u16(bytes.data(), fields::word_130); }
+    std::uint16_t word_132() const { return get_u16(bytes.data(), fields::word_132); }
+    std::uint16_t flags() const { return get_u16(bytes.data(), fields::flags); }
+    std::uint32_t upload_time() const { return get_u32(bytes.data(), fields::upload_time); }
+    std::uint32_t size() const { return get_u32(bytes.data(), fields::size); }
 
-    void set_filename(std::string_view s) { set_str(&bytes[0], 13, s); }
-    void set_description(std::string_view s) { set_str(&bytes[13], 59, s); }
-    void set_date(std::string_view s) { set_str(&bytes[72], 9, s); }
-    void set_uploader(std::string_view s) { set_str(&bytes[81], 47, s); }
-    void set_times_downloaded(std::uint16_t v) { set_u16(&bytes[128], v); }
-    void set_word_130(std::uint16_t v) { set_u16(&bytes[130], v); }
-    void set_word_132(std::uint16_t v) { set_u16(&bytes[132], v); }
-    void set_flags(std::uint16_t v) { set_u16(&bytes[134], v); }
-    void set_upload_time(std::uint32_t v) { set_u32(&bytes[136], v); }
-    void set_size(std::uint32_t v) { set_u32(&bytes[140], v); }
+    void set_filename(std::string_view s) { set_str(bytes.data(), fields::filename, s); }
+    void set_description(std::string_view s) { set_str(bytes.data(), fields::description, s); }
+    void set_date(std::string_view s) { set_str(bytes.data(), fields::date, s); }
+    void set_uploader(std::string_view s) { set_str(bytes.data(), fields::uploader, s); }
+    void set_times_downloaded(std::uint16_t v) { set_u16(bytes.data(), fields::times_downloaded, v); }
+    void set_word_130(std::uint16_t v) { set_u16(bytes.data(), fields::word_130, v); }
+    void set_word_132(std::uint16_t v) { set_u16(bytes.data(), fields::word_132, v); }
+    void set_flags(std::uint16_t v) { set_u16(bytes.data(), fields::flags, v); }
+    void set_upload_time(std::uint32_t v) { set_u32(bytes.data(), fields::upload_time, v); }
+    void set_size(std::uint32_t v) { set_u32(bytes.data(), fields::size, v); }
 };
 
 static_assert(sizeof(archiver_entry) == 100 && sizeof(config_record) == 5660 && sizeof(directory_record) == 141 &&
               sizeof(dir_header) == 144 && sizeof(file_record) == 144);
+static_assert(archiver_entry::fields::list_command.end() == archiver_entry::image_size &&
+              config_record::fields::system_number.end() <= config_record::archiver_offset &&
+              config_record::archiver_offset + config_record::archiver_count * archiver_entry::image_size <=
+                  config_record::image_size &&
+              directory_record::fields::dir_type.end() == directory_record::image_size &&
+              dir_header::fields::file_count.end() == dir_header::image_size &&
+              file_record::fields::size.end() == file_record::image_size);

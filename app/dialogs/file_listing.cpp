@@ -9,6 +9,7 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
+#include "app/bbsdata/dir_read.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/row_text.h"
@@ -54,8 +55,7 @@ int16_t list_area_files(const directory_record *areas, int16_t area, int16_t *wi
     pf_file f = pf_open(area_dir_path(bbs_config, current_area), pf_mode::read_write);
     if (!f) return no_files_box(window);
     dir_header header;
-    if (pf_read(f, header.bytes.data(), header.bytes.size()) != long(header.bytes.size()))
-        return no_files_box(window);
+    if (!read_dir_header(f, header)) return no_files_box(window);
     const int16_t count = int16_t(header.record_count());
     if (count <= 0) return no_files_box(window);
 
@@ -71,13 +71,7 @@ int16_t list_area_files(const directory_record *areas, int16_t area, int16_t *wi
     // Read every row first, so that the last one printed is known even when
     // the file holds fewer records than its header counts.
     const area_file_index index(current_area);
-    std::vector<file_record> records;
-    records.reserve(size_t(rows));
-    for (int16_t n = 1; n <= rows; ++n) {
-        file_record rec;
-        if (pf_read(f, rec.bytes.data(), rec.bytes.size()) != long(rec.bytes.size())) break;
-        records.push_back(rec);
-    }
+    const std::vector<file_record> records = read_dir_records(f, 1, std::uint32_t(rows));
     pf_close(f);
     const int16_t shown = int16_t(records.size());
     for (int16_t i = 0; i < shown; ++i) print_row(w, index, records[size_t(i)], tagging != 0, i + 1 == shown);

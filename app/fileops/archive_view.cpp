@@ -3,7 +3,10 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_listing.h"
-#include "app/fileops/command.h"
+#include "app/bbsdata/dir_read.h"
+#include "app/fileops/command_template.h"
+#include "app/fileops/host_names.h"
+#include "app/fileops/terminal_handover.h"
 #include "app/fileops/viewer.h"
 
 #include <string>
@@ -13,7 +16,7 @@ void view_archive(int16_t item) {
     pf_file dir_file = pf_open(area_dir_path(bbs_config, area), pf_mode::read_only);
     if (!dir_file) return;
     file_record record;
-    if (!read_file_record(dir_file, item, record)) return;
+    if (!read_dir_record(dir_file, item, record)) return;
     const std::string name(record.filename());
     if (!file_exists(std::string(area.path()) + name)) return;
     const std::optional<std::string> archive = archive_host_path(area, name);

@@ -3,13 +3,13 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/change_apply.h"
+#include "app/bbsdata/dir_read.h"
 #include "app/dialogs/area_list.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_listing.h"
-#include "app/bbsdata/names.h"
+#include "app/fileops/field_editor.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
-#include "app/dialogs/read_line.h"
 #include "platform/file.h"
 #include "window/window.h"
 
@@ -37,8 +37,7 @@ void print_record(int16_t queue, const directory_record &area, const file_record
 // the writer that follows needs it.
 bool read_record(const std::string &dir_path, std::uint32_t n, file_record &r) {
     pf_file f = pf_open(dir_path, pf_mode::read_write);
-    return f && pf_seek(f, static_cast<std::uint64_t>(n) * dir_record_size) &&
-           pf_read(f, r.bytes.data(), r.bytes.size()) == static_cast<long>(r.bytes.size());
+    return f && read_dir_record(f, n, r);
 }
 
 // The queue of one file: shows the record, edits the chosen field, writes
@@ -103,38 +102,4 @@ void change_file_information(int16_t area_count, directory_record *areas) {
             wn_delw(listing);
         }
     }
-}
-
-int16_t edit_file_field(file_record *record, int16_t which, int16_t upload_form, directory_record *areas,
-                        int16_t area, int16_t area_count) {
-    wn_default_scroll = 0;
-    if (which == 2) {
-        edit_extended_description(record, areas, area, area_count);
-        wn_default_scroll = 2;
-        return read_line_entered;
-    }
-    const int16_t box = upload_form ? wn_createw(3, 80, 2, 7, 1, 1, 3, 76, 0, wn_border_frame, nullptr, " Key New Description ")
-                                    : wn_createw(3, 80, 2, 2, 1, 1, 3, 76, 0, wn_border_frame, nullptr, " Key Replacement ");
-    wn_openw(box);
-    char text[60] = {};
-    int16_t got;
-    if (which == 0) {
-        vs_printstr(box, 0, 4, 0, "Enter New Filename:\n");
-        got = read_line(text, 12, 0);
-    } else {
-        vs_printstr(box, 0, 4, 0, "Enter New Description:\n");
-        got = read_line(text, 58, 0);
-    }
-    if (got == read_line_cancelled) {
-        wn_delw(box);
-        wn_default_scroll = 2;
-        return read_line_cancelled;
-    }
-    if (which == 0)
-        record->set_filename(padded_form(text));
-    else
-        record->set_description(text);
-    wn_delw(box);
-    wn_default_scroll = 2;
-    return read_line_entered;
 }

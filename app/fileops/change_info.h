@@ -9,19 +9,3 @@
 
 // Main-menu item "Change File Information".
 void change_file_information(int16_t area_count, directory_record *areas);
-
-// The field editor: field 0 the file name, 1 the description, 2 the extended
-// description. upload_form 1 gives the upload's " Key New Description " box.
-// Returns -2 when done (always for field 2), -1 when the prompt was
-// cancelled.
-int16_t edit_file_field(file_record *record, int16_t which, int16_t upload_form, directory_record *areas,
-                        int16_t area, int16_t area_count);
-
-// Shows, deletes, replaces or adds the record's extended description in the
-// area's .EXT file and sets the record's flags to match.
-void edit_extended_description(file_record *record, directory_record *areas, int16_t area, int16_t area_count);
-
-// Up to 10 lines of up to 59 characters, each ended by CR LF, into buffer
-// (10240 bytes); *length gets the bytes collected. -2 when the operator chose
-// to save them, -1 otherwise.
-int16_t enter_extended_description(char *buffer, uint16_t *length, directory_record *areas, int16_t area_count);

@@ -6,8 +6,7 @@
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
 #include "app/fileops/file_plans.h"
-#include "app/fileops/move.h"
-#include "app/fileops/tag_identities.h"
+#include "app/fileops/tagged_files.h"
 #include "window/window.h"
 
 #include <cstdio>

@@ -6,12 +6,12 @@
 #include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/dir_reader.h"
 #include "app/bbsdata/names.h"
+#include "app/fileops/tagged_files.h"
 #include "app/dialogs/area_names.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
 #include "app/fileops/file_plans.h"
-#include "app/fileops/tag_identities.h"
 #include "window/window.h"
 
 #include <cstdio>

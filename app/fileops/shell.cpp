@@ -1,6 +1,6 @@
 #include "app/fileops/shell.h"
 
-#include "app/fileops/command.h"
+#include "app/fileops/terminal_handover.h"
 #include "platform/system.h"
 #include "window/device/device.h"
 

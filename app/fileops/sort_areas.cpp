@@ -6,7 +6,7 @@
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"
-#include "app/fileops/sort_records.h"
+#include "app/bbsdata/sort_records.h"
 #include "window/window.h"
 
 #include <string>

@@ -3,7 +3,9 @@
 #include "app/fileops/upload.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/dir_read.h"
 #include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/insert_record.h"
 #include "app/bbsdata/names.h"
 #include "app/dialogs/area_list.h"
 #include "app/bbsdata/bbs_config.h"
@@ -12,7 +14,7 @@
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/read_line.h"
-#include "app/fileops/change_info.h"
+#include "app/fileops/field_editor.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -43,7 +45,7 @@ bool ask_mask(char *mask) {
 std::uint16_t area_record_count(const directory_record &area) {
     pf_file f = pf_open(area_dir_path(bbs_config, area), pf_mode::read_write);
     dir_header h;
-    if (!f || pf_read(f, h.bytes.data(), h.bytes.size()) != static_cast<long>(h.bytes.size())) return 0;
+    if (!f || !read_dir_header(f, h)) return 0;
     return h.record_count();
 }
 

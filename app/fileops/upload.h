@@ -4,10 +4,8 @@
 #pragma once
 
 #include "app/bbsdata/records.h"
-#include "app/bbsdata/write_status.h"
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 // Main-menu items "Upload Files" and "Upload Files(ALL)".
@@ -28,12 +26,3 @@ int area_has_file(char *name, int16_t area, const directory_record *areas);
 // True when a file found on disk can be recorded: its name has an 8.3 form,
 // and that form, as the BBS stores it, names this very file again.
 bool uploadable_name(const directory_record &area, std::string_view disk_name);
-
-// Makes the record's name, description and (with `upload`) its upload fields
-// and inserts it as record 1 of the area's .dir file.
-write_status insert_file_record(int16_t area, const directory_record *areas, const char *name,
-                                const char *description, int16_t upload, file_record record);
-
-// Today's date as the records hold it: "%02d/%02d/%02d" of month, day and
-// the year's last two digits.
-std::string upload_date_text();

@@ -7,7 +7,10 @@
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"
-#include "app/fileops/command.h"
+#include "app/bbsdata/dir_read.h"
+#include "app/fileops/command_template.h"
+#include "app/fileops/host_names.h"
+#include "app/fileops/terminal_handover.h"
 #include "platform/system.h"
 #include "window/window.h"
 
@@ -48,7 +51,7 @@ void scan_tagged(const directory_record *areas, int16_t area) {
     if (!dir_file) return;
     for (int i = 0; i < tag_max && tag_list[i] != -1; ++i) {
         file_record record;
-        if (read_file_record(dir_file, tag_list[i], record)) scan_file(record.filename(), areas, area);
+        if (read_dir_record(dir_file, tag_list[i], record)) scan_file(record.filename(), areas, area);
         if (interrupt_key_pressed()) break;
     }
 }

@@ -2,8 +2,10 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
+#include "app/bbsdata/dir_image.h"
+#include "app/bbsdata/dir_read.h"
 #include "app/dialogs/notice.h"
-#include "app/fileops/sort_records.h"
+#include "app/bbsdata/sort_records.h"
 #include "app/reports/master_list.h"
 #include "app/reports/report_prompts.h"
 #include "platform/file.h"
@@ -13,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -35,10 +36,10 @@ struct work_copy {
     }
 };
 
-// Copies the .dir file into the work copy and reads the copy back. False
-// when the copy could not be made whole.
-bool copy_area_file(const std::string &dir_path, pf_unique_file &copy, unsigned char *buffer,
-                    std::vector<unsigned char> &image) {
+// Copies the .dir file into the work copy and reads the copy back, as far as
+// a .dir image is read (dir_image_limit: the sort and the listing reach no
+// record behind it). False when the copy could not be made whole.
+bool copy_area_file(const std::string &dir_path, pf_unique_file &copy, unsigned char *buffer, dir_image &image) {
     pf_file in = pf_open(dir_path, pf_mode::read_only);
     if (!in) return false;
     for (;;) {
@@ -47,30 +48,26 @@ bool copy_area_file(const std::string &dir_path, pf_unique_file &copy, unsigned 
         if (got == 0) break;
         if (!pf_write(copy.file, buffer, static_cast<std::size_t>(got))) return false;
     }
-    std::int64_t length = pf_length(copy.file);
-    if (length < 0 || !pf_seek(copy.file, 0)) return false;
-    image.resize(static_cast<std::size_t>(length));
-    return pf_read(copy.file, image.data(), image.size()) == static_cast<long>(image.size());
+    return read_dir_image(copy.file, image.bytes) != dir_image_read::failed;
 }
 
 // Puts the copy's records newest first, on the copy as well as in `image`.
-void sort_copy(pf_unique_file &copy, std::vector<unsigned char> &image) {
-    if (image.size() < dir_record_size) return;
-    dir_header header;
-    std::memcpy(header.bytes.data(), image.data(), dir_record_size);
+void sort_copy(pf_unique_file &copy, dir_image &image) {
+    if (!image.has_record(0)) return;
+    const dir_header header = image.header();
     if (header.file_count() <= 1) return;
     int last = static_cast<std::int16_t>(header.record_count());
-    last = std::min(last, static_cast<int>(std::min<std::size_t>(image.size() / dir_record_size - 1, 32767)));
+    last = std::min(last, static_cast<int>(std::min<std::uint32_t>(image.whole_records(), 32767)));
     if (last < 2) return;
-    const std::vector<unsigned char> before = image;
-    sort_records(image, 1, static_cast<std::int16_t>(last), sort_by_upload_time);
-    if (image != before && pf_seek(copy.file, 0)) pf_write(copy.file, image.data(), image.size());
+    const std::vector<unsigned char> before = image.bytes;
+    sort_records(image.bytes, 1, static_cast<std::int16_t>(last), sort_by_upload_time);
+    if (image.bytes != before && pf_seek(copy.file, 0)) pf_write(copy.file, image.bytes.data(), image.bytes.size());
 }
 
 // Rows 2 to 4 and a row 5 for each record of the sorted copy (as far as it
 // holds whole records), to the report and, with the shorter rules, echoed.
 template <class Echo>
-void list_area(const directory_record &area, const std::vector<unsigned char> &image, pf_text_writer &out,
+void list_area(const directory_record &area, const dir_image &image, pf_text_writer &out,
                Echo &echo) {
     const std::string name = std::string(area.name()) + "\n";
     out.write(report_rule_row);
@@ -80,14 +77,9 @@ void list_area(const directory_record &area, const std::vector<unsigned char> &i
     echo(name);
     echo(report_rule_echo);
 
-    dir_header header;
-    if (!image.empty()) std::memcpy(header.bytes.data(), image.data(), std::min(image.size(), dir_record_size));
-    const std::size_t held = image.size() / dir_record_size;
-    const std::size_t n = std::min<std::size_t>(header.record_count(), held ? held - 1 : 0);
     std::optional<area_file_index> present;  // the area's directory, listed once
-    for (std::size_t k = 1; k <= n; ++k) {
-        file_record record;
-        std::memcpy(record.bytes.data(), image.data() + k * dir_record_size, dir_record_size);
+    for (std::uint32_t k = 1; k <= image.count() && image.has_record(k); ++k) {
+        const file_record record = image.record(k);
         if (!present) present.emplace(area);
         const std::string row = report_file_row(record, size_text(*present, record));
         out.write(row);
@@ -141,7 +133,7 @@ void report_by_dates(int16_t area_count, directory_record *areas) {
 
         std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[copy_buffer_size]);
         if (!buffer) break;
-        std::vector<unsigned char> image;
+        dir_image image;
         bool copied = false;
         {
             work_copy copy;

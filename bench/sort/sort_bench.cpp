@@ -3,7 +3,7 @@
 // equal keys abound) against one plain read and write of the same file, and
 // the direct on-file procedure for comparison. Works in a scratch directory
 // under DIR (default: the system's temporary directory).
-#include "app/fileops/sort_records.h"
+#include "app/bbsdata/sort_records.h"
 #include "bench/bench_util.h"
 #include "platform/file.h"
 #include "platform/safe_replace.h"

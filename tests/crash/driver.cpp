@@ -10,7 +10,7 @@
 #include "app/bbsdata/bbs_config.h"
 #include "app/fileops/delete.h"
 #include "app/fileops/move.h"
-#include "app/fileops/sort_records.h"
+#include "app/bbsdata/sort_records.h"
 #include "app/fileops/upload.h"
 #include "window/window.h"
 

@@ -1,6 +1,7 @@
 // Moving tagged files between areas.
 #include "app/bbsdata/dir_image.h"
 #include "app/fileops/move.h"
+#include "app/fileops/tagged_files.h"
 #include "tests/fileops/ops_fixture.h"
 
 using namespace fixture;

@@ -1,5 +1,6 @@
 // Upload to one area and to all areas.
 #include "app/bbsdata/dir_image.h"
+#include "app/bbsdata/insert_record.h"
 #include "app/fileops/upload.h"
 #include "platform/system.h"
 #include "tests/fileops/ops_fixture.h"

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/fileops/command.h"
+#include "app/fileops/command_template.h"
+#include "app/fileops/host_names.h"
+#include "platform/child.h"
 #include "tools/samplebbs/scratch_dir.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 //   crash_helper replace PATH SIZE   replaces PATH by SIZE bytes of 'N'
 //   crash_helper sort PATH           sorts the .dir file PATH by name
 // Exits 0 when the work completed, 1 when it failed.
-#include "app/fileops/sort_records.h"
+#include "app/bbsdata/sort_records.h"
 #include "platform/safe_replace.h"
 
 #include <cstdlib>

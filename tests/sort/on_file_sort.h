@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/bbsdata/records.h"
-#include "app/fileops/sort_records.h"
+#include "app/bbsdata/sort_records.h"
 #include "platform/file.h"
 
 #include <cstdint>

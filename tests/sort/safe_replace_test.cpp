@@ -1,4 +1,4 @@
-#include "app/fileops/sort_records.h"
+#include "app/bbsdata/sort_records.h"
 #include "platform/safe_replace.h"
 #include "platform/temp_files.h"
 #include "tests/sort/sort_fixture.h"

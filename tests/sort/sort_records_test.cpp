@@ -1,4 +1,4 @@
-#include "app/fileops/sort_records.h"
+#include "app/bbsdata/sort_records.h"
 #include "tests/sort/on_file_sort.h"
 #include "tests/sort/sort_fixture.h"
 

@@ -36,10 +36,12 @@ enum class sort_outcome {
     unchanged,     // fewer than two records, or already in order: nothing written
     rewritten,     // the sorted file replaced the old one
     write_failed,  // the sorted file could not be written; the old one is left whole
+    too_large,     // longer than dir_image_limit (app/bbsdata/dir_read.h): not read, nothing written
 };
 
 // Sorts the file at a BBS path: when its header counts at least two records,
 // records 1..count (the count's low 16 bits, as far as the file holds whole
 // records) are sorted and the file is replaced safely when anything moved.
 // The header and every byte behind the counted records stay as they were.
+// The file is read whole, up to dir_image_limit bytes.
 sort_outcome sort_dir_file(std::string_view bbs_path, std::int16_t order);

@@ -1,9 +1,9 @@
-// The record that an upload (or a move) inserts at the front of an area.
+#include "app/bbsdata/insert_record.h"
+
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_records.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/bbs_config.h"
-#include "app/fileops/upload.h"
 #include "platform/file.h"
 #include "platform/system.h"
 
@@ -23,7 +23,7 @@ write_status insert_file_record(int16_t area, const directory_record *areas, con
     record.set_filename(padded);
     record.set_description(description);
     if (upload) {
-        record.bytes[127] = 0;
+        record.bytes[file_record::fields::uploader.end() - 1] = 0;
         record.set_times_downloaded(0);
         record.set_word_130(0);
         record.set_word_132(1);

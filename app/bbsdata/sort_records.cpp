@@ -1,5 +1,6 @@
-#include "app/fileops/sort_records.h"
+#include "app/bbsdata/sort_records.h"
 
+#include "app/bbsdata/dir_read.h"
 #include "platform/file.h"
 #include "platform/safe_replace.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t name_slot = 13;
+constexpr std::size_t name_slot = file_record::fields::filename.width;
 
 // A record's key reduced to numbers that compare with the same sign as
 // compare_records: the name's bytes up to its NUL (zeros after it) as
@@ -22,7 +23,8 @@ struct name_key {
     std::uint64_t low;   // name bytes 8..12 in the top 40 bits, the record number below
     static name_key of(const unsigned char *rec, std::uint32_t number) {
         unsigned char name[16] = {};
-        for (std::size_t i = 0; i < name_slot && rec[i] != 0; ++i) name[i] = rec[i];
+        const unsigned char *slot = rec + file_record::fields::filename.offset;
+        for (std::size_t i = 0; i < name_slot && slot[i] != 0; ++i) name[i] = slot[i];
         name_key k{0, 0};
         for (int i = 0; i < 8; ++i) k.high = (k.high << 8) | name[i];
         for (int i = 8; i < 13; ++i) k.low = (k.low << 8) | name[i];
@@ -103,12 +105,12 @@ std::vector<std::uint32_t> sorted_places(const unsigned char *image, int first, 
         break;
     case sort_by_downloads:
         order_with<number_key>(from, image, first, last, [](const unsigned char *rec, std::uint32_t n) {
-            return number_key::of(0xFFFFu - get_u16(rec + 128), n);
+            return number_key::of(0xFFFFu - get_u16(rec, file_record::fields::times_downloaded), n);
         });
         break;
     case sort_by_upload_time:
         order_with<number_key>(from, image, first, last, [](const unsigned char *rec, std::uint32_t n) {
-            return number_key::of(0xFFFFFFFFu - get_u32(rec + 136), n);
+            return number_key::of(0xFFFFFFFFu - get_u32(rec, file_record::fields::upload_time), n);
         });
         break;
     default:  // every key equal
@@ -140,7 +142,7 @@ void place_records(unsigned char *out, const unsigned char *image, const std::ve
 int compare_records(const file_record &a, const file_record &b, std::int16_t order) {
     switch (order) {
     case sort_by_name:
-        for (std::size_t i = 0; i < name_slot; ++i) {
+        for (std::size_t i = file_record::fields::filename.offset; i < file_record::fields::filename.end(); ++i) {
             int ca = a.bytes[i], cb = b.bytes[i];
             if (ca != cb) return ca - cb;
             if (ca == 0) return 0;
@@ -166,21 +168,18 @@ void sort_records(std::span<unsigned char> image, std::int16_t first, std::int16
 }
 
 sort_outcome sort_dir_file(std::string_view bbs_path, std::int16_t order) {
-    std::unique_ptr<unsigned char[]> image;  // not zeroed: every byte is read into
-    std::size_t size = 0;
+    std::vector<unsigned char> image;
     {
         pf_file f = pf_open(bbs_path, pf_mode::read_write);
         if (!f) return sort_outcome::not_opened;
-        std::int64_t length = pf_length(f);
-        if (length < 0) return sort_outcome::not_opened;
-        image.reset(new unsigned char[static_cast<std::size_t>(length)]);
-        long got = pf_read(f, image.get(), static_cast<std::size_t>(length));
-        if (got < 0) return sort_outcome::not_opened;
-        size = static_cast<std::size_t>(got);
+        const dir_image_read read = read_dir_image(f, image);
+        if (read == dir_image_read::failed) return sort_outcome::not_opened;
+        if (read == dir_image_read::too_large) return sort_outcome::too_large;
     }
+    const std::size_t size = image.size();
     if (size < dir_record_size) return sort_outcome::unchanged;
     dir_header header;
-    std::memcpy(header.bytes.data(), image.get(), dir_record_size);
+    std::memcpy(header.bytes.data(), image.data(), dir_record_size);
     if (header.file_count() < 2) return sort_outcome::unchanged;
 
     // Record numbers are signed 16-bit: a count above 32767 reaches none.
@@ -188,19 +187,19 @@ sort_outcome sort_dir_file(std::string_view bbs_path, std::int16_t order) {
     last = std::min(last, static_cast<int>(std::min<std::size_t>(size / dir_record_size - 1, 32767)));
     if (last < 2) return sort_outcome::unchanged;
 
-    const auto from = sorted_places(image.get(), 1, last, order);
+    const auto from = sorted_places(image.data(), 1, last, order);
     bool moved = false;
     for (int n = 1; n <= last && !moved; ++n) {
         std::uint32_t m = from[static_cast<std::size_t>(n)];
         moved = m != static_cast<std::uint32_t>(n) &&
-                std::memcmp(image.get() + m * dir_record_size, image.get() + n * dir_record_size, dir_record_size) != 0;
+                std::memcmp(image.data() + m * dir_record_size, image.data() + n * dir_record_size, dir_record_size) != 0;
     }
     if (!moved) return sort_outcome::unchanged;
 
     std::unique_ptr<unsigned char[]> sorted(new unsigned char[size]);
     const std::size_t end = (static_cast<std::size_t>(last) + 1) * dir_record_size;
-    std::memcpy(sorted.get(), image.get(), dir_record_size);
-    place_records(sorted.get(), image.get(), from, 1, last);
-    std::memcpy(sorted.get() + end, image.get() + end, size - end);
+    std::memcpy(sorted.get(), image.data(), dir_record_size);
+    place_records(sorted.get(), image.data(), from, 1, last);
+    std::memcpy(sorted.get() + end, image.data() + end, size - end);
     return pf_replace_file(bbs_path, sorted.get(), size) ? sort_outcome::rewritten : sort_outcome::write_failed;
 }

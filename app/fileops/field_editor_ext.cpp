@@ -1,4 +1,4 @@
-// The extended-description dialogs of change file information.
+// The extended-description dialogs of the field editor.
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/ext_walk.h"
@@ -9,7 +9,7 @@
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
 #include "app/dialogs/read_line.h"
-#include "app/fileops/change_info.h"
+#include "app/fileops/field_editor.h"
 #include "platform/file.h"
 #include "window/window.h"
 

@@ -1,0 +1,42 @@
+#include "app/fileops/command_template.h"
+
+#include "platform/path.h"
+
+void expand_command(std::string &destination, std::string_view command_template, std::string_view arg1,
+                    std::string_view arg2, std::string_view arg3, std::string_view arg4, std::string_view arg5) {
+    const std::string_view args[5] = {arg1, arg2, arg3, arg4, arg5};
+    destination.clear();
+    for (std::size_t i = 0; i < command_template.size(); ++i) {
+        const char c = command_template[i];
+        if (c != '%') {
+            destination += c;
+            continue;
+        }
+        if (i + 1 == command_template.size()) break;  // a "%" at the very end
+        const char next = command_template[++i];
+        if (next >= '1' && next <= '5') {
+            const std::string_view arg = args[next - '1'];
+            if (!arg.empty()) destination += shell_quoted(arg);
+        }
+    }
+}
+
+std::string shell_quoted(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+std::optional<std::string_view> extension_of(std::string_view stored_name) {
+    const std::size_t dot = stored_name.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    return stored_name.substr(dot + 1);
+}
+
+bool archiver_serves(const archiver_entry &entry, std::string_view extension) {
+    return pf_same_ignoring_case(entry.extension(), extension);
+}

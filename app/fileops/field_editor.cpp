@@ -1,0 +1,39 @@
+#include "app/fileops/field_editor.h"
+
+#include "app/bbsdata/names.h"
+#include "app/dialogs/read_line.h"
+#include "window/window.h"
+
+int16_t edit_file_field(file_record *record, int16_t which, int16_t upload_form, directory_record *areas,
+                        int16_t area, int16_t area_count) {
+    wn_default_scroll = 0;
+    if (which == 2) {
+        edit_extended_description(record, areas, area, area_count);
+        wn_default_scroll = 2;
+        return read_line_entered;
+    }
+    const int16_t box = upload_form ? wn_createw(3, 80, 2, 7, 1, 1, 3, 76, 0, wn_border_frame, nullptr, " Key New Description ")
+                                    : wn_createw(3, 80, 2, 2, 1, 1, 3, 76, 0, wn_border_frame, nullptr, " Key Replacement ");
+    wn_openw(box);
+    char text[60] = {};
+    int16_t got;
+    if (which == 0) {
+        vs_printstr(box, 0, 4, 0, "Enter New Filename:\n");
+        got = read_line(text, 12, 0);
+    } else {
+        vs_printstr(box, 0, 4, 0, "Enter New Description:\n");
+        got = read_line(text, 58, 0);
+    }
+    if (got == read_line_cancelled) {
+        wn_delw(box);
+        wn_default_scroll = 2;
+        return read_line_cancelled;
+    }
+    if (which == 0)
+        record->set_filename(padded_form(text));
+    else
+        record->set_description(text);
+    wn_delw(box);
+    wn_default_scroll = 2;
+    return read_line_entered;
+}

@@ -1,0 +1,15 @@
+#include "app/fileops/terminal_handover.h"
+
+#include "window/device/device.h"
+
+const pf_terminal_hooks &device_terminal_hooks() {
+    static const pf_terminal_hooks hooks{dev_suspend, dev_resume};
+    return hooks;
+}
+
+int run_command_line(const std::string &command_line, int stdout_fd) {
+    pf_child_options options;
+    options.terminal = &device_terminal_hooks();
+    options.stdout_fd = stdout_fd;
+    return pf_run_command(command_line, options);
+}
