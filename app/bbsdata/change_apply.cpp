@@ -3,8 +3,10 @@
 #include "app/bbsdata/area_table.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_image.h"
+#include "app/bbsdata/dir_read.h"
 #include "app/bbsdata/download_files.h"
 #include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/sort_records.h"
 #include "app/bbsdata/whole_file.h"
 #include "platform/file.h"
 #include "platform/safe_replace.h"
@@ -22,14 +24,15 @@ constexpr std::size_t area_size = directory_record::image_size;
 // One affected BBS file: as read, then as each phase leaves it.
 struct bbs_file {
     std::string path;
-    step_result::code_t loaded = step_result::done;  // done, missing or failed
+    step_result::code_t loaded = step_result::done;  // done, missing or unreadable
     std::vector<unsigned char> bytes;
     // dirs.dat: the area records its first bytes hold now.
     std::vector<directory_record> table;
 };
 
 bool is_record_step(step_kind k) {
-    return k == step_kind::insert_record || k == step_kind::remove_record || k == step_kind::rewrite_record;
+    return k == step_kind::insert_record || k == step_kind::remove_record || k == step_kind::rewrite_record ||
+           k == step_kind::sort_records;
 }
 bool is_ext_step(step_kind k) {
     return k == step_kind::put_ext || k == step_kind::remove_ext || k == step_kind::copy_ext;
@@ -37,21 +40,26 @@ bool is_ext_step(step_kind k) {
 bool is_area_step(step_kind k) { return k == step_kind::insert_area || k == step_kind::remove_area; }
 bool is_download_step(step_kind k) { return k == step_kind::copy_download || k == step_kind::delete_download; }
 
+enum class file_type { dir, ext, dirs_dat };
+
 // Reads a file as its writer opens it (for reading and writing). A missing
 // .EXT file is an empty one, which the first write creates; a missing .dir
-// file or dirs.dat cannot be changed.
-bbs_file load(const std::string &path, bool missing_is_empty) {
+// file or dirs.dat cannot be changed, nor a .dir file longer than is read
+// whole (its tail would be lost).
+bbs_file load(const std::string &path, file_type type) {
     bbs_file f;
     f.path = path;
     pf_file handle = pf_open(path, pf_mode::read_write);
     if (!handle) {
         if (pf_is_regular_file(path))
-            f.loaded = step_result::failed;
-        else if (!missing_is_empty)
+            f.loaded = step_result::unreadable;
+        else if (type != file_type::ext)
             f.loaded = step_result::missing;
         return f;
     }
-    if (!read_whole_file(handle, f.bytes)) f.loaded = step_result::failed;
+    const bool read = type == file_type::dir ? read_dir_image(handle, f.bytes) == dir_image_read::whole
+                                             : read_whole_file(handle, f.bytes);
+    if (!read) f.loaded = step_result::unreadable;
     return f;
 }
 
@@ -103,18 +111,21 @@ private:
 
     bbs_file &file(const std::string &path) { return files_.at(path); }
 
-    void ensure_loaded(const std::string &path, bool missing_is_empty, bool dirs_dat) {
+    void ensure_loaded(const std::string &path, file_type type) {
         if (files_.count(path)) return;
-        bbs_file f = load(path, missing_is_empty);
-        if (dirs_dat) f.table = plan_.areas;
+        bbs_file f = load(path, type);
+        if (type == file_type::dirs_dat) f.table = plan_.areas;
         files_.emplace(path, std::move(f));
     }
 
     void load_all() {
         for (const plan_step &s : plan_.steps) {
             if (is_download_step(s.kind)) continue;
-            ensure_loaded(written_file(s), is_ext_step(s.kind), is_area_step(s.kind));
-            if (s.kind == step_kind::copy_ext) ensure_loaded(area_ext_path(config_, area(s.area)), true, false);
+            const file_type type = is_ext_step(s.kind)    ? file_type::ext
+                                   : is_area_step(s.kind) ? file_type::dirs_dat
+                                                          : file_type::dir;
+            ensure_loaded(written_file(s), type);
+            if (s.kind == step_kind::copy_ext) ensure_loaded(area_ext_path(config_, area(s.area)), file_type::ext);
         }
     }
 
@@ -180,6 +191,9 @@ private:
             b = s.kind == step_kind::remove_record ? image_without_record(image, d) : image_with_record(image, d, s.record);
             return true;
         }
+        case step_kind::sort_records:
+            sort_dir_image(b, s.order);
+            return true;
         case step_kind::put_ext:
             b = ext_image_without(b, s.name);
             ext_append_entry(b, s.name, s.text.data(), static_cast<std::uint16_t>(s.text.size()));

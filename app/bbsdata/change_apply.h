@@ -24,7 +24,8 @@ struct step_result {
         done,        // carried out
         not_needed,  // nothing to do: a download file missing or shared, an entry not there
         missing,     // the file could not be opened at all; nothing was written
-        failed,      // the file is there but could not be read or written; it is as it was
+        unreadable,  // the file is there but could not be opened for changing, or read whole; nothing was written
+        failed,      // the file could not be written; it is as it was
         changed,     // the record or area is no longer as the plan saw it; the file was left alone
     };
     code_t code = skipped;
@@ -33,7 +34,7 @@ struct step_result {
     std::string file;
 
     bool ok() const { return code == done || code == not_needed; }
-    bool failure() const { return code == missing || code == failed || code == changed; }
+    bool failure() const { return code == missing || code == unreadable || code == failed || code == changed; }
 };
 
 // A step taken back because a later step of its item failed.

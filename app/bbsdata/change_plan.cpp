@@ -32,6 +32,12 @@ plan_step &plan_rewrite_record(change_plan &plan, int item, int phase, int area,
     return s;
 }
 
+plan_step &plan_sort_records(change_plan &plan, int item, int phase, int area, std::int16_t order) {
+    plan_step &s = plan.add(step_kind::sort_records, item, phase, area);
+    s.order = order;
+    return s;
+}
+
 plan_step &plan_put_ext(change_plan &plan, int item, int phase, int area, std::string name, std::string text) {
     plan_step &s = plan.add(step_kind::put_ext, item, phase, area);
     s.name = std::move(name);

@@ -22,6 +22,7 @@ enum class step_kind {
     insert_record,    // `record` becomes record 1 of the area's .dir file
     remove_record,    // the record `identity` leaves the area's .dir file
     rewrite_record,   // the record `identity` of the area's .dir file becomes `record`
+    sort_records,     // records 1..count of the area's .dir file are put in `order` (sort_records.h)
     put_ext,          // every entry of `name` in the area's .EXT file gives way to one with `text`
     remove_ext,       // every entry of `name` leaves the area's .EXT file
     copy_ext,         // the first sound entry of `name` in the area's .EXT file is appended to `target`'s
@@ -50,6 +51,7 @@ struct plan_step {
     record_identity identity; // remove_record, rewrite_record
     file_record record;       // insert_record, rewrite_record
     std::string text;         // put_ext
+    std::int16_t order = 0;   // sort_records
     directory_record area_record;  // insert_area, remove_area
     int position = 0;              // insert_area, remove_area
 };
@@ -73,6 +75,7 @@ plan_step &plan_insert_record(change_plan &plan, int item, int phase, int area, 
 plan_step &plan_remove_record(change_plan &plan, int item, int phase, int area, const record_identity &id);
 plan_step &plan_rewrite_record(change_plan &plan, int item, int phase, int area, const record_identity &id,
                                const file_record &record);
+plan_step &plan_sort_records(change_plan &plan, int item, int phase, int area, std::int16_t order);
 plan_step &plan_put_ext(change_plan &plan, int item, int phase, int area, std::string name, std::string text);
 plan_step &plan_remove_ext(change_plan &plan, int item, int phase, int area, std::string name);
 plan_step &plan_copy_ext(change_plan &plan, int item, int phase, int area, int target, std::string name);

@@ -7,7 +7,7 @@
 namespace {
 
 bool tell(const step_result &r, bool missing_too) {
-    return r.code == step_result::failed || r.code == step_result::changed ||
+    return r.code == step_result::failed || r.code == step_result::unreadable || r.code == step_result::changed ||
            (missing_too && r.code == step_result::missing);
 }
 

@@ -83,6 +83,16 @@ const step_case step_cases[] = {
     {"RewriteTheSecondOfTwoSameNamedRecords",
      [](const small_bbs &s, change_plan &p) { plan_rewrite_record(p, 0, 0, 0, identity_of(s.x2), s.fresh); },
      [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(3, {s.x1, s.y, s.fresh})); }},
+    {"SortTheRecordsByName",
+     [](const small_bbs &, change_plan &p) { plan_sort_records(p, 0, 0, 0, 0); },
+     [](const small_bbs &s) {
+         const dir_image d{s.dir(0)};
+         EXPECT_EQ(d.header().bytes, dir_image{dir_bytes(3, {})}.header().bytes);
+         EXPECT_EQ(d.record(3).bytes, s.y.bytes);
+         const bool x_first = d.record(1).bytes == s.x1.bytes && d.record(2).bytes == s.x2.bytes;
+         const bool x_second = d.record(1).bytes == s.x2.bytes && d.record(2).bytes == s.x1.bytes;
+         EXPECT_TRUE(x_first || x_second);
+     }},
     {"PutAnExtendedDescriptionInPlaceOfTheOld",
      [](const small_bbs &, change_plan &p) { plan_put_ext(p, 0, 0, 0, "X       .ZIP", "new text"); },
      [](const small_bbs &s) { EXPECT_EQ(s.ext(0), concat({s.ext_y, ext_entry_bytes("X       .ZIP", "new text")})); }},
@@ -148,7 +158,7 @@ TEST_P(EachStep, DoesItsChangeAndNoOther) {
     EXPECT_TRUE(r.item_ok(p, 0));
     GetParam().check(s);
     const step_kind k = p.steps[0].kind;
-    if (k != step_kind::remove_record && k != step_kind::rewrite_record) {
+    if (k != step_kind::remove_record && k != step_kind::rewrite_record && k != step_kind::sort_records) {
         EXPECT_EQ(s.dir(0), dir0);
     }
     if (k != step_kind::insert_record) {
