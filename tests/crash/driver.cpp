@@ -10,7 +10,7 @@
 #include "app/bbsdata/bbs_config.h"
 #include "app/fileops/delete.h"
 #include "app/fileops/move.h"
-#include "app/bbsdata/sort_records.h"
+#include "app/fileops/sort_areas.h"
 #include "app/fileops/upload.h"
 #include "window/window.h"
 
@@ -59,7 +59,8 @@ int main(int argc, char **argv) {
         keys({enter, space, down, space, enter, enter, down, enter});
         delete_tagged_files(n, areas.data());
     } else if (op == "sort") {
-        if (sort_dir_file(area_dir_path(bbs_config, areas[0]), sort_by_name) != sort_outcome::rewritten) return 1;
+        keys({enter, enter});  // by name; ALPHA
+        sort_one_area(n, areas.data());
     } else if (op == "add-area") {
         keys({enter, down, enter});  // a new area before BRAVO
         manage_file_areas(n, areas.data());
