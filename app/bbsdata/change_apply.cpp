@@ -25,7 +25,7 @@ constexpr std::size_t area_size = directory_record::image_size;
 struct bbs_file {
     std::string path;
     step_result::code_t loaded = step_result::done;  // done, missing or unreadable
-    std::vector<unsigned char> bytes;
+    dir_image image;  // the file's bytes (for a .dir file, its records)
     // dirs.dat: the area records its first bytes hold now.
     std::vector<directory_record> table;
 };
@@ -57,8 +57,8 @@ bbs_file load(const std::string &path, file_type type) {
             f.loaded = step_result::missing;
         return f;
     }
-    const bool read = type == file_type::dir ? read_dir_image(handle, f.bytes) == dir_image_read::whole
-                                             : read_whole_file(handle, f.bytes);
+    const bool read = type == file_type::dir ? read_dir_image(handle, f.image.bytes) == dir_image_read::whole
+                                             : read_whole_file(handle, f.image.bytes);
     if (!read) f.loaded = step_result::unreadable;
     return f;
 }
@@ -141,19 +141,22 @@ private:
         }
     }
 
+    // Whether an area step finds dirs.dat's first records still the table,
+    // and the area it removes still at its place.
+    static bool area_holds(const plan_step &s, const std::vector<unsigned char> &bytes,
+                           const std::vector<directory_record> &table) {
+        if (!table_holds(bytes, table)) return false;
+        const int n = static_cast<int>(table.size());
+        if (s.kind == step_kind::insert_area) return s.position >= 0 && s.position <= n;
+        return s.position >= 0 && s.position < n && table[static_cast<std::size_t>(s.position)].bytes == s.area_record.bytes;
+    }
+
     // Whether a step finds what it works on in the file as it is now.
     step_result::code_t check(const plan_step &s, const bbs_file &f) const {
         if (f.loaded != step_result::done) return f.loaded;
         if (s.kind == step_kind::remove_record || s.kind == step_kind::rewrite_record)
-            return find_record(dir_image{f.bytes}, s.identity) ? step_result::done : step_result::changed;
-        if (is_area_step(s.kind)) {
-            if (!table_holds(f.bytes, f.table)) return step_result::changed;
-            const int n = static_cast<int>(f.table.size());
-            if (s.kind == step_kind::insert_area) return s.position >= 0 && s.position <= n ? step_result::done : step_result::changed;
-            return s.position >= 0 && s.position < n && f.table[static_cast<std::size_t>(s.position)].bytes == s.area_record.bytes
-                       ? step_result::done
-                       : step_result::changed;
-        }
+            return find_record(f.image, s.identity) ? step_result::done : step_result::changed;
+        if (is_area_step(s.kind)) return area_holds(s, f.image.bytes, f.table) ? step_result::done : step_result::changed;
         return step_result::done;
     }
 
@@ -178,14 +181,14 @@ private:
 
     // Applies a step to a new image; false when it no longer finds its record or area.
     bool apply_to(const plan_step &s, bbs_file &working, std::vector<directory_record> &table) {
-        std::vector<unsigned char> &b = working.bytes;
+        dir_image &image = working.image;
+        std::vector<unsigned char> &b = image.bytes;
         switch (s.kind) {
         case step_kind::insert_record:
-            b = image_with_front_record(dir_image{b}, s.record);
+            b = image_with_front_record(image, s.record);
             return true;
         case step_kind::remove_record:
         case step_kind::rewrite_record: {
-            const dir_image image{b};
             const std::uint32_t d = find_record(image, s.identity);
             if (!d) return false;
             b = s.kind == step_kind::remove_record ? image_without_record(image, d) : image_with_record(image, d, s.record);
@@ -202,13 +205,12 @@ private:
             b = ext_image_without(b, s.name);
             return true;
         case step_kind::copy_ext:
-            if (auto text = ext_first_text(file(area_ext_path(config_, area(s.area))).bytes, s.name))
+            if (auto text = ext_first_text(file(area_ext_path(config_, area(s.area))).image.bytes, s.name))
                 ext_append_entry(b, s.name, text->data(), static_cast<std::uint16_t>(text->size()));
             return true;
         case step_kind::insert_area:
         case step_kind::remove_area: {
-            bbs_file probe{working.path, step_result::done, b, table};
-            if (check(s, probe) != step_result::done) return false;
+            if (!area_holds(s, b, table)) return false;
             const int n = static_cast<int>(table.size());
             if (s.kind == step_kind::insert_area) {
                 b = dirs_with_area(b, table.data(), n, s.position, s.area_record);
@@ -245,16 +247,17 @@ private:
             }
             if (retry) continue;
             if (steps.empty()) return;
-            if (working.bytes != f.bytes && !pf_replace_file(path, working.bytes.data(), working.bytes.size())) {
+            if (working.image.bytes != f.image.bytes &&
+                !pf_replace_file(path, working.image.bytes.data(), working.image.bytes.size())) {
                 for (std::size_t i : steps) settle(i, step_result::failed, path);
                 return;
             }
-            f.bytes = std::move(working.bytes);
+            f.image.bytes = std::move(working.image.bytes);
             f.table = std::move(table);
             for (std::size_t i : steps) {
                 const plan_step &s = plan_.steps[i];
                 const bool found = s.kind != step_kind::copy_ext ||
-                                   ext_first_text(file(area_ext_path(config_, area(s.area))).bytes, s.name);
+                                   ext_first_text(file(area_ext_path(config_, area(s.area))).image.bytes, s.name);
                 settle(i, found ? step_result::done : step_result::not_needed, path);
             }
             return;
@@ -320,13 +323,12 @@ private:
             } else if (s.kind == step_kind::insert_record) {
                 const std::string path = written_file(s);
                 bbs_file &f = file(path);
-                const dir_image image{f.bytes};
-                const std::uint32_t d = find_record(image, identity_of(s.record, 1));
+                const std::uint32_t d = find_record(f.image, identity_of(s.record, 1));
                 step_result::code_t code = step_result::changed;
                 if (d) {
-                    std::vector<unsigned char> without = image_without_record(image, d);
+                    std::vector<unsigned char> without = image_without_record(f.image, d);
                     code = pf_replace_file(path, without.data(), without.size()) ? step_result::done : step_result::failed;
-                    if (code == step_result::done) f.bytes = std::move(without);
+                    if (code == step_result::done) f.image.bytes = std::move(without);
                 }
                 result_.undone.push_back({static_cast<int>(k), {code, path}});
             }
