@@ -1,7 +1,6 @@
 #include "app/bbsdata/insert_record.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/dir_records.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/bbs_config.h"
 #include "platform/file.h"
@@ -35,10 +34,4 @@ file_record make_file_record(const directory_record &a, const char *name, const 
         record.set_upload_time(pf_clock_seconds());
     }
     return record;
-}
-
-write_status insert_file_record(int16_t area, const directory_record *areas, const char *name,
-                                const char *description, int16_t upload, file_record record) {
-    const directory_record &a = areas[area];
-    return insert_record_at_front(area_dir_path(bbs_config, a), make_file_record(a, name, description, upload, record));
 }

@@ -1,9 +1,8 @@
-// The record that an upload (or a move) inserts at the front of an area's
-// .dir file.
+// The record that an upload or a move inserts at the front of an area's
+// .dir file (through a change plan, change_plan.h).
 #pragma once
 
 #include "app/bbsdata/records.h"
-#include "app/bbsdata/write_status.h"
 
 #include <cstdint>
 #include <string>
@@ -14,11 +13,6 @@
 // today's date and the current time.
 file_record make_file_record(const directory_record &area, const char *name, const char *description, int16_t upload,
                              file_record record);
-
-// Makes the record as make_file_record does and inserts it as record 1 of
-// the area's .dir file.
-write_status insert_file_record(int16_t area, const directory_record *areas, const char *name,
-                                const char *description, int16_t upload, file_record record);
 
 // Today's date as the records hold it: "%02d/%02d/%02d" of month, day and
 // the year's last two digits.

@@ -1,17 +1,15 @@
 #include "app/fileops/file_plans.h"
 
-#include "app/bbsdata/names.h"
+#include "app/bbsdata/insert_record.h"
 
 #include <string>
 
 void plan_move_file(change_plan &plan, int item, int source, int target, const record_identity &id) {
     const std::string name(id.record.filename());
-    // The record arrives as the insertion always made it: the name in
-    // padded form and the description copied as a text.
-    file_record arriving = id.record;
-    const std::string description(arriving.description());
-    arriving.set_filename(id.padded);
-    arriving.set_description(description);
+    // The record arrives unchanged but for its name, brought into padded form.
+    const std::string description(id.record.description());
+    const file_record arriving =
+        make_file_record(plan.areas.at(static_cast<std::size_t>(target)), name.c_str(), description.c_str(), 0, id.record);
     const bool described = (id.record.flags() & flag_extended_description) != 0;
 
     plan_copy_download(plan, item, 0, source, target, id.padded);
