@@ -23,7 +23,8 @@ constexpr char limit_text[] = "\n\n\n                       Max Numbers of Dirs 
 void apply_area_change(const change_plan &plan) { report_plan_failures(plan, apply_plan(bbs_config, plan), false); }
 
 int16_t open_list(int16_t rows, const char *tile_title, const directory_record *areas, int16_t area_count) {
-    const int16_t w = wn_createw(rows, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr, tile_title);
+    const int16_t w = wn_createw({.vs_rows = rows, .vs_cols = 80, .x = 1, .y = 13, .height = 11, .width = 80,
+                                  .tile_title = tile_title});
     wn_openw(w);
     print_area_names(areas, area_count, w);
     return w;
@@ -31,12 +32,14 @@ int16_t open_list(int16_t rows, const char *tile_title, const directory_record *
 
 }  // namespace
 
-void manage_file_areas(int16_t area_count, directory_record *areas) {
-    const int16_t menu = wn_createw(2, 80, 1, 1, 1, 1, 2, 79, 0, wn_border_frame, nullptr, " Manage File Areas ");
+void manage_file_areas(directory_record *areas, int16_t area_count) {
+    const int16_t menu = wn_createw({.vs_rows = 2, .vs_cols = 80, .x = 1, .y = 1, .height = 2, .width = 79,
+                                     .tile_title = " Manage File Areas "});
     wn_openw(menu);
     vs_printstr(menu, 0, 15, 0, " Add A Transfer Section\n");
     vs_printstr(menu, 0, 15, 0, " Delete A Transfer Section");
-    const int16_t choice = pick_list(menu, 2, 0, menu_position, 1, 1, 0, areas, area_count, 0, 0);
+    const int16_t choice = pick_list(menu, {.count = 2, .start = menu_position, .wrap = true, .clear = true,
+                                            .areas = areas, .area_count = area_count});
     if (choice < 0) {
         wn_delw(menu);
         return;
@@ -55,7 +58,9 @@ void manage_file_areas(int16_t area_count, directory_record *areas) {
 
 void add_area(directory_record *areas, int16_t area_count) {
     const int16_t list = open_list(int16_t(area_count + 1), " Select Position To Insert Before ", areas, area_count);
-    const int16_t p = pick_list(list, int16_t(area_count + 1), 0, insert_position, 0, 1, 0, areas, area_count, 1, 0);
+    const int16_t p = pick_list(list, {.count = int16_t(area_count + 1), .start = insert_position,
+                                       .clear = true, .search_keys = true, .areas = areas,
+                                       .area_count = area_count});
     if (p >= 0) {
         insert_position = int16_t(p + 1);
         change_plan plan(areas, area_count);
@@ -68,7 +73,8 @@ void add_area(directory_record *areas, int16_t area_count) {
 void delete_area(directory_record *areas, int16_t area_count) {
     if (area_count <= 0) return;  // the list would offer nothing
     const int16_t list = open_list(area_count, " Select Transfer Section To Delete ", areas, area_count);
-    const int16_t d = pick_list(list, area_count, 0, delete_position, 0, 1, 0, areas, area_count, 1, 0);
+    const int16_t d = pick_list(list, {.count = area_count, .start = delete_position, .clear = true,
+                                       .search_keys = true, .areas = areas, .area_count = area_count});
     if (d >= 0) {
         delete_position = int16_t(d + 1);
         change_plan plan(areas, area_count);

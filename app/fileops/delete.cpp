@@ -20,16 +20,18 @@ char choice_title[32];      // lives as long as the choice box
 int16_t delete_choice(const file_record &record, int16_t, directory_record *areas, int16_t area_count) {
     const std::string name(record.filename());
     std::snprintf(choice_title, sizeof choice_title, "File: %s", name.c_str());
-    const int16_t box = wn_createw(3, 80, 2, 2, 1, 1, 3, 76, 0, wn_border_frame, nullptr, choice_title);
+    const int16_t box = wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 2, .height = 3, .width = 76,
+                                    .tile_title = choice_title});
     wn_openw(box);
     vs_printstr(box, 0, 15, 0, " Remove From BBS Database and Delete File From Disk\n");
     vs_printstr(box, 0, 15, 0, " Only Remove From BBS Database");
-    const int16_t choice = pick_list(box, 2, 0, 0, 1, 0, 0, areas, area_count, 0, 0);
+    const int16_t choice = pick_list(box, {.count = 2, .wrap = true, .areas = areas,
+                                           .area_count = area_count});
     wn_delw(box);
     return choice;
 }
 
-void delete_tagged_files(int16_t area_count, directory_record *areas) {
+void delete_tagged_files(directory_record *areas, int16_t area_count) {
     int16_t list = wn_no_window, listing = wn_no_window;
     const int16_t area = choose_tagged_files(areas, area_count, 79, " Select Section To Remove Files From ",
                                              &area_position, &list, &listing);

@@ -24,7 +24,8 @@ constexpr int max_lines = 10;
 constexpr int16_t line_length = 59;
 
 int16_t open_box(int16_t rows, int16_t x, int16_t y, int16_t height, const char *tile_title) {
-    const int16_t w = wn_createw(rows, 80, x, y, 1, 1, height, 76, 0, wn_border_frame, nullptr, tile_title);
+    const int16_t w = wn_createw({.vs_rows = rows, .vs_cols = 80, .x = x, .y = y, .height = height,
+                                  .width = 76, .tile_title = tile_title});
     wn_openw(w);
     return w;
 }
@@ -81,7 +82,8 @@ void edit_extended_description(file_record *record, directory_record *areas, int
     const int16_t options = open_box(3, 2, 2, 3, " Select Option / ESC To Abort ");
     vs_printstr(options, 0, 4, 0, " Delete Extended Description?\n");
     vs_printstr(options, 0, 4, 0, " Replace Extended Description?");
-    const int16_t choice = pick_list(options, 2, 0, 0, 1, 1, 0, areas, area_count, 0, 0);
+    const int16_t choice = pick_list(options, {.count = 2, .wrap = true, .clear = true, .areas = areas,
+                                               .area_count = area_count});
     if (choice == 0) {
         change_plan plan(areas, area_count);
         plan_remove_ext(plan, 0, 0, area, std::string(record->filename()));
@@ -112,7 +114,8 @@ int16_t enter_extended_description(char *buffer, uint16_t *length, directory_rec
     const int16_t options = open_box(2, 2, 2, 2, nullptr);
     vs_printstr(options, 0, 4, 0, " Save New Extended Description\n");
     vs_printstr(options, 0, 4, 0, " Don't Save Extended Description");
-    const int16_t choice = pick_list(options, 2, 0, 0, 1, 1, 0, areas, area_count, 0, 0);
+    const int16_t choice = pick_list(options, {.count = 2, .wrap = true, .clear = true, .areas = areas,
+                                               .area_count = area_count});
     wn_delw(options);
     wn_delw(preview);
     return choice == 0 ? read_line_entered : read_line_cancelled;

@@ -49,7 +49,7 @@ void move_one_file(directory_record *areas, int16_t area_count, int16_t source, 
     report_plan_failures(plan, apply_plan(bbs_config, plan), true);
 }
 
-void move_tagged_files(int16_t area_count, directory_record *areas) {
+void move_tagged_files(directory_record *areas, int16_t area_count) {
     int16_t list = wn_no_window, listing = wn_no_window;
     const int16_t source = choose_tagged_files(areas, area_count, 80, " Select Section To Move Files From ",
                                                &source_position, &list, &listing);
@@ -60,10 +60,12 @@ void move_tagged_files(int16_t area_count, directory_record *areas) {
         const file_record &record = id.record;
         std::snprintf(target_title, sizeof target_title, " Move %s To Which Section? ",
                       std::string(record.filename()).c_str());
-        const int16_t targets = wn_createw(area_count, 80, 2, 2, 1, 1, 8, 76, 0, wn_border_frame, nullptr, target_title);
+        const int16_t targets = wn_createw({.vs_rows = area_count, .vs_cols = 80, .x = 2, .y = 2, .height = 8,
+                                            .width = 76, .tile_title = target_title});
         wn_openw(targets);
         print_area_names(areas, area_count, targets);
-        const int16_t t = pick_list(targets, area_count, 0, target_position, 0, 0, 0, areas, area_count, 0, 0);
+        const int16_t t = pick_list(targets, {.count = area_count, .start = target_position, .areas = areas,
+                                              .area_count = area_count});
         if (t >= 0 && target_has_file(t, record, areas) == -2) {
             target_position = int16_t(t + 1);
             move_one_file(areas, area_count, source, t, id);

@@ -14,7 +14,7 @@
 #include <string_view>
 
 // Main-menu item "Move Files".
-void move_tagged_files(int16_t area_count, directory_record *areas);
+void move_tagged_files(directory_record *areas, int16_t area_count);
 
 // -1 when the target area already has a record of the same file name (after
 // the one-line notice), else -2.

@@ -25,39 +25,42 @@ void sort_area(const directory_record *areas, int16_t area_count, int16_t area, 
 
 }  // namespace
 
-int16_t pick_sort_order(int16_t area_count, directory_record *areas, int16_t *window) {
-    const int16_t w = wn_createw(3, 80, 1, 1, 1, 1, 3, 80, 0, wn_border_frame, nullptr,
-                                 " Pick Sorting Order / ESC To Abort ");
+int16_t pick_sort_order(directory_record *areas, int16_t area_count, int16_t *window) {
+    const int16_t w = wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 1, .y = 1, .height = 3, .width = 80,
+                                  .tile_title = " Pick Sorting Order / ESC To Abort "});
     *window = w;
     wn_openw(w);
     vs_printstr(w, 0, 15, 0, " Sort Files By Alphabetical Order\n");
     vs_printstr(w, 0, 15, 0, " Sort Files By Download Number ( Most Downloaded Listed First )\n");
     vs_printstr(w, 0, 15, 0, " Sort Files By Date Uploaded   ( Newest Files Listed First )");
-    const int16_t order = pick_list(w, 3, 0, 0, 1, 1, 0, areas, area_count, 0, 0);
+    const int16_t order = pick_list(w, {.count = 3, .wrap = true, .clear = true, .areas = areas,
+                                        .area_count = area_count});
     if (order < 0) wn_delw(w);
     return order;
 }
 
-void sort_one_area(int16_t area_count, directory_record *areas) {
+void sort_one_area(directory_record *areas, int16_t area_count) {
     int16_t order_window;
-    const int16_t order = pick_sort_order(area_count, areas, &order_window);
+    const int16_t order = pick_sort_order(areas, area_count, &order_window);
     if (order < 0) return;
-    const int16_t list = wn_createw(area_count, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr,
-                                    " Pick Directory To Sort ");
+    const int16_t list = wn_createw({.vs_rows = area_count, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
+                                     .width = 80, .tile_title = " Pick Directory To Sort "});
     wn_openw(list);
     print_area_names(areas, area_count, list);
-    const int16_t area = pick_list(list, area_count, 0, 0, 0, 1, 0, areas, area_count, 1, 0);
+    const int16_t area = pick_list(list, {.count = area_count, .clear = true, .search_keys = true,
+                                          .areas = areas, .area_count = area_count});
     if (area >= 0) sort_area(areas, area_count, area, order);
     wn_delw(list);
     wn_delw(order_window);
 }
 
-void sort_every_area(int16_t area_count, directory_record *areas) {
+void sort_every_area(directory_record *areas, int16_t area_count) {
     int16_t order_window;
-    const int16_t order = pick_sort_order(area_count, areas, &order_window);
+    const int16_t order = pick_sort_order(areas, area_count, &order_window);
     if (order < 0) return;
-    const int16_t queue = wn_createw(11, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr,
-                                     " Sort ALL Files Queue / Any Key To Abort ");
+    const int16_t queue = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
+                                      .width = 80,
+                                      .tile_title = " Sort ALL Files Queue / Any Key To Abort "});
     wn_openw(queue);
     for (int16_t i = 0; i < area_count; ++i) {
         std::string line = "Sorting: ";

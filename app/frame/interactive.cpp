@@ -42,18 +42,18 @@ run_end run_main_loop() {
     wn_border_attr_active = 1;
     wn_tile_title_attr = 3;
     if (wn_init() != 0) return run_end::no_memory;
-    const int16_t background = wn_createw(25, 80, 1, 7, 1, 1, 15, 80, 0, wn_border_none, nullptr, nullptr);
+    const int16_t background = wn_createw({.vs_rows = 25, .vs_cols = 80, .x = 1, .y = 7, .height = 15,
+                                           .width = 80, .border = wn_border_none});
     wn_openw(background);
     install_hotkeys();
 
-    menu_dirs_missing = false;
-    while (menu_pass() != -1) {
-    }
+    pass_end end = pass_end::again;
+    while (end == pass_end::again) end = menu_pass();
 
     v_state.cursor_enabled = 1;
     wn_delw(background);
     v_curon();
-    return menu_dirs_missing ? run_end::dirs_missing : run_end::left_menu;
+    return end == pass_end::dirs_missing ? run_end::dirs_missing : run_end::left_menu;
 }
 
 int interactive_main(std::FILE *console) {

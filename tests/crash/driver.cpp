@@ -12,6 +12,7 @@
 #include "app/fileops/move.h"
 #include "app/fileops/sort_areas.h"
 #include "app/fileops/upload.h"
+#include "window/device/key_words.h"
 #include "window/window.h"
 
 #include <cstring>
@@ -19,7 +20,7 @@
 #include <vector>
 
 namespace {
-constexpr uint16_t enter = 0x1C0D, down = 0x5000, space = 0x3920, esc = 0x011B;
+constexpr uint16_t enter = key::enter, down = key::down, space = key::space, esc = key::esc;
 
 void keys(std::initializer_list<uint16_t> k) { headless_push_keys(std::vector<uint16_t>(k)); }
 }  // namespace
@@ -47,26 +48,26 @@ int main(int argc, char **argv) {
             keys({enter});
             headless_push_text(d);
         }
-        upload_to_area(n, areas.data());
+        upload_to_area(areas.data(), n);
     } else if (op == "move") {
         // ALPHA's records 1 and 3, the first to BRAVO, the second to DELTA
         // (which shares ALPHA's download directory).
         keys({enter, space, down, down, space, enter, down, enter, down, down, enter});
-        move_tagged_files(n, areas.data());
+        move_tagged_files(areas.data(), n);
     } else if (op == "delete") {
         // ALPHA's records 1 and 2: the first with its file, the second only
         // from the records.
         keys({enter, space, down, space, enter, enter, down, enter});
-        delete_tagged_files(n, areas.data());
+        delete_tagged_files(areas.data(), n);
     } else if (op == "sort") {
         keys({enter, enter});  // by name; ALPHA
-        sort_one_area(n, areas.data());
+        sort_one_area(areas.data(), n);
     } else if (op == "add-area") {
         keys({enter, down, enter});  // a new area before BRAVO
-        manage_file_areas(n, areas.data());
+        manage_file_areas(areas.data(), n);
     } else if (op == "delete-area") {
         keys({down, enter, down, enter});  // BRAVO goes
-        manage_file_areas(n, areas.data());
+        manage_file_areas(areas.data(), n);
     } else {
         return 2;
     }

@@ -167,11 +167,11 @@ TEST_F(Headless, ScreenDumpShowsCharactersAndAttributes) {
 }
 
 TEST_F(Headless, KeyScriptFeedsKeyWordsAndConsoleReads) {
-    headless_push_keys({key::up, 0x1071});
+    headless_push_keys({key::up, key::q});
     headless_push_text("Q\n");
     EXPECT_EQ(headless_keys_left(), 4u);
     EXPECT_EQ(kb_getkey(), key::up);
-    EXPECT_EQ(kb_getkey(), 0x1071);
+    EXPECT_EQ(kb_getkey(), key::q);
     EXPECT_EQ(con_kbhit(), 1);
     EXPECT_EQ(con_getch(), 'Q');
     EXPECT_EQ(con_getch(), '\r');
@@ -184,7 +184,7 @@ TEST_F(Headless, KeyScriptFeedsKeyWordsAndConsoleReads) {
 }
 
 TEST_F(Headless, ConsoleReadGivesExtendedKeyAsZeroThenScanCode) {
-    headless_push_keys({key::del, key::f1, 0x1E61});
+    headless_push_keys({key::del, key::f1, key::a});
     EXPECT_EQ(con_getch(), 0);
     EXPECT_EQ(con_kbhit(), 1);  // the scan code is still waiting
     EXPECT_EQ(con_getch(), 0x53);
@@ -196,7 +196,7 @@ TEST_F(Headless, ConsoleReadGivesExtendedKeyAsZeroThenScanCode) {
 
 TEST_F(Headless, PushTextMapsBytesToTheirKeys) {
     headless_push_text("aZ 1\t\b\x1b\r\x82");
-    const uint16_t expected[] = {0x1E61, 0x2C5A, 0x3920, 0x0231, 0x0F09, 0x0E08, 0x011B, 0x1C0D, 0x0082};
+    const uint16_t expected[] = {key::a, key::Z, key::space, 0x0231, key::tab, key::backspace, key::esc, key::enter, 0x0082};
     for (uint16_t k : expected) EXPECT_EQ(kb_getkey(), k);
     EXPECT_EQ(headless_keys_left(), 0u);
 }
@@ -295,7 +295,7 @@ TEST_F(Headless, CtrlCInReadLineEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            headless_push_keys({0x1E61, key::ctrl_c, key::enter});
+            headless_push_keys({key::a, key::ctrl_c, key::enter});
             con_readline();
             std::exit(0);
         },

@@ -68,7 +68,7 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dev_open_headless();
-        headless_set_exhausted_key(0x011B);
+        headless_set_exhausted_key(key::esc);
         wn_heap_alloc = std::malloc;
         wn_heap_release = deleted_windows::release;
         // The settings of interactive mode.

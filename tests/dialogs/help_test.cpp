@@ -9,7 +9,7 @@ using HelpTest = DialogTest;
 
 TEST_F(HelpTest, FifteenLinesInRedWithoutScrollBarsUntilAnyKey) {
     const std::string before = screen_copy();
-    headless_push_keys({0x1E61, 0x1E61});
+    headless_push_keys({key::a, key::a});
     show_help();
     EXPECT_EQ(headless_keys_left(), 1u) << "one key ends the help";
     EXPECT_EQ(screen_copy(), before);

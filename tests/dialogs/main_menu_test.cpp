@@ -22,13 +22,13 @@ std::vector<op_call> op_calls;
 std::string dirs_dat;  // appended to by the fake "Manage File Areas"
 
 template <int Item>
-void fake_operation(int16_t count, directory_record *areas) {
+void fake_operation(directory_record *areas, int16_t count) {
     op_call c{Item, count, {}};
     for (int i = 0; i < count; ++i) c.names.emplace_back(areas[i].name());
     op_calls.push_back(c);
 }
-void add_area_operation(int16_t count, directory_record *areas) {
-    fake_operation<5>(count, areas);
+void add_area_operation(directory_record *areas, int16_t count) {
+    fake_operation<5>(areas, count);
     directory_record r;
     r.set_name("Added By Item 5");
     std::ofstream(dirs_dat, std::ios::binary | std::ios::app).write(reinterpret_cast<const char *>(r.bytes.data()), 141);
@@ -50,14 +50,15 @@ protected:
         DialogTest::SetUp();
         menu_position = 0;
         op_calls.clear();
-        for (auto &op : menu_operations) op = nullptr;
-        menu_operations[1] = fake_operation<2>;
-        menu_operations[4] = add_area_operation;
-        menu_operations[5] = fake_operation<6>;
+        std::copy(std::begin(menu_items), std::end(menu_items), std::begin(saved_items));
+        for (auto &item : menu_items) item.operation = nullptr;
+        menu_items[1].operation = fake_operation<2>;
+        menu_items[4].operation = add_area_operation;
+        menu_items[5].operation = fake_operation<6>;
         dirs_dat = (bbs.root / "dirs.dat").string();
     }
     void TearDown() override {
-        for (auto &op : menu_operations) op = nullptr;
+        std::copy(std::begin(saved_items), std::end(saved_items), std::begin(menu_items));
         DialogTest::TearDown();
     }
     void write_areas(const std::vector<std::string> &names) const {
@@ -75,6 +76,7 @@ protected:
         return e;
     }
     temp_bbs bbs;
+    menu_item saved_items[menu_item_count] = {};
 };
 
 TEST_F(MainMenuTest, MenuAndAboutWindowsAsTheyAreShown) {
@@ -179,6 +181,19 @@ TEST_F(MainMenuTest, MissingDirsDatShowsTheMenuOnceAndEndsWhateverIsChosen) {
     ASSERT_GE(deleted_windows::seen.size(), 2u) << "the menu and its about window were shown";
     EXPECT_EQ(deleted_windows::seen[0].tile_title, "Select Menu: F1 = HELP");
     EXPECT_EQ(run({key::esc}), run_end::dirs_missing);
+}
+
+TEST_F(MainMenuTest, APassTellsHowItEnded) {
+    headless_push_keys(choose(6));
+    EXPECT_EQ(menu_pass(), pass_end::dirs_missing) << "no dirs.dat: the run ends whatever is chosen";
+    EXPECT_TRUE(op_calls.empty());
+    write_areas({"General"});
+    headless_push_keys({key::enter, key::esc});  // the menu reopens on item 6
+    EXPECT_EQ(menu_pass(), pass_end::again);
+    EXPECT_EQ(menu_pass(), pass_end::left_menu);
+    ASSERT_EQ(op_calls.size(), 1u);
+    EXPECT_EQ(op_calls[0].item, 6);
+    EXPECT_EQ(headless_keys_left(), 0u);
 }
 
 TEST_F(MainMenuTest, RunEndsWithTheDesktopAndTheCursorOn) {

@@ -46,7 +46,7 @@ TEST_F(MessageBoxTest, OpenBoxStaysOnTheScreenForItsCaller) {
 TEST_F(MessageBoxTest, NoticeReadsOneConsoleCharacterAndGoes) {
     const std::string before = screen_copy();
     // A key without a character is two console reads; both belong to the notice.
-    headless_push_keys({key::left, 0x2D78});
+    headless_push_keys({key::left, key::x});
     message_line("               File Already Exists In That Directory  : Skipped ");
     EXPECT_EQ(screen_copy(), before);
     EXPECT_EQ(con_getch(), 'x') << "no half of the cursor key is left behind";

@@ -35,7 +35,7 @@ protected:
     }
     void run(const std::string &keys) {
         headless_push_text(keys);
-        report_by_dates(static_cast<int16_t>(bbs.areas.size()), bbs.areas.data());
+        report_by_dates(bbs.areas.data(), static_cast<int16_t>(bbs.areas.size()));
     }
     std::map<std::string, std::string> dir_files() const {
         std::map<std::string, std::string> out;
@@ -121,10 +121,10 @@ TEST_F(ReportByDates, WithoutAWorkCopyTheAreasAreLeftOut) {
 }
 
 TEST_F(ReportByDates, KeyPressedStopsAfterTheListedArea) {
-    for (uint16_t interrupt : {uint16_t(0x2D78) /* x */, key::f1}) {
+    for (uint16_t interrupt : {key::x, key::f1}) {
         headless_push_text("0\r" + report + "\r");
         headless_push_key(interrupt);
-        report_by_dates(static_cast<int16_t>(bbs.areas.size()), bbs.areas.data());
+        report_by_dates(bbs.areas.data(), static_cast<int16_t>(bbs.areas.size()));
         EXPECT_EQ(menu_bbs::read(report), head + new_uploads());
         EXPECT_EQ(headless_keys_left(), 0u);
         EXPECT_TRUE(menu_bbs::entries(bbs.temp()).empty());

@@ -321,7 +321,7 @@ protected:
 TEST_F(VirusScanTest, TaggedFilesAreScannedInTaggingOrderEachInAPrivateDirectory) {
     headless_push_keys(tag_five_two_nine());
     headless_push_key(key::enter);
-    virus_scan(bbs->count(), bbs->areas.data());
+    virus_scan(bbs->areas.data(), bbs->count());
     EXPECT_EQ(open_windows(), 0);
     EXPECT_EQ(scanned(), (std::vector<std::string>{"FILE05.ZIP", "FILE02.ZIP", "FILE09.ZIP"}));
     expect_temp_as_before();
@@ -332,8 +332,8 @@ TEST_F(VirusScanTest, TaggedFilesAreScannedInTaggingOrderEachInAPrivateDirectory
 
 TEST_F(VirusScanTest, AKeyStopsTheScanAfterTheCurrentFileAndIsConsumed) {
     headless_push_keys(tag_five_two_nine());
-    headless_push_keys({key::enter, 0x1E61});
-    virus_scan(bbs->count(), bbs->areas.data());
+    headless_push_keys({key::enter, key::a});
+    virus_scan(bbs->areas.data(), bbs->count());
     EXPECT_EQ(scanned(), std::vector<std::string>{"FILE05.ZIP"});
     EXPECT_EQ(headless_keys_left(), 0u);
     expect_temp_as_before();
@@ -341,19 +341,19 @@ TEST_F(VirusScanTest, AKeyStopsTheScanAfterTheCurrentFileAndIsConsumed) {
 
 TEST_F(VirusScanTest, EnterWithoutTagsScansNothing) {
     headless_push_keys({key::home, key::enter, key::down, key::enter});
-    virus_scan(bbs->count(), bbs->areas.data());
+    virus_scan(bbs->areas.data(), bbs->count());
     EXPECT_FALSE(fs::exists(bbs->dir / "scan.log"));
     EXPECT_EQ(open_windows(), 0);
 }
 
 TEST_F(VirusScanTest, DelGoesBackToTheAreaListAndItsPositionIsRemembered) {
     headless_push_keys({key::home, key::down, key::enter, key::del, key::enter, key::esc});
-    virus_scan(bbs->count(), bbs->areas.data());
+    virus_scan(bbs->areas.data(), bbs->count());
     EXPECT_EQ(windows_titled(scan_title), 2);
     EXPECT_EQ(current_area.name(), "Second");  // the second showing started on the chosen area
     EXPECT_EQ(open_windows(), 0);
     headless_push_keys({key::enter, key::esc});
-    virus_scan(bbs->count(), bbs->areas.data());
+    virus_scan(bbs->areas.data(), bbs->count());
     EXPECT_EQ(current_area.name(), "Second");
 }
 
@@ -362,7 +362,7 @@ TEST_F(VirusScanTest, UnusableTempDirSkipsTheFileWithAMessage) {
         deleted_windows::seen.clear();
         bbs_config.set_temp_dir(temp);
         headless_push_keys({key::home, key::enter, key::space, key::enter, key::esc});
-        virus_scan(bbs->count(), bbs->areas.data());
+        virus_scan(bbs->areas.data(), bbs->count());
         EXPECT_FALSE(fs::exists(bbs->dir / "scan.log")) << temp;
         const window_snapshot *box = window_titled(" Any Key To Continue ");
         ASSERT_NE(box, nullptr) << temp;
@@ -385,7 +385,7 @@ TEST_F(VirusScanTest, DefaultScannerCommand) {
 
 TEST_F(VirusScanTest, EmptyAreaTableEndsAtOnce) {
     headless_push_key(key::enter);
-    virus_scan(0, bbs->areas.data());
+    virus_scan(bbs->areas.data(), 0);
     EXPECT_TRUE(deleted_windows::seen.empty());
     EXPECT_EQ(headless_keys_left(), 1u);
 }

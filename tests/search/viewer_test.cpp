@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint16_t key_q = 0x1051, key_lq = 0x1071;
 
 temp_stream numbered_lines(int n) {
     temp_stream s = open_temp_stream();
@@ -129,11 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                       browse_case{"right", {key::right}, 1, 2},
                       browse_case{"right_is_kept_in_the_screen", times(5, key::right), 1, 3},
                       browse_case{"left_at_first_column", {key::left}, 1, 1},
-                      browse_case{"other_keys_do_nothing", {key::del, key::enter, 0x2146}, 1, 1}),
+                      browse_case{"other_keys_do_nothing", {key::del, key::enter, key::F}, 1, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ViewerTest, QAndLowerQLeaveToo) {
-    for (uint16_t leave : {key_q, key_lq}) {
+    for (uint16_t leave : {key::Q, key::q}) {
         deleted_windows::seen.clear();
         temp_stream s = numbered_lines(20);
         view(s.get(), viewer_search, {key::down, leave, key::down});

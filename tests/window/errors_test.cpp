@@ -79,7 +79,7 @@ protected:
 
 TEST_P(ErrorTest, ReportsOnTheConsoleAndReturnsTheCode) {
     const error_case &c = GetParam();
-    headless_push_key(0x1C0D);
+    headless_push_key(key::enter);
     EXPECT_EQ(c.call(w2), c.code);
     EXPECT_EQ(headless_keys_left(), 0u) << "one line was read";
     const auto text = headless_screen_text();
@@ -96,7 +96,7 @@ TEST_F(WindowTest, ReportTextStaysUntilTheWindowsThereAreDrawnAgain) {
     const int16_t w = wn_createw(10, 78, 1, 1, 1, 1, 10, 78, 0, 5, nullptr, nullptr);
     fill(w, 'w');
     wn_openw(w);
-    headless_push_key(0x1C0D);
+    headless_push_key(key::enter);
     wn_openw(300);
     EXPECT_EQ(chars(1, 1, 27), "Passed bad window handle to");
     vs_putc(w, 0, 5, 8, 15, 0, 'z');

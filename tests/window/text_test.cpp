@@ -208,7 +208,7 @@ TEST_F(TextTest, PutsOutsideTheVirtualScreenIsCutAtItsEdges) {
 }
 
 TEST_F(TextTest, PutsWithNullTextReports) {
-    headless_push_key(0x1C0D);
+    headless_push_key(key::enter);
     EXPECT_EQ(vs_puts(w, 0, 1, 1, 5, 15, 0, nullptr), wn_err_null_pointer);
     EXPECT_EQ(headless_screen_text()[0].substr(0, 30), "Passed NULL pointer to vs_puts");
 }
@@ -284,7 +284,7 @@ class LocateTest : public TextTest, public ::testing::WithParamInterface<locate_
 TEST_P(LocateTest, CursorOnlyInsideTheVirtualScreen) {
     const locate_case &c = GetParam();
     vs_locatecur(w, 0, 4, 2);
-    headless_push_key(0x1C0D);
+    headless_push_key(key::enter);
     const int16_t r = vs_locatecur(w, 0, c.col, c.row);
     if (c.ok) {
         EXPECT_EQ(r, 0);

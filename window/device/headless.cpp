@@ -8,7 +8,7 @@
 
 namespace {
 std::deque<uint16_t> script;
-uint16_t exhausted_key = 0x011B;
+uint16_t exhausted_key = key::esc;
 }  // namespace
 
 namespace devi {
@@ -25,7 +25,7 @@ uint16_t headless_exhausted() { return exhausted_key; }
 
 void headless_reset() {
     script.clear();
-    exhausted_key = 0x011B;
+    exhausted_key = key::esc;
 }
 
 }  // namespace devi
