@@ -23,7 +23,6 @@
 #include "app/fileops/change_info.h"
 #include "app/fileops/delete.h"
 #include "app/fileops/move.h"
-#include "app/bbsdata/sort_records.h"
 #include "app/fileops/sort_areas.h"
 #include "app/fileops/upload.h"
 #include "app/reports/master_list_batch.h"
@@ -136,9 +135,7 @@ int main(int argc, char **argv) {
         // from the records.
         keys({enter, space, down, space, enter, enter, down, enter});
         delete_tagged_files(areas.data(), n);
-    } else if (op == "sort") {
-        if (sort_dir_file(area_dir_path(bbs_config, areas[0]), sort_by_name) != sort_outcome::rewritten) return finish(1);
-    } else if (op == "sort-one") {
+    } else if (op == "sort" || op == "sort-one") {
         keys({enter, enter});  // by name; ALPHA
         sort_one_area(areas.data(), n);
     } else if (op == "add-area") {

@@ -206,3 +206,16 @@ TEST_F(MoveTest, CollectedNamesArePaddedAndEndedByAnEmptyEntry) {
     EXPECT_STREQ(tagged_names[1], "FILE0001.ZIP");
     EXPECT_EQ(tagged_names[2][0], 0);
 }
+
+TEST_F(MoveTest, OfTwoSameNamedRecordsTheTaggedOneMoves) {
+    const file_record first = make_record("X       .ZIP", "first", 1), y = make_record("Y       .ZIP", "y", 2),
+                      second = make_record("X       .ZIP", "second", 3);
+    write_file(bbs.dir_file(0), dir_bytes(3, {first, y, second}));
+    put(0, first);
+    script({3}, {to_dst});
+    run();
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(2, {first, y, second}));
+    dir_image target{read_file(bbs.dir_file(1))};
+    EXPECT_EQ(target.count(), 4u);
+    EXPECT_EQ(target.record(1).bytes, second.bytes);
+}
