@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -113,6 +114,33 @@ std::vector<pf_dir_entry> pf_find_files(std::string_view bbs_pattern) {
     return found;
 }
 
+namespace {
+
+// The sizes of the listed regular files, by one fstatat each. The lookups
+// are the cost of a large directory, so they run on a few threads at once.
+void take_sizes(int dir_fd, std::vector<pf_dir_entry> &files) {
+    auto take = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            struct stat st;
+            files[i].size = ::fstatat(dir_fd, files[i].name.c_str(), &st, 0) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+        }
+    };
+    constexpr std::size_t per_thread = 256;
+    const std::size_t threads = std::min<std::size_t>(4, (files.size() + per_thread - 1) / per_thread);
+    if (threads <= 1) {
+        take(0, files.size());
+        return;
+    }
+    std::vector<std::thread> pool;
+    const std::size_t share = (files.size() + threads - 1) / threads;
+    for (std::size_t t = 1; t < threads; ++t)
+        pool.emplace_back(take, std::min(files.size(), t * share), std::min(files.size(), (t + 1) * share));
+    take(0, share);
+    for (std::thread &th : pool) th.join();
+}
+
+}  // namespace
+
 pf_dir_listing pf_dir_listing::list(const std::string &host_dir, bool with_files) {
     pf_dir_listing listing;
     DIR *d = ::opendir(host_dir.c_str());
@@ -124,16 +152,16 @@ pf_dir_listing pf_dir_listing::list(const std::string &host_dir, bool with_files
     while (struct dirent *e = ::readdir(d)) {
         std::string name(e->d_name);
         bool regular = is_regular_entry(fd, e);
+        std::int32_t value = regular ? 0 : -1;
         if (with_files && regular) {
-            struct stat st;
-            std::uint64_t size = ::fstatat(fd, e->d_name, &st, 0) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-            listing.file_at_.emplace(name, listing.files_.size());
-            listing.files_.push_back({name, size});
+            value = static_cast<std::int32_t>(listing.files_.size());
+            listing.files_.push_back({name, 0});
         }
-        auto [it, fresh] = listing.folded_.try_emplace(pf_upper(name), folded_entry{name, regular});
-        if (!fresh && name < it->second.name) it->second = folded_entry{name, regular};
-        listing.exact_.emplace(std::move(name), regular);
+        auto [it, fresh] = listing.folded_.try_emplace(pf_upper(name), name);
+        if (!fresh && name < it->second) it->second = name;
+        listing.exact_.emplace(std::move(name), value);
     }
+    if (with_files) take_sizes(fd, listing.files_);
     ::closedir(d);
     return listing;
 }
@@ -156,16 +184,23 @@ pf_dir_listing pf_dir_listing::with_files_of_bbs_dir(std::string_view bbs_dir) {
     return list(*host, true);
 }
 
-bool pf_dir_listing::file_present(std::string_view name) const {
-    if (name.empty()) return false;
-    if (auto it = exact_.find(std::string(name)); it != exact_.end()) return it->second;
+// The entry a name finds: the exact one first, else the smallest equal
+// without regard to case.
+const std::int32_t *pf_dir_listing::exact_or_folded(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    if (auto it = exact_.find(std::string(name)); it != exact_.end()) return &it->second;
     auto it = folded_.find(pf_upper(name));
-    return it != folded_.end() && it->second.regular;
+    if (it == folded_.end()) return nullptr;
+    return &exact_.at(it->second);
+}
+
+bool pf_dir_listing::file_present(std::string_view name) const {
+    const std::int32_t *value = exact_or_folded(name);
+    return value && *value >= 0;
 }
 
 const pf_dir_entry *pf_dir_listing::find_file(std::string_view name) const {
-    if (!file_present(name)) return nullptr;
-    auto at = file_at_.find(std::string(name));
-    if (at == file_at_.end()) at = file_at_.find(folded_.at(pf_upper(name)).name);
-    return at == file_at_.end() ? nullptr : &files_[at->second];
+    const std::int32_t *value = exact_or_folded(name);
+    if (!value || *value < 0 || static_cast<std::size_t>(*value) >= files_.size()) return nullptr;
+    return &files_[static_cast<std::size_t>(*value)];
 }

@@ -58,14 +58,13 @@ public:
     int error() const { return error_; }
 
 private:
-    struct folded_entry {
-        std::string name;
-        bool regular;
-    };
     static pf_dir_listing list(const std::string &host_dir, bool with_files);
-    std::unordered_map<std::string, bool> exact_;
-    std::unordered_map<std::string, folded_entry> folded_;
+    const std::int32_t *exact_or_folded(std::string_view name) const;
+    // Name -> its index in files_ (or 0 without files) when it is a regular
+    // file, -1 when it is anything else.
+    std::unordered_map<std::string, std::int32_t> exact_;
+    // Upper-case name -> the smallest name of the directory equal to it.
+    std::unordered_map<std::string, std::string> folded_;
     std::vector<pf_dir_entry> files_;
-    std::unordered_map<std::string, std::size_t> file_at_;  // name -> index in files_
     int error_ = 0;
 };

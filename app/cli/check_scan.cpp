@@ -9,7 +9,10 @@
 #include "app/cli/utf8_text.h"
 #include "platform/path.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <future>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -34,7 +37,11 @@ bool never_recorded(const std::string &name) {
 
 std::string host_dir_key(std::string_view bbs_path) {
     std::optional<std::string> host = pf_resolve_path(bbs_path);
-    if (!host) return "\n" + std::string(bbs_path);  // names nothing: a key of its own
+    if (!host) {  // names nothing: a key of its own
+        std::string key(1, '\n');
+        key.append(bbs_path);
+        return key;
+    }
     while (host->size() > 1 && host->back() == '/') host->pop_back();
     return *host;
 }
@@ -42,7 +49,12 @@ std::string host_dir_key(std::string_view bbs_path) {
 class checker {
 public:
     checker(const bbs_session &bbs, const std::function<void(const check_finding &)> &report)
-        : bbs_(bbs), report_(report) {}
+        : bbs_(bbs), report_(report), labels_(bbs.table.size()), names_utf8_(bbs.table.size()) {
+        for (std::size_t i = 0; i < bbs.table.size(); ++i) {
+            labels_[i] = area_label(bbs.table, static_cast<int>(i));
+            names_utf8_[i] = cp437_to_utf8(bbs.table[i].name());
+        }
+    }
 
     void area(int index, download_dir &dir);
     void finish_dir(download_dir &dir, bool content);
@@ -51,26 +63,36 @@ public:
     check_totals totals;
 
 private:
-    json base(const char *problem, int index, std::string message) {
-        json o = {{"problem", problem}, {"message", std::move(message)}};
-        if (index >= 0) {
-            o["area"] = index + 1;
-            o["area_name"] = json_text(bbs_.table[static_cast<std::size_t>(index)].name());
-        }
-        return o;
+    check_finding base(const char *problem, int index, std::string message, std::string file = {}) {
+        check_finding f;
+        f.problem = problem;
+        f.message = std::move(message);
+        f.area = index;
+        if (index >= 0) f.area_name = &names_utf8_[static_cast<std::size_t>(index)];
+        f.file = std::move(file);
+        return f;
     }
-    void emit(json o) {
+    void emit(const check_finding &f) {
         ++totals.problems;
-        report_(check_finding{std::move(o)});
+        report_(f);
     }
-    std::string label(int index) const { return area_label(bbs_.table, index); }
+    const std::string &label(int index) const { return labels_[static_cast<std::size_t>(index)]; }
     void ext_checks(int index, const std::vector<file_record> &records);
 
     const bbs_session &bbs_;
     const std::function<void(const check_finding &)> &report_;
-    // Padded name -> the areas (1-based) that record it, in order of first sight.
-    std::unordered_map<std::string, std::vector<int>> names_;
-    std::vector<std::string> name_order_;
+    std::vector<std::string> labels_, names_utf8_;
+    // Every recorded name with its area, sorted at the end so that names
+    // recorded more than once lie side by side.
+    struct recorded_name {
+        std::array<char, 12> padded;
+        int area;  // 1-based
+        std::uint32_t order;
+        bool operator<(const recorded_name &o) const {
+            return padded != o.padded ? padded < o.padded : order < o.order;
+        }
+    };
+    std::vector<recorded_name> names_;
     std::vector<content_file> files_;
     std::vector<std::pair<int, std::string>> file_owner_;  // area and name of each entry of files_
 };
@@ -81,28 +103,26 @@ void checker::area(int index, download_dir &dir) {
     const std::string dir_path = area_dir_path(bbs_.config, a);
     const area_records recs = read_area_records(dir_path);
     if (!recs.opened) {
-        json o = base("dir_file_missing", index,
-                      "damaged: " + label(index) + ": " + file_error(cp437_to_utf8(dir_path), "cannot open", recs.error));
-        o["path"] = json_text(dir_path);
-        o["reason"] = std::strerror(recs.error);
-        emit(std::move(o));
+        check_finding f = base("dir_file_missing", index,
+                               "damaged: " + label(index) + ": " +
+                                   file_error(cp437_to_utf8(dir_path), "cannot open", recs.error));
+        f.extra = {{"path", json_text(dir_path)}, {"reason", std::strerror(recs.error)}};
+        emit(f);
     } else if (recs.header_count > recs.records.size()) {
-        json o = base("dir_count_beyond", index,
-                      "damaged: " + label(index) + ": " + cp437_to_utf8(dir_path) + ": count " +
-                          std::to_string(recs.header_count) + " beyond the " + std::to_string(recs.records.size()) +
-                          " records held");
-        o["path"] = json_text(dir_path);
-        o["count"] = recs.header_count;
-        o["held"] = recs.records.size();
-        emit(std::move(o));
+        check_finding f = base("dir_count_beyond", index,
+                               "damaged: " + label(index) + ": " + cp437_to_utf8(dir_path) + ": count " +
+                                   std::to_string(recs.header_count) + " beyond the " +
+                                   std::to_string(recs.records.size()) + " records held");
+        f.extra = {{"path", json_text(dir_path)}, {"count", recs.header_count}, {"held", recs.records.size()}};
+        emit(f);
     }
     totals.records += recs.records.size();
     for (const file_record &r : recs.records) {
-        std::string padded = padded_form(r.filename());
+        const std::string padded = padded_form(r.filename());
         if (padded == blank_padded_name) continue;
-        auto [it, fresh] = names_.try_emplace(padded);
-        if (fresh) name_order_.push_back(padded);
-        it->second.push_back(index + 1);
+        recorded_name n{{}, index + 1, static_cast<std::uint32_t>(names_.size())};
+        std::copy_n(padded.begin(), n.padded.size(), n.padded.begin());
+        names_.push_back(n);
     }
 
     if (!dir.index) dir.index = std::make_unique<area_file_index>(a, true);
@@ -111,36 +131,35 @@ void checker::area(int index, download_dir &dir) {
     if (dir.claimed.empty()) dir.claimed.assign(listing.files().size(), false);
     const std::string path = cp437_to_utf8(a.path());
     if (files.listed() && listing.error() != 0 && listing.error() != ENOENT) {
-        json o = base("directory_unreadable", index,
-                      "directory unreadable: " + label(index) + ": " + file_error(path, "cannot list", listing.error()));
-        o["path"] = json_text(a.path());
-        o["reason"] = std::strerror(listing.error());
-        emit(std::move(o));
+        check_finding f = base("directory_unreadable", index,
+                               "directory unreadable: " + label(index) + ": " +
+                                   file_error(path, "cannot list", listing.error()));
+        f.extra = {{"path", json_text(a.path())}, {"reason", std::strerror(listing.error())}};
+        emit(f);
     } else if (files.listed() && listing.files().empty()) {
         if (!recs.records.empty()) {
-            json o = base("directory_missing", index,
-                          "directory missing (not mounted?): " + label(index) + ": " + path + " (" +
-                              std::to_string(recs.records.size()) + " records, " +
-                              (listing.error() ? "no directory" : "no files") + ")");
-            o["path"] = json_text(a.path());
-            o["records"] = recs.records.size();
-            o["exists"] = listing.error() == 0;
-            emit(std::move(o));
+            check_finding f = base("directory_missing", index,
+                                   "directory missing (not mounted?): " + label(index) + ": " + path + " (" +
+                                       std::to_string(recs.records.size()) + " records, " +
+                                       (listing.error() ? "no directory" : "no files") + ")");
+            f.extra = {{"path", json_text(a.path())},
+                       {"records", recs.records.size()},
+                       {"exists", listing.error() == 0}};
+            emit(f);
         }
     } else {
         for (const file_record &r : recs.records) {
-            const std::string plain = pf_plain_name(r.filename());
-            const bool plain_name = r.filename().find_first_of("\\/") == std::string_view::npos;
+            const std::string_view stored = r.filename();
+            const std::string plain = pf_plain_name(stored);
+            const bool plain_name = stored.find_first_of("\\/") == std::string_view::npos;
             const pf_dir_entry *entry = files.listed() && plain_name ? listing.find_file(plain) : nullptr;
             if (entry) dir.claimed[static_cast<std::size_t>(entry - listing.files().data())] = true;
-            if (!(entry || (!(files.listed() && plain_name) && files.present(r.filename())))) {
-                json o = base("missing", index, "missing: " + label(index) + ": " + cp437_to_utf8(plain));
-                o["file"] = json_text(plain);
-                emit(std::move(o));
+            if (!(entry || (!(files.listed() && plain_name) && files.present(stored)))) {
+                std::string file = cp437_to_utf8(plain);
+                emit(base("missing", index, "missing: " + label(index) + ": " + file, file));
             } else if (entry && entry->size == 0) {
-                json o = base("zero_bytes", index, "zero bytes: " + label(index) + ": " + cp437_to_utf8(plain));
-                o["file"] = json_text(plain);
-                emit(std::move(o));
+                std::string file = cp437_to_utf8(plain);
+                emit(base("zero_bytes", index, "zero bytes: " + label(index) + ": " + file, file));
             }
         }
     }
@@ -151,52 +170,57 @@ void checker::ext_checks(int index, const std::vector<file_record> &records) {
     const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
     const std::string ext_path = area_ext_path(bbs_.config, a);
     const std::string shown = cp437_to_utf8(ext_path);
-    auto damaged = [&](const char *problem, std::string what) {
-        json o = base(problem, index, "damaged: " + label(index) + ": " + shown + ": " + what);
-        o["path"] = json_text(ext_path);
-        return o;
+    auto damaged = [&](const char *problem, std::string what, std::string file = {}) {
+        check_finding f = base(problem, index, "damaged: " + label(index) + ": " + shown + ": " + what, std::move(file));
+        f.extra = {{"path", json_text(ext_path)}};
+        return f;
     };
     const ext_contents ext = read_ext_contents(ext_path);
     if (ext.error) {
-        json o = damaged("ext_unreadable", "cannot read: " + std::string(std::strerror(ext.error)));
-        o["reason"] = std::strerror(ext.error);
-        emit(std::move(o));
+        check_finding f = damaged("ext_unreadable", "cannot read: " + std::string(std::strerror(ext.error)));
+        f.extra["reason"] = std::strerror(ext.error);
+        emit(f);
         return;
     }
-    std::unordered_map<std::string, bool> flagged;  // padded name -> some record of it has the flag
-    for (const file_record &r : records) flagged[padded_form(r.filename())] |= (r.flags() & flag_extended_description) != 0;
+    // Padded name -> some record of it has the flag; only needed when there
+    // are entries to look up.
+    std::unordered_map<std::string, bool> flagged;
+    if (!ext.image.empty()) {
+        flagged.reserve(records.size());
+        for (const file_record &r : records)
+            flagged[padded_form(r.filename())] |= (r.flags() & flag_extended_description) != 0;
+    }
     std::unordered_set<std::string> with_entry;
     std::size_t tail = 0;
     for (const ext_entry &e : ext_walk(ext.image, &tail)) {
         if (e.damaged() || e.cut_short()) {
-            json o = damaged("ext_damaged", "entry at byte " + std::to_string(e.offset) + " of length " +
-                                                std::to_string(e.length) + (e.damaged() ? " is damaged" : " is cut short"));
-            o["offset"] = e.offset;
-            o["length"] = e.length;
-            emit(std::move(o));
+            check_finding f = damaged("ext_damaged", "entry at byte " + std::to_string(e.offset) + " of length " +
+                                                         std::to_string(e.length) +
+                                                         (e.damaged() ? " is damaged" : " is cut short"));
+            f.extra["offset"] = e.offset;
+            f.extra["length"] = e.length;
+            emit(f);
             continue;
         }
         const std::string padded = padded_form(ext_entry_name(ext.image, e));
         const std::string plain = cp437_to_utf8(pf_plain_name(padded));
         auto it = flagged.find(padded);
         if (it == flagged.end()) {
-            json o = damaged("ext_without_record", "entry for " + plain + " has no record");
-            o["file"] = plain;
-            o["offset"] = e.offset;
-            emit(std::move(o));
+            check_finding f = damaged("ext_without_record", "entry for " + plain + " has no record", plain);
+            f.extra["offset"] = e.offset;
+            emit(f);
         } else if (!it->second) {
-            json o = damaged("ext_without_flag", "entry for " + plain + ", whose record lacks the flag");
-            o["file"] = plain;
-            o["offset"] = e.offset;
-            emit(std::move(o));
+            check_finding f = damaged("ext_without_flag", "entry for " + plain + ", whose record lacks the flag", plain);
+            f.extra["offset"] = e.offset;
+            emit(f);
         }
         with_entry.insert(padded);
     }
     if (tail > 0) {
-        json o = damaged("ext_damaged", std::to_string(tail) + " bytes at the end are no entry");
-        o["offset"] = ext.image.size() - tail;
-        o["length"] = tail;
-        emit(std::move(o));
+        check_finding f = damaged("ext_damaged", std::to_string(tail) + " bytes at the end are no entry");
+        f.extra["offset"] = ext.image.size() - tail;
+        f.extra["length"] = tail;
+        emit(f);
     }
     std::unordered_set<std::string> told;
     for (const file_record &r : records) {
@@ -204,9 +228,7 @@ void checker::ext_checks(int index, const std::vector<file_record> &records) {
         const std::string padded = padded_form(r.filename());
         if (with_entry.count(padded) || !told.insert(padded).second) continue;
         const std::string plain = cp437_to_utf8(pf_plain_name(r.filename()));
-        json o = damaged("flag_without_ext", "no entry for " + plain + ", whose record has the flag");
-        o["file"] = plain;
-        emit(std::move(o));
+        emit(damaged("flag_without_ext", "no entry for " + plain + ", whose record has the flag", plain));
     }
 }
 
@@ -219,11 +241,10 @@ void checker::finish_dir(download_dir &dir, bool content) {
     for (std::size_t i = 0; i < listing.files().size(); ++i) {
         const pf_dir_entry &f = listing.files()[i];
         if (!dir.claimed[i] && !never_recorded(f.name)) {
-            json o = base("not_recorded", dir.first_area,
-                          "not recorded: " + label(dir.first_area) + ": " + cp437_to_utf8(f.name));
-            o["file"] = json_text(f.name);
-            o["size"] = f.size;
-            emit(std::move(o));
+            std::string file = cp437_to_utf8(f.name);
+            check_finding found = base("not_recorded", dir.first_area, "not recorded: " + label(dir.first_area) + ": " + file, file);
+            found.extra = {{"size", f.size}};
+            emit(found);
         }
         if (host) {
             files_.push_back({f.size, *host + "/" + f.name});
@@ -234,16 +255,23 @@ void checker::finish_dir(download_dir &dir, bool content) {
 }
 
 void checker::duplicates() {
-    for (const std::string &padded : name_order_) {
-        const std::vector<int> &in = names_[padded];
-        if (in.size() < 2) continue;
-        const std::string plain = cp437_to_utf8(pf_plain_name(padded));
-        std::string list;
-        for (int n : in) list += (list.empty() ? "" : ", ") + std::to_string(n);
-        json o = base("duplicate_name", -1, "recorded more than once: " + plain + ": areas " + list);
-        o["file"] = plain;
-        o["areas"] = in;
-        emit(std::move(o));
+    std::sort(names_.begin(), names_.end());
+    for (std::size_t i = 0; i < names_.size();) {
+        std::size_t end = i + 1;
+        while (end < names_.size() && names_[end].padded == names_[i].padded) ++end;
+        if (end - i >= 2) {
+            const std::string plain = cp437_to_utf8(pf_plain_name(std::string_view(names_[i].padded.data(), 12)));
+            std::vector<int> in;
+            std::string list;
+            for (std::size_t k = i; k < end; ++k) {
+                in.push_back(names_[k].area);
+                list += (list.empty() ? "" : ", ") + std::to_string(names_[k].area);
+            }
+            check_finding f = base("duplicate_name", -1, "recorded more than once: " + plain + ": areas " + list, plain);
+            f.extra = {{"areas", in}};
+            emit(f);
+        }
+        i = end;
     }
 }
 
@@ -260,14 +288,25 @@ void checker::contents() {
             members.push_back({{"area", area + 1}, {"file", json_text(name)}});
         }
         message += " (" + std::to_string(files_[g.front()].size) + " bytes)";
-        json o = base("same_content", -1, message);
-        o["size"] = files_[g.front()].size;
-        o["files"] = members;
-        emit(std::move(o));
+        check_finding f = base("same_content", -1, message);
+        f.extra = {{"size", files_[g.front()].size}, {"files", members}};
+        emit(f);
     }
 }
 
 }  // namespace
+
+json check_finding::object() const {
+    json o = {{"problem", problem}, {"message", message}};
+    if (area >= 0) {
+        o["area"] = area + 1;
+        o["area_name"] = *area_name;
+    }
+    if (!file.empty()) o["file"] = file;
+    if (extra.is_object())
+        for (auto it = extra.begin(); it != extra.end(); ++it) o[it.key()] = it.value();
+    return o;
+}
 
 check_totals run_checks(const bbs_session &bbs, const std::vector<int> &areas, bool content,
                         const std::function<void(const check_finding &)> &report) {
@@ -280,8 +319,28 @@ check_totals run_checks(const bbs_session &bbs, const std::vector<int> &areas, b
         if (d.first_area < 0) d.first_area = i;
         ++d.areas_left;
     }
-    for (int i : areas) {
+    // Each download directory is listed one area ahead on a second thread,
+    // so that its reading (and the size of every file) overlaps with the
+    // reading and checking of the records of the area before it.
+    std::future<std::unique_ptr<area_file_index>> ahead;
+    std::size_t ahead_of = areas.size();  // the position the pending listing is for
+    auto list_ahead = [&](std::size_t pos) {
+        if (pos >= areas.size()) return;
+        const int i = areas[pos];
+        if (dirs[key_of[static_cast<std::size_t>(i)]].index) return;
+        const directory_record area = bbs.table[static_cast<std::size_t>(i)];
+        ahead = std::async(std::launch::async, [area] { return std::make_unique<area_file_index>(area, true); });
+        ahead_of = pos;
+    };
+    list_ahead(0);
+    for (std::size_t pos = 0; pos < areas.size(); ++pos) {
+        const int i = areas[pos];
         download_dir &d = dirs[key_of[static_cast<std::size_t>(i)]];
+        if (ahead_of == pos) {
+            d.index = ahead.get();
+            ahead_of = areas.size();
+        }
+        list_ahead(pos + 1);
         c.area(i, d);
         if (--d.areas_left == 0) c.finish_dir(d, content);
     }

@@ -13,11 +13,17 @@
 #include <string>
 #include <vector>
 
-// One problem: its JSON object (with "problem", "message" and the fields of
-// its kind, as README lists them) and the line printed for it.
+// One problem: its kind, the line printed for it, and what its JSON object
+// ("problem", "message", then "area", "area_name", "file" where they apply
+// and the other fields of its kind, as README lists them) holds.
 struct check_finding {
-    nlohmann::json object;
-    const std::string &message() const { return object.at("message").get_ref<const std::string &>(); }
+    const char *problem = "";
+    std::string message;
+    int area = -1;                          // 0-based; -1 when no single area
+    const std::string *area_name = nullptr;  // UTF-8
+    std::string file;                       // plain name in UTF-8; empty when none
+    nlohmann::json extra;                   // the kind's other fields (null when none)
+    nlohmann::json object() const;
 };
 
 struct check_totals {

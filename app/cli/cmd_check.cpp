@@ -12,9 +12,9 @@ int run_check(const bbs_session &bbs, const check_options &options) {
     if (!select_areas(bbs.table, options.areas, areas)) return cli_usage;
     const check_totals totals = run_checks(bbs, areas, options.content, [&](const check_finding &f) {
         if (options.json)
-            print_json_line(f.object);
+            print_json_line(f.object());
         else
-            print_line(f.message());
+            print_line(f.message);
     });
     if (options.json) {
         print_json_line({{"summary",

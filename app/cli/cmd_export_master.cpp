@@ -57,7 +57,8 @@ std::uint32_t write_json_list(pf_text_writer &out, const bbs_session &bbs, int l
                                 {"size_text", size_text_of(r.size(), on_disk)},
                                 {"present", on_disk},
                                 {"description", json_text(r.description())}};
-            out.write((first ? "" : ",") + o.dump());
+            if (!first) out.write(",");
+            out.write(o.dump());
             first = false;
         }
         out.write("]}");
