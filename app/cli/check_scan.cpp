@@ -20,7 +20,7 @@
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // The download directory of one or more areas, listed once.
 struct download_dir {

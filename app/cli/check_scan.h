@@ -22,8 +22,8 @@ struct check_finding {
     int area = -1;                          // 0-based; -1 when no single area
     const std::string *area_name = nullptr;  // UTF-8
     std::string file;                       // plain name in UTF-8; empty when none
-    nlohmann::json extra;                   // the kind's other fields (null when none)
-    nlohmann::json object() const;
+    nlohmann::ordered_json extra;                   // the kind's other fields (null when none)
+    nlohmann::ordered_json object() const;
 };
 
 struct check_totals {

@@ -14,7 +14,7 @@ int run_areas(const bbs_session &bbs, const areas_options &options) {
         const directory_record &area = bbs.table[i];
         const dir_reader reader(area_dir_path(bbs.config, area));
         if (options.json) {
-            nlohmann::json o = {{"number", i + 1},
+            nlohmann::ordered_json o = {{"number", i + 1},
                                 {"name", json_text(area.name())},
                                 {"filename", json_text(area.filename())},
                                 {"files", nullptr},

@@ -40,7 +40,7 @@ std::uint32_t write_json_list(pf_text_writer &out, const bbs_session &bbs, int l
         dir_reader reader(area_dir_path(bbs.config, area));
         const std::uint16_t count = reader.is_open() ? reader.count() : 0;
         total += count;
-        nlohmann::json head = {{"number", i + 1}, {"name", json_text(area.name())}, {"files", count}};
+        nlohmann::ordered_json head = {{"number", i + 1}, {"name", json_text(area.name())}, {"files", count}};
         std::string text = head.dump();
         text.back() = ',';
         out.write((first_area ? "" : ",") + text + "\"records\":[");
@@ -51,7 +51,7 @@ std::uint32_t write_json_list(pf_text_writer &out, const bbs_session &bbs, int l
         while (reader.next(r)) {
             if (!present) present.emplace(area);
             const bool on_disk = present->present(r.filename());
-            nlohmann::json o = {{"name", json_text(r.filename())},
+            nlohmann::ordered_json o = {{"name", json_text(r.filename())},
                                 {"file", json_text(pf_plain_name(r.filename()))},
                                 {"size", r.size()},
                                 {"size_text", size_text_of(r.size(), on_disk)},

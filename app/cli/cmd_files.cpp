@@ -37,7 +37,7 @@ int run_files(const bbs_session &bbs, const files_options &options) {
         if (auto it = texts.find(padded_form(r.filename())); it != texts.end()) extended = ext_text_lines(it->second);
         const bool on_disk = present->present(r.filename());
         if (options.json) {
-            nlohmann::json lines = nlohmann::json::array();
+            nlohmann::ordered_json lines = nlohmann::ordered_json::array();
             for (const std::string &l : extended) lines.push_back(json_text(l));
             print_json_line({{"area", index + 1},
                              {"number", n + 1},

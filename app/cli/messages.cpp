@@ -27,6 +27,6 @@ void print_line(std::string_view text) {
     std::fputc('\n', stdout);
 }
 
-void print_json_line(const nlohmann::json &object) { print_line(object.dump()); }
+void print_json_line(const nlohmann::ordered_json &object) { print_line(object.dump()); }
 
-nlohmann::json json_text(std::string_view cp437) { return cp437_to_utf8(cp437); }
+nlohmann::ordered_json json_text(std::string_view cp437) { return cp437_to_utf8(cp437); }

@@ -15,8 +15,9 @@ std::string file_error(std::string_view file, std::string_view what, int err);
 
 // A line on standard output (the line end is added).
 void print_line(std::string_view text);
-// One JSON object on one line of standard output.
-void print_json_line(const nlohmann::json &object);
+// One JSON object on one line of standard output; members keep the order
+// they were put in (ordered_json), the order README shows.
+void print_json_line(const nlohmann::ordered_json &object);
 
 // A JSON string of BBS text (CP437 turned into UTF-8).
-nlohmann::json json_text(std::string_view cp437);
+nlohmann::ordered_json json_text(std::string_view cp437);

@@ -175,7 +175,7 @@ TEST(ambrelutil_check, a_clean_bbs_exits_0) {
         args.push_back("--json");
         r = run_util(dir.path(), args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "{\"summary\":{\"areas\":3,\"files\":4,\"problems\":0,\"records\":3}}\n");
+        EXPECT_EQ(r.out, "{\"summary\":{\"areas\":3,\"records\":3,\"files\":4,\"problems\":0}}\n");
     }
 }
 
