@@ -1,44 +1,39 @@
 // Times `ambrelutil check` (without --content) over a generated BBS (by
-// default 64 areas x 2000 records, half of the files on disk, extended
-// descriptions as the generator writes them) against the I/O floor of the
+// default 64 areas x 2000 records, half of the files on disk, an extended
+// description for every fourth record) against the I/O floor of the
 // same work in the same run: a find of the download directories and a cat of
 // every .dir and .EXT file. Prints the best of several warm runs of each,
 // their ratio (goal <= 2) and the peak resident memory of the check.
+#include "bench/bench_util.h"
+#include "tools/samplebbs/bbs_writer.h"
 #include "tools/samplebbs/sample_bbs.h"
+#include "tools/samplebbs/scratch_dir.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+using bench::run;
+using bench::run_figures;
 
 namespace {
 
-struct run_figures {
-    double seconds;
-    long max_rss_kb;
-    int status;
-};
-
-run_figures run(const std::string &dir, const char *program, char *const argv[]) {
-    std::fflush(stdout);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        if (int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, 1);
-        ::execv(program, argv);
-        ::_exit(127);
+// Gives every fourth record of each area's .dir the flag and an entry in the
+// area's .EXT, as a BBS in use has them.
+void add_extended_descriptions(const std::string &dir) {
+    for (const auto &e : std::filesystem::directory_iterator(dir + "/DATA")) {
+        if (e.path().extension() != ".dir") continue;
+        std::string records = read_whole_file(e.path().string()), ext;
+        for (std::size_t at = dir_record_size, n = 0; at + dir_record_size <= records.size(); at += dir_record_size, ++n) {
+            if (n % 4) continue;
+            records[at + 135] = static_cast<char>(records[at + 135] | 0x80);
+            ext += ext_entry_bytes(std::string_view(records.data() + at, 12), "More about it.\r\nSecond line.\r\n");
+        }
+        write_whole_file(e.path().string(), records);
+        std::filesystem::path ext_path = e.path();
+        write_whole_file(ext_path.replace_extension(".EXT").string(), ext);
     }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {s, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 }  // namespace
@@ -59,15 +54,14 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "check_bench: %s\n", error.c_str());
         return 1;
     }
+    add_extended_descriptions(dir);
 
     std::string util = std::string(AMBREL_BINARY_DIR) + "/ambrelutil";
     char a0[] = "ambrelutil", a1[] = "check";
     char *util_argv[] = {a0, a1, nullptr};
     // find prints every name (as check looks at every name); cat reads every
-    // .dir and .EXT byte once (the generator writes .EXT files only for
-    // areas with extended descriptions, so a missing glob is not an error).
-    char s0[] = "sh", s1[] = "-c",
-         s2[] = "find FILES > floor.lst; cat DATA/*.dir $(ls DATA/*.EXT 2>/dev/null) > floor.out";
+    // .dir and .EXT byte once.
+    char s0[] = "sh", s1[] = "-c", s2[] = "find FILES > floor.lst && cat DATA/*.dir DATA/*.EXT > floor.out";
     char *floor_argv[] = {s0, s1, s2, nullptr};
 
     run(dir, "/bin/sh", floor_argv);
