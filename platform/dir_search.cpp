@@ -8,7 +8,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
@@ -114,33 +113,6 @@ std::vector<pf_dir_entry> pf_find_files(std::string_view bbs_pattern) {
     return found;
 }
 
-namespace {
-
-// The sizes of the listed regular files, by one fstatat each. The lookups
-// are the cost of a large directory, so they run on a few threads at once.
-void take_sizes(int dir_fd, std::vector<pf_dir_entry> &files) {
-    auto take = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            struct stat st;
-            files[i].size = ::fstatat(dir_fd, files[i].name.c_str(), &st, 0) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-        }
-    };
-    constexpr std::size_t per_thread = 256;
-    const std::size_t threads = std::min<std::size_t>(4, (files.size() + per_thread - 1) / per_thread);
-    if (threads <= 1) {
-        take(0, files.size());
-        return;
-    }
-    std::vector<std::thread> pool;
-    const std::size_t share = (files.size() + threads - 1) / threads;
-    for (std::size_t t = 1; t < threads; ++t)
-        pool.emplace_back(take, std::min(files.size(), t * share), std::min(files.size(), (t + 1) * share));
-    take(0, share);
-    for (std::thread &th : pool) th.join();
-}
-
-}  // namespace
-
 pf_dir_listing pf_dir_listing::list(const std::string &host_dir, bool with_files) {
     pf_dir_listing listing;
     DIR *d = ::opendir(host_dir.c_str());
@@ -154,14 +126,15 @@ pf_dir_listing pf_dir_listing::list(const std::string &host_dir, bool with_files
         bool regular = is_regular_entry(fd, e);
         std::int32_t value = regular ? 0 : -1;
         if (with_files && regular) {
+            struct stat st;
+            std::uint64_t size = ::fstatat(fd, e->d_name, &st, 0) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
             value = static_cast<std::int32_t>(listing.files_.size());
-            listing.files_.push_back({name, 0});
+            listing.files_.push_back({name, size});
         }
         auto [it, fresh] = listing.folded_.try_emplace(pf_upper(name), name);
         if (!fresh && name < it->second) it->second = name;
         listing.exact_.emplace(std::move(name), value);
     }
-    if (with_files) take_sizes(fd, listing.files_);
     ::closedir(d);
     return listing;
 }

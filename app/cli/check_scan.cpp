@@ -14,6 +14,7 @@
 #include <cstring>
 #include <future>
 #include <map>
+#include <set>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,6 +47,23 @@ std::string host_dir_key(std::string_view bbs_path) {
     return *host;
 }
 
+// A padded name (12 bytes) as two numbers that order as the bytes do, for
+// sorting and searching many names without string compares.
+struct name_key {
+    std::uint64_t high = 0;  // bytes 0-7
+    std::uint32_t low = 0;   // bytes 8-11
+    explicit name_key(std::string_view padded = {}) {
+        for (std::size_t i = 0; i < 12; ++i) {
+            const std::uint8_t b = i < padded.size() ? static_cast<std::uint8_t>(padded[i]) : 0;
+            if (i < 8)
+                high = high << 8 | b;
+            else
+                low = low << 8 | b;
+        }
+    }
+    auto operator<=>(const name_key &) const = default;
+};
+
 class checker {
 public:
     checker(const bbs_session &bbs, const std::function<void(const check_finding &)> &report)
@@ -77,7 +95,7 @@ private:
         report_(f);
     }
     const std::string &label(int index) const { return labels_[static_cast<std::size_t>(index)]; }
-    void ext_checks(int index, const std::vector<file_record> &records);
+    void ext_checks(int index, const std::vector<file_record> &records, const std::vector<std::string> &padded);
 
     const bbs_session &bbs_;
     const std::function<void(const check_finding &)> &report_;
@@ -85,11 +103,11 @@ private:
     // Every recorded name with its area, sorted at the end so that names
     // recorded more than once lie side by side.
     struct recorded_name {
-        std::array<char, 12> padded;
+        name_key key;
         int area;  // 1-based
         std::uint32_t order;
         bool operator<(const recorded_name &o) const {
-            return padded != o.padded ? padded < o.padded : order < o.order;
+            return key != o.key ? key < o.key : order < o.order;
         }
     };
     std::vector<recorded_name> names_;
@@ -117,12 +135,11 @@ void checker::area(int index, download_dir &dir) {
         emit(f);
     }
     totals.records += recs.records.size();
-    for (const file_record &r : recs.records) {
-        const std::string padded = padded_form(r.filename());
-        if (padded == blank_padded_name) continue;
-        recorded_name n{{}, index + 1, static_cast<std::uint32_t>(names_.size())};
-        std::copy_n(padded.begin(), n.padded.size(), n.padded.begin());
-        names_.push_back(n);
+    std::vector<std::string> padded(recs.records.size());  // of each record, for the checks below
+    for (std::size_t k = 0; k < recs.records.size(); ++k) {
+        padded[k] = padded_form(recs.records[k].filename());
+        if (padded[k] == blank_padded_name) continue;
+        names_.push_back({name_key(padded[k]), index + 1, static_cast<std::uint32_t>(names_.size())});
     }
 
     if (!dir.index) dir.index = std::make_unique<area_file_index>(a, true);
@@ -151,7 +168,7 @@ void checker::area(int index, download_dir &dir) {
         for (const file_record &r : recs.records) {
             const std::string_view stored = r.filename();
             const std::string plain = pf_plain_name(stored);
-            const bool plain_name = stored.find_first_of("\\/") == std::string_view::npos;
+            const bool plain_name = std::none_of(stored.begin(), stored.end(), [](char c) { return c == '\\' || c == '/'; });
             const pf_dir_entry *entry = files.listed() && plain_name ? listing.find_file(plain) : nullptr;
             if (entry) dir.claimed[static_cast<std::size_t>(entry - listing.files().data())] = true;
             if (!(entry || (!(files.listed() && plain_name) && files.present(stored)))) {
@@ -163,10 +180,10 @@ void checker::area(int index, download_dir &dir) {
             }
         }
     }
-    if (recs.opened) ext_checks(index, recs.records);
+    if (recs.opened) ext_checks(index, recs.records, padded);
 }
 
-void checker::ext_checks(int index, const std::vector<file_record> &records) {
+void checker::ext_checks(int index, const std::vector<file_record> &records, const std::vector<std::string> &padded) {
     const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
     const std::string ext_path = area_ext_path(bbs_.config, a);
     const std::string shown = cp437_to_utf8(ext_path);
@@ -182,13 +199,19 @@ void checker::ext_checks(int index, const std::vector<file_record> &records) {
         emit(f);
         return;
     }
-    // Padded name -> some record of it has the flag; only needed when there
-    // are entries to look up.
-    std::unordered_map<std::string, bool> flagged;
+    // The records' names, sorted, each with whether some record of it has
+    // the flag; only needed when there are entries to look up.
+    std::vector<std::pair<name_key, bool>> flagged;
     if (!ext.image.empty()) {
         flagged.reserve(records.size());
-        for (const file_record &r : records)
-            flagged[padded_form(r.filename())] |= (r.flags() & flag_extended_description) != 0;
+        for (std::size_t k = 0; k < records.size(); ++k)
+            flagged.emplace_back(name_key(padded[k]), (records[k].flags() & flag_extended_description) != 0);
+        std::sort(flagged.begin(), flagged.end());
+        // Sorted, a name's flagged records come last: keep that one per name.
+        std::vector<std::pair<name_key, bool>> one;
+        for (std::size_t k = 0; k < flagged.size(); ++k)
+            if (k + 1 == flagged.size() || flagged[k + 1].first != flagged[k].first) one.push_back(flagged[k]);
+        flagged.swap(one);
     }
     std::unordered_set<std::string> with_entry;
     std::size_t tail = 0;
@@ -202,10 +225,11 @@ void checker::ext_checks(int index, const std::vector<file_record> &records) {
             emit(f);
             continue;
         }
-        const std::string padded = padded_form(ext_entry_name(ext.image, e));
-        const std::string plain = cp437_to_utf8(pf_plain_name(padded));
-        auto it = flagged.find(padded);
-        if (it == flagged.end()) {
+        const std::string entry_name = padded_form(ext_entry_name(ext.image, e));
+        const std::string plain = cp437_to_utf8(pf_plain_name(entry_name));
+        const name_key key(entry_name);
+        auto it = std::lower_bound(flagged.begin(), flagged.end(), std::pair<name_key, bool>(key, false));
+        if (it == flagged.end() || it->first != key) {
             check_finding f = damaged("ext_without_record", "entry for " + plain + " has no record", plain);
             f.extra["offset"] = e.offset;
             emit(f);
@@ -214,7 +238,7 @@ void checker::ext_checks(int index, const std::vector<file_record> &records) {
             f.extra["offset"] = e.offset;
             emit(f);
         }
-        with_entry.insert(padded);
+        with_entry.insert(entry_name);
     }
     if (tail > 0) {
         check_finding f = damaged("ext_damaged", std::to_string(tail) + " bytes at the end are no entry");
@@ -223,10 +247,10 @@ void checker::ext_checks(int index, const std::vector<file_record> &records) {
         emit(f);
     }
     std::unordered_set<std::string> told;
-    for (const file_record &r : records) {
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const file_record &r = records[k];
         if (!(r.flags() & flag_extended_description)) continue;
-        const std::string padded = padded_form(r.filename());
-        if (with_entry.count(padded) || !told.insert(padded).second) continue;
+        if (with_entry.count(padded[k]) || !told.insert(padded[k]).second) continue;
         const std::string plain = cp437_to_utf8(pf_plain_name(r.filename()));
         emit(damaged("flag_without_ext", "no entry for " + plain + ", whose record has the flag", plain));
     }
@@ -258,9 +282,13 @@ void checker::duplicates() {
     std::sort(names_.begin(), names_.end());
     for (std::size_t i = 0; i < names_.size();) {
         std::size_t end = i + 1;
-        while (end < names_.size() && names_[end].padded == names_[i].padded) ++end;
+        while (end < names_.size() && names_[end].key == names_[i].key) ++end;
         if (end - i >= 2) {
-            const std::string plain = cp437_to_utf8(pf_plain_name(std::string_view(names_[i].padded.data(), 12)));
+            std::string padded(12, ' ');
+            for (std::size_t b = 0; b < 8; ++b) padded[b] = static_cast<char>(names_[i].key.high >> (56 - 8 * b));
+            for (std::size_t b = 0; b < 4; ++b) padded[8 + b] = static_cast<char>(names_[i].key.low >> (24 - 8 * b));
+            padded.resize(padded.find('\0') == std::string::npos ? 12 : padded.find('\0'));
+            const std::string plain = cp437_to_utf8(pf_plain_name(padded));
             std::vector<int> in;
             std::string list;
             for (std::size_t k = i; k < end; ++k) {
@@ -319,28 +347,31 @@ check_totals run_checks(const bbs_session &bbs, const std::vector<int> &areas, b
         if (d.first_area < 0) d.first_area = i;
         ++d.areas_left;
     }
-    // Each download directory is listed one area ahead on a second thread,
-    // so that its reading (and the size of every file) overlaps with the
-    // reading and checking of the records of the area before it.
-    std::future<std::unique_ptr<area_file_index>> ahead;
-    std::size_t ahead_of = areas.size();  // the position the pending listing is for
-    auto list_ahead = [&](std::size_t pos) {
-        if (pos >= areas.size()) return;
-        const int i = areas[pos];
-        if (dirs[key_of[static_cast<std::size_t>(i)]].index) return;
-        const directory_record area = bbs.table[static_cast<std::size_t>(i)];
-        ahead = std::async(std::launch::async, [area] { return std::make_unique<area_file_index>(area, true); });
-        ahead_of = pos;
+    // The download directories are listed a few areas ahead, each on a
+    // thread of its own, so that their reading (one lookup per file for its
+    // size) overlaps with the checking of the areas before them.
+    constexpr std::size_t listed_ahead = 4;
+    std::map<std::size_t, std::future<std::unique_ptr<area_file_index>>> ahead;  // by position in areas
+    std::set<std::string> pending;  // directories being listed
+    std::size_t next_to_list = 0;
+    auto list_ahead = [&](std::size_t upto) {
+        for (; next_to_list < areas.size() && next_to_list <= upto; ++next_to_list) {
+            const int i = areas[next_to_list];
+            const std::string &key = key_of[static_cast<std::size_t>(i)];
+            if (dirs[key].index || !pending.insert(key).second) continue;
+            const directory_record area = bbs.table[static_cast<std::size_t>(i)];
+            ahead[next_to_list] =
+                std::async(std::launch::async, [area] { return std::make_unique<area_file_index>(area, true); });
+        }
     };
-    list_ahead(0);
     for (std::size_t pos = 0; pos < areas.size(); ++pos) {
+        list_ahead(pos + listed_ahead);
         const int i = areas[pos];
         download_dir &d = dirs[key_of[static_cast<std::size_t>(i)]];
-        if (ahead_of == pos) {
-            d.index = ahead.get();
-            ahead_of = areas.size();
+        if (auto it = ahead.find(pos); it != ahead.end()) {
+            d.index = it->second.get();
+            ahead.erase(it);
         }
-        list_ahead(pos + 1);
         c.area(i, d);
         if (--d.areas_left == 0) c.finish_dir(d, content);
     }
