@@ -10,13 +10,11 @@
 #include "platform/path.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <future>
 #include <map>
-#include <set>
 #include <memory>
-#include <unordered_map>
+#include <set>
 #include <unordered_set>
 
 namespace {
