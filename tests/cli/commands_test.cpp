@@ -215,9 +215,18 @@ TEST(ambrelutil_program, exit_statuses_and_messages) {
             EXPECT_EQ(r.err, "") << args;
         }
     }
+    // An area's .dir missing: files fails naming it, areas shows "-".
+    std::filesystem::remove(dir / "DATA/GAMES.dir");
+    program_result r = run_util(dir.path(), {"files", "2"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "ambrelutil: error: DATA\\GAMES.dir: cannot open: No such file or directory\n");
+    r = run_util(dir.path(), {"areas", "--json"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(json_lines(r.out).at(1)["files"].is_null());
     // dirs.dat missing: the file is named.
     std::filesystem::remove(dir / "DATA/dirs.dat");
-    program_result r = run_util(dir.path(), {"areas"});
+    r = run_util(dir.path(), {"areas"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "ambrelutil: error: DATA\\dirs.dat: cannot open: No such file or directory\n");
 }
