@@ -29,5 +29,10 @@ remove file areas, and to write the master file list and the report by dates.
 
 Started in the BBS's directory it opens a full-screen menu on the terminal;
 with a security level and a file name it writes the master file list and ends.")
+if(TARGET ambrelutil)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
+ambrelutil lists, checks and exports the file areas from the command line,
+for scripts and unattended runs.")
+endif()
 
 include(CPack)
