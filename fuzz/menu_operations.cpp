@@ -25,6 +25,7 @@
 #include "app/fileops/new_files.h"
 #include "app/fileops/search.h"
 #include "app/frame/operations.h"
+#include "window/device/headless.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "app/reports/report_by_dates.h"
 #include "platform/file.h"
 #include "platform/text_writer.h"
+#include "window/device/headless.h"
 
 namespace {
 

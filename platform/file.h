@@ -64,3 +64,8 @@ bool pf_delete(std::string_view bbs_path);
 // True when a BBS path names a regular file (what "can be opened read-only"
 // means on DOS, where every file can be read).
 bool pf_is_regular_file(std::string_view bbs_path);
+
+// True when two BBS paths name one and the same file on disk (the same
+// device and inode: through a link, another case, or the same directory
+// named twice).
+bool pf_same_file(std::string_view bbs_a, std::string_view bbs_b);

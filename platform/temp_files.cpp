@@ -1,5 +1,7 @@
 #include "platform/temp_files.h"
 
+#include "platform/write_gate.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -26,7 +28,7 @@ int pf_temp_make(char *templ) {
     sigemptyset(&fatal);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&fatal, sig);
     pthread_sigmask(SIG_BLOCK, &fatal, &old);
-    const int fd = ::mkostemp(templ, O_CLOEXEC);
+    const int fd = pf_disk_mkostemp(templ, O_CLOEXEC);
     const int err = errno;
     if (fd >= 0) pf_temp_track(templ);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -53,7 +55,7 @@ void pf_temp_untrack(const std::string &host_path) {
 void pf_temp_remove_all() {
     for (slot &s : slots) {
         if (!s.used) continue;
-        ::unlink(s.path);
+        pf_disk_unlink(s.path);
         s.used = 0;
     }
 }

@@ -1,19 +1,14 @@
 #include "app/areas/manage_areas.h"
 
-#include "app/areas/area_table.h"
+#include "app/bbsdata/area_table.h"
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/whole_file.h"
+#include "app/bbsdata/change_apply.h"
 #include "app/dialogs/area_names.h"
 #include "app/bbsdata/bbs_config.h"
-#include "app/dialogs/file_failure.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
-#include "platform/file.h"
-#include "platform/safe_replace.h"
+#include "app/dialogs/plan_report.h"
 #include "window/window.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -23,19 +18,9 @@ int16_t delete_position = 0;
 
 constexpr char limit_text[] = "\n\n\n                       Max Numbers of Dirs Reached";
 
-// Reads dirs.dat as the writer opens it (for reading and writing). False,
-// with the operator told when the file is there but may not be written,
-// when it cannot be opened.
-bool load_dirs(const std::string &path, std::vector<unsigned char> &old) {
-    pf_file f = pf_open(path, pf_mode::read_write);
-    if (f && read_whole_file(f, old)) return true;
-    if (pf_is_regular_file(path)) write_failure_box(path);
-    return false;
-}
-
-void store_dirs(const std::string &path, const std::vector<unsigned char> &bytes) {
-    if (!pf_replace_file(path, bytes.data(), bytes.size())) write_failure_box(path);
-}
+// Carries out a change of dirs.dat; a file that is there but cannot be
+// written is told (one that is missing is not: nothing was written).
+void apply_area_change(const change_plan &plan) { report_plan_failures(plan, apply_plan(bbs_config, plan), false); }
 
 int16_t open_list(int16_t rows, const char *tile_title, const directory_record *areas, int16_t area_count) {
     const int16_t w = wn_createw({.vs_rows = rows, .vs_cols = 80, .x = 1, .y = 13, .height = 11, .width = 80,
@@ -78,10 +63,9 @@ void add_area(directory_record *areas, int16_t area_count) {
                                        .area_count = area_count});
     if (p >= 0) {
         insert_position = int16_t(p + 1);
-        const std::string path = dirs_dat_path(bbs_config);
-        std::vector<unsigned char> old;
-        if (load_dirs(path, old))
-            store_dirs(path, dirs_with_area(old, areas, area_count, p, new_area_record(bbs_config.default_path())));
+        change_plan plan(areas, area_count);
+        plan_insert_area(plan, 0, 0, p, new_area_record(bbs_config.default_path()));
+        apply_area_change(plan);
     }
     wn_delw(list);
 }
@@ -93,9 +77,9 @@ void delete_area(directory_record *areas, int16_t area_count) {
                                        .search_keys = true, .areas = areas, .area_count = area_count});
     if (d >= 0) {
         delete_position = int16_t(d + 1);
-        const std::string path = dirs_dat_path(bbs_config);
-        std::vector<unsigned char> old;
-        if (load_dirs(path, old)) store_dirs(path, dirs_without_area(old, areas, area_count, d));
+        change_plan plan(areas, area_count);
+        plan_remove_area(plan, 0, 0, d);
+        apply_area_change(plan);
     }
     wn_delw(list);
 }

@@ -15,23 +15,6 @@ bool load_ext(const std::string &path, std::vector<unsigned char> &image) {
     return f && read_whole_file(f, image);
 }
 
-std::optional<std::string> first_text(const std::vector<unsigned char> &image, std::string_view padded) {
-    for (const ext_entry &e : ext_walk(image)) {
-        if (e.damaged() || e.cut_short() || !ext_name_matches(image, e, padded)) continue;
-        const char *text = reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size);
-        return std::string(text, e.length);
-    }
-    return std::nullopt;
-}
-
-void append_entry(std::vector<unsigned char> &image, std::string_view padded, const char *text,
-                  std::uint16_t length) {
-    image.resize(ext_sound_length(image));
-    std::vector<unsigned char> header = ext_make_header(padded, length);
-    image.insert(image.end(), header.begin(), header.end());
-    image.insert(image.end(), text, text + length);
-}
-
 write_status store(const std::string &path, const std::vector<unsigned char> &image) {
     if (!pf_replace_file(path, image.data(), image.size())) return write_status::failed_file(path);
     return write_status::success();
@@ -43,7 +26,7 @@ std::optional<std::string> ext_find(const config_record &config, std::string_vie
                                     const directory_record &area) {
     std::vector<unsigned char> image;
     if (!load_ext(area_ext_path(config, area), image)) return std::nullopt;
-    return first_text(image, padded);
+    return ext_first_text(image, padded);
 }
 
 write_status ext_append(const config_record &config, std::string_view padded, const char *text,
@@ -51,7 +34,7 @@ write_status ext_append(const config_record &config, std::string_view padded, co
     std::string path = area_ext_path(config, area);
     std::vector<unsigned char> image;
     if (!load_ext(path, image)) return write_status::failed_file(path);
-    append_entry(image, padded, text, length);
+    ext_append_entry(image, padded, text, length);
     return store(path, image);
 }
 
@@ -61,7 +44,7 @@ write_status ext_replace(const config_record &config, std::string_view padded, c
     std::vector<unsigned char> image;
     if (!load_ext(path, image)) return write_status::failed_file(path);
     image = ext_image_without(image, padded);
-    append_entry(image, padded, text, length);
+    ext_append_entry(image, padded, text, length);
     return store(path, image);
 }
 
@@ -81,13 +64,13 @@ write_status ext_move(const config_record &config, std::string_view padded,
     const directory_record &to = table[target];
     std::string from_path = area_ext_path(config, from);
     std::vector<unsigned char> image;
-    if (load_ext(from_path, image)) {
-        if (std::optional<std::string> text = first_text(image, padded)) {
-            write_status appended =
-                ext_append(config, padded, text->data(), static_cast<std::uint16_t>(text->size()), to);
-            if (!appended.ok()) return appended;  // the entry stays where it was
-            if (copied) *copied = true;
-        }
+    // A source that cannot be read may hold the entry: deleting from it
+    // afterwards would lose the text, so the entry stays where it is.
+    if (!load_ext(from_path, image)) return write_status::failed_file(from_path);
+    if (std::optional<std::string> text = ext_first_text(image, padded)) {
+        write_status appended = ext_append(config, padded, text->data(), static_cast<std::uint16_t>(text->size()), to);
+        if (!appended.ok()) return appended;  // the entry stays where it was
+        if (copied) *copied = true;
     }
     return ext_delete(config, padded, from);
 }

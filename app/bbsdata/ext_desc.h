@@ -39,8 +39,8 @@ write_status ext_replace(const config_record &config, std::string_view padded, c
 
 // Moves the first sound entry of the name from area `source` of the table to
 // the end of area `target`'s file, then deletes the name from the source's
-// file. When the entry cannot be appended to the target, the source's file
-// is left as it was. `copied` tells whether the target received the entry.
+// file. When the source's file cannot be read, or the entry cannot be
+// appended to the target, the source's file is left as it was. `copied` tells whether the target received the entry.
 write_status ext_move(const config_record &config, std::string_view padded,
                       const directory_record *table, int source, int target,
                       bool *copied = nullptr);

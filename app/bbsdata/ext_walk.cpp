@@ -52,3 +52,19 @@ std::size_t ext_sound_length(const std::vector<unsigned char> &image) {
         if (!e.cut_short()) end = e.offset + e.extent();
     return end;
 }
+
+std::optional<std::string> ext_first_text(const std::vector<unsigned char> &image, std::string_view padded) {
+    for (const ext_entry &e : ext_walk(image)) {
+        if (e.damaged() || e.cut_short() || !ext_name_matches(image, e, padded)) continue;
+        return std::string(reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length);
+    }
+    return std::nullopt;
+}
+
+void ext_append_entry(std::vector<unsigned char> &image, std::string_view padded, const char *text,
+                      std::uint16_t length) {
+    image.resize(ext_sound_length(image));
+    const std::vector<unsigned char> header = ext_make_header(padded, length);
+    image.insert(image.end(), header.begin(), header.end());
+    image.insert(image.end(), text, text + length);
+}

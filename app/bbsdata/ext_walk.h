@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,16 @@ std::size_t ext_sound_length(const std::vector<unsigned char> &image);
 // The 15-byte header for a name and length: the name copied into the name
 // field as a C string copy would, the rest of the field zero.
 std::vector<unsigned char> ext_make_header(std::string_view padded, std::uint16_t length);
+
+// The text of the first sound entry of the padded name (damaged entries and
+// one cut short by the end never match), or nothing.
+std::optional<std::string> ext_first_text(const std::vector<unsigned char> &image, std::string_view padded);
+
+// Appends an entry for the padded name behind the last readable entry
+// (bytes after it that no walk can read as an entry are dropped, so that
+// the new entry can be found).
+void ext_append_entry(std::vector<unsigned char> &image, std::string_view padded, const char *text,
+                      std::uint16_t length);
 
 // The image without the entries of a name and without what cannot be read as
 // an entry (damaged entries, an entry or header cut short by the end); the

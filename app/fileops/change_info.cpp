@@ -2,14 +2,14 @@
 #include "app/fileops/change_info.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/dir_read.h"
-#include "app/bbsdata/dir_records.h"
 #include "app/dialogs/area_list.h"
 #include "app/bbsdata/bbs_config.h"
-#include "app/dialogs/file_failure.h"
 #include "app/dialogs/file_listing.h"
 #include "app/fileops/field_editor.h"
 #include "app/dialogs/pick_list.h"
+#include "app/dialogs/plan_report.h"
 #include "platform/file.h"
 #include "window/window.h"
 
@@ -63,9 +63,11 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
                                    .areas = areas, .area_count = area_count});
         if (choice >= 0) {
             field_position = int16_t(choice + 1);
+            const record_identity as_read = identity_of(r, n);
             edit_file_field(&r, choice, 0, areas, area, area_count);
-            write_status s = rewrite_file_record(dir_path, n, r);
-            if (s.code == write_status::failed) write_failure_box(s.file);
+            change_plan plan(areas, area_count);
+            plan_rewrite_record(plan, 0, 0, area, as_read, r);
+            report_plan_failures(plan, apply_plan(bbs_config, plan), false);
         }
         wn_default_scroll = 2;
     } while (choice >= 0);

@@ -1,12 +1,13 @@
 // The extended-description dialogs of the field editor.
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/ext_desc.h"
+#include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/ext_walk.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/whole_file.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/pick_list.h"
+#include "app/dialogs/plan_report.h"
 #include "app/dialogs/read_line.h"
 #include "app/fileops/field_editor.h"
 #include "platform/file.h"
@@ -40,18 +41,23 @@ std::optional<std::string> current_text(const std::vector<unsigned char> &image,
     return std::nullopt;
 }
 
+// Carries out one change of the area's .EXT file at once; true when it was
+// made, else the operator has been told.
+bool apply_ext_change(const change_plan &plan) {
+    const plan_result result = apply_plan(bbs_config, plan);
+    report_plan_failures(plan, result, true);
+    return result.item_ok(plan, 0);
+}
+
 // Asks for a new text and, when the operator saves it, puts it in place of
 // every old entry of the name; the flag follows only a successful write.
 void enter_and_save(file_record *record, directory_record *areas, int16_t area, int16_t area_count) {
     std::vector<char> buffer(text_buffer_size);
     uint16_t length = 0;
     if (enter_extended_description(buffer.data(), &length, areas, area_count) != read_line_entered) return;
-    write_status s = ext_replace(bbs_config, record->filename(), buffer.data(), length, areas[area]);
-    if (!s.ok()) {
-        write_failure_box(s.file);
-        return;
-    }
-    record->set_flags(flag_extended_description);
+    change_plan plan(areas, area_count);
+    plan_put_ext(plan, 0, 0, area, std::string(record->filename()), std::string(buffer.data(), length));
+    if (apply_ext_change(plan)) record->set_flags(flag_extended_description);
 }
 
 }  // namespace
@@ -79,11 +85,9 @@ void edit_extended_description(file_record *record, directory_record *areas, int
     const int16_t choice = pick_list(options, {.count = 2, .wrap = true, .clear = true, .areas = areas,
                                                .area_count = area_count});
     if (choice == 0) {
-        write_status s = ext_delete(bbs_config, record->filename(), areas[area]);
-        if (s.ok())
-            record->set_flags(0);
-        else
-            write_failure_box(s.file);
+        change_plan plan(areas, area_count);
+        plan_remove_ext(plan, 0, 0, area, std::string(record->filename()));
+        if (apply_ext_change(plan)) record->set_flags(0);
     } else if (choice == 1) {
         enter_and_save(record, areas, area, area_count);
     }

@@ -1,23 +1,26 @@
 #include "app/fileops/sort_areas.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/change_apply.h"
 #include "app/dialogs/area_names.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"
-#include "app/bbsdata/sort_records.h"
 #include "window/window.h"
 
 #include <string>
 
 namespace {
 
-// Sorts one area's .dir file; a sorted file that could not be written is
-// told in a box (the old file is still whole).
-void sort_area(const directory_record &area, int16_t order) {
-    const std::string path = area_dir_path(bbs_config, area);
-    if (sort_dir_file(path, order) == sort_outcome::write_failed) write_failure_box(path);
+// Sorts one area's .dir file as a plan of its own; a sorted file that could
+// not be written is told in a box (the old file is still whole). A file that
+// cannot be opened or read whole is passed over without a word.
+void sort_area(const directory_record *areas, int16_t area_count, int16_t area, int16_t order) {
+    change_plan plan(areas, area_count);
+    plan_sort_records(plan, 0, 0, area, order);
+    const plan_result result = apply_plan(bbs_config, plan);
+    if (result.steps[0].code == step_result::failed) write_failure_box(result.steps[0].file);
 }
 
 }  // namespace
@@ -46,7 +49,7 @@ void sort_one_area(directory_record *areas, int16_t area_count) {
     print_area_names(areas, area_count, list);
     const int16_t area = pick_list(list, {.count = area_count, .clear = true, .search_keys = true,
                                           .areas = areas, .area_count = area_count});
-    if (area >= 0) sort_area(areas[area], order);
+    if (area >= 0) sort_area(areas, area_count, area, order);
     wn_delw(list);
     wn_delw(order_window);
 }
@@ -64,7 +67,7 @@ void sort_every_area(directory_record *areas, int16_t area_count) {
         line += areas[i].name();
         line += '\n';
         vs_printstr(queue, 0, 15, 0, line.c_str());
-        sort_area(areas[i], order);
+        sort_area(areas, area_count, i, order);
         if (interrupt_key_pressed()) break;
     }
     wn_delw(queue);

@@ -3,16 +3,17 @@
 #include "app/fileops/upload.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/dir_read.h"
 #include "app/bbsdata/dir_reader.h"
 #include "app/bbsdata/insert_record.h"
 #include "app/bbsdata/names.h"
 #include "app/dialogs/area_list.h"
 #include "app/bbsdata/bbs_config.h"
-#include "app/dialogs/file_failure.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
+#include "app/dialogs/plan_report.h"
 #include "app/dialogs/read_line.h"
 #include "app/fileops/field_editor.h"
 #include "platform/dir_search.h"
@@ -72,9 +73,11 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
         wn_default_scroll = 0;  // the prompt sets it back; this worker's windows have no bars
         if (described != read_line_cancelled) {
             const std::string description(record.description());
-            write_status s = insert_file_record(area, areas, name, description.c_str(), 1, record);
-            if (s.code == write_status::failed) write_failure_box(s.file);
-            *inserted = s.ok();
+            change_plan plan(areas, area_count);
+            plan_insert_record(plan, 0, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record));
+            const plan_result result = apply_plan(bbs_config, plan);
+            report_plan_failures(plan, result, false);  // a missing .dir file is passed over
+            *inserted = result.steps[0].code == step_result::done;
         }
     }
     wn_delw(box);

@@ -1,6 +1,7 @@
 #include "app/fileops/viewer.h"
 
 #include "window/device/key_words.h"
+#include "platform/write_gate.h"
 #include "window/window.h"
 
 namespace {
@@ -83,4 +84,4 @@ void show_text_file(std::FILE *stream, int16_t kind) {
     wn_delw(w);
 }
 
-temp_stream open_temp_stream() { return temp_stream(std::tmpfile()); }
+temp_stream open_temp_stream() { return temp_stream(pf_disk_tmpfile()); }

@@ -11,6 +11,7 @@
 #include "app/fileops/command_template.h"
 #include "app/fileops/host_names.h"
 #include "app/fileops/terminal_handover.h"
+#include "platform/directory.h"
 #include "platform/system.h"
 #include "window/window.h"
 

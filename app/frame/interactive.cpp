@@ -21,6 +21,7 @@ void print_failure(std::FILE *console, const char *error_line) {
 
 constexpr char memory_line[] = "Ambrel Error: Not Enough Free Memory. 200K Core Required.\n";
 constexpr char no_terminal_line[] = "Ambrel Error: Standard input and output must be a terminal.\n";
+constexpr char unknown_terminal_line[] = "Ambrel Error: The terminal type (TERM) is not known.\n";
 
 }  // namespace
 
@@ -65,9 +66,11 @@ int interactive_main(std::FILE *console) {
     // A signal that ends the run also removes the temporaries of a write
     // it cut short, so nothing stray stays beside the BBS's files.
     dev_fatal_signal_hook = pf_temp_remove_all;
-    if (!dev_open_terminal()) {
-        print_failure(console, no_terminal_line);
-        return exit_failed;
+    switch (dev_open_terminal()) {
+        case dev_open_result::opened: break;
+        case dev_open_result::not_a_terminal: print_failure(console, no_terminal_line); return exit_failed;
+        case dev_open_result::unknown_terminal: print_failure(console, unknown_terminal_line); return exit_failed;
+        case dev_open_result::no_memory: print_failure(console, memory_line); return exit_failed;
     }
     const run_end end = run_main_loop();
     dev_close();

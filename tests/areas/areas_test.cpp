@@ -1,7 +1,8 @@
 // Adding and deleting file areas in dirs.dat.
-#include "app/areas/area_table.h"
+#include "app/bbsdata/area_table.h"
 #include "app/areas/manage_areas.h"
 #include "tests/fileops/ops_fixture.h"
+#include "window/device/headless.h"
 
 using namespace fixture;
 

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/child.h"
+#include "tests/support/case_name.h"
 #include "tools/samplebbs/scratch_dir.h"
 
 namespace {
 
 struct status_case {
+    const char *name;
     const char *command;
     int status;
 };
@@ -24,9 +26,10 @@ TEST_P(CommandStatus, ResultTellsHowTheChildEnded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandStatus,
-                         ::testing::Values(status_case{"exit 0", 0}, status_case{"exit 3", 3},
-                                           status_case{"kill -TERM $$", 128 + SIGTERM},
-                                           status_case{"no-such-program-here 2>/dev/null", 127}));
+                         ::testing::Values(status_case{"exit_0", "exit 0", 0}, status_case{"exit_3", "exit 3", 3},
+                                           status_case{"killed_by_sigterm", "kill -TERM $$", 128 + SIGTERM},
+                                           status_case{"program_not_found", "no-such-program-here 2>/dev/null", 127}),
+                         by_case_name());
 
 TEST(RunProgram, ProgramThatCannotStartGivesMinusOne) {
     EXPECT_EQ(pf_run_program("no-such-program-here", {"no-such-program-here"}), -1);

@@ -129,7 +129,9 @@ TEST(KeyWords, NamedLettersAreTheWordsOfTheirKeys) {
         EXPECT_EQ(key_word_for_char(letter), lower[i]) << letter;
         EXPECT_EQ(key_word_for_char(char('A' + i)), upper[i]) << letter;
         // The bytes of Ctrl-H, I, J and M are those of Backspace, Tab, Ctrl-Enter and Enter.
-        if (!std::strchr("hijm", letter)) EXPECT_EQ(key_word_for_char(char(1 + i)), key::ctrl(lower[i])) << letter;
+        if (!std::strchr("hijm", letter)) {
+            EXPECT_EQ(key_word_for_char(char(1 + i)), key::ctrl(lower[i])) << letter;
+        }
         EXPECT_EQ(key::ctrl(upper[i]), key::ctrl(lower[i])) << letter;
         EXPECT_EQ(key_word_alt(letter), key::alt(lower[i])) << letter;
         EXPECT_EQ(key_word_alt(char('A' + i)), key::alt(upper[i])) << letter;

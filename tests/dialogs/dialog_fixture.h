@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/window/screen_fixture.h"
+#include "window/device/headless.h"
 #include "window/window.h"
 
 inline std::string screen_copy() { return std::string(reinterpret_cast<char *>(v_video_memory()), 4000); }

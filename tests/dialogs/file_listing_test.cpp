@@ -8,6 +8,7 @@
 #include "app/dialogs/file_listing.h"
 #include "app/dialogs/pick_list.h"
 #include "tests/support/child_process.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include "dialog_fixture.h"
 
 #include "app/dialogs/pick_list.h"
+#include "window/device/headless.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "app/frame/interactive.h"
 #include "app/frame/main_menu.h"
 #include "app/frame/operations.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {
@@ -32,6 +33,16 @@ void add_area_operation(directory_record *areas, int16_t count) {
     directory_record r;
     r.set_name("Added By Item 5");
     std::ofstream(dirs_dat, std::ios::binary | std::ios::app).write(reinterpret_cast<const char *>(r.bytes.data()), 141);
+}
+
+// An operation that reads keys until Esc, as every dialog does.
+std::vector<uint16_t> keys_seen;
+void key_reading_operation(directory_record *areas, int16_t count) {
+    fake_operation<7>(areas, count);
+    for (;;) {
+        keys_seen.push_back(kb_getkey());
+        if (keys_seen.back() == key::esc) return;
+    }
 }
 
 std::vector<uint16_t> choose(int item) {
@@ -147,6 +158,34 @@ TEST_F(MainMenuTest, MenuReopensOnTheItemChosenLast) {
     EXPECT_EQ(main_menu(nullptr, 0), 6);
 }
 
+// Q on the too-small notice ends the run the normal way, from the menu and
+// from inside an operation; nothing typed after it is read.
+TEST_F(MainMenuTest, QOnTheTooSmallNoticeEndsTheRunAsEscDoes) {
+    write_areas({"General"});
+    headless_push_too_small(true);
+    headless_push_keys({key::down, key::enter, key::q, key::enter});
+    EXPECT_EQ(run_main_loop(), run_end::left_menu);
+    EXPECT_TRUE(op_calls.empty()) << "Down and Enter on the notice were dropped";
+    EXPECT_EQ(headless_keys_left(), 1u);
+    EXPECT_EQ(open_windows(), 0);
+    EXPECT_EQ(v_state.cursor_enabled, 1);
+}
+
+TEST_F(MainMenuTest, EscOnTheTooSmallNoticeBacksOutOfAnOperationAndEndsTheRun) {
+    write_areas({"General"});
+    keys_seen.clear();
+    menu_items[6].operation = key_reading_operation;
+    headless_push_keys(choose(7) + std::vector<uint16_t>{key::x});
+    headless_push_too_small(true);
+    headless_push_keys({key::down, key::esc, key::enter, key::enter});
+    EXPECT_EQ(run_main_loop(), run_end::left_menu);
+    ASSERT_EQ(op_calls.size(), 1u);
+    EXPECT_EQ(op_calls[0].item, 7);
+    EXPECT_EQ(keys_seen, (std::vector<uint16_t>{key::x, key::esc})) << "x, then the Esc that backs out";
+    EXPECT_EQ(headless_keys_left(), 2u) << "the menu did not read on after the end was asked";
+    EXPECT_EQ(open_windows(), 0);
+}
+
 TEST_F(MainMenuTest, EveryPassReadsDirsDatAfresh) {
     write_areas({"General", "Games", "Utilities"});
     EXPECT_EQ(run(choose(5) + std::vector<uint16_t>{key::down, key::enter, key::enter, key::esc}),
@@ -166,6 +205,18 @@ TEST_F(MainMenuTest, ItemsWithoutAnOperationReturnToTheMenu) {
               run_end::left_menu);
     ASSERT_EQ(op_calls.size(), 1u);
     EXPECT_EQ(op_calls[0].item, 6);
+}
+
+// A Ctrl letter is no key of the menu: Ctrl-C and Ctrl-\ neither end the run
+// nor move the bar.
+TEST_F(MainMenuTest, CtrlCAndCtrlBackslashDoNothing) {
+    write_areas({"General"});
+    const std::vector<uint16_t> ctrl = {key::ctrl_c, key::ctrl_backslash};
+    EXPECT_EQ(run(ctrl + choose(2) + ctrl + std::vector<uint16_t>{key::enter} + ctrl + std::vector<uint16_t>{key::esc}),
+              run_end::left_menu);
+    ASSERT_EQ(op_calls.size(), 2u);
+    EXPECT_EQ(op_calls[0].item, 2);
+    EXPECT_EQ(op_calls[1].item, 2) << "the bar did not move";
 }
 
 TEST_F(MainMenuTest, EmptyDirsDatGivesAWorkingMenuWithNoAreas) {
@@ -255,7 +306,8 @@ TEST_P(MemoryCheck, OnlyMoreThan200000BytesPass) {
 INSTANTIATE_TEST_SUITE_P(Cases, MemoryCheck,
                          ::testing::Values(memory_case{200000, false}, memory_case{200001, true},
                                            memory_case{0, false}, memory_case{199999, false},
-                                           memory_case{8000000000ull, true}));
+                                           memory_case{8000000000ull, true}),
+                         [](const auto &info) { return std::to_string(info.param.free_bytes) + "_bytes_free"; });
 
 TEST(InteractiveMain, MissingConfigDatEndsWithItsMessageAndStatusOne) {
     temp_bbs bbs;

@@ -2,6 +2,7 @@
 #include "dialog_fixture.h"
 
 #include "app/dialogs/message_box.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/dialogs/pick_list.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {
@@ -151,6 +152,7 @@ const std::vector<nav_case> nav_cases = {
     {"tagging_keys_do_nothing_without_tagging", 11, 1, 2, {key::space, key::T, key::U}, 1},
     {"ctrl_and_alt_letters_are_other_words", 11, 1, 2,
      {key::ctrl(key::q), key::alt(key::q), key::ctrl(key::d), key::alt(key::d)}, 1},
+    {"ctrl_c_and_ctrl_backslash_do_nothing", 11, 1, 2, {key::ctrl_c, key::ctrl_backslash, key::ctrl_c}, 1},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, PickListNavigation, ::testing::ValuesIn(nav_cases),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -3,6 +3,7 @@
 #include "dialog_fixture.h"
 
 #include "app/dialogs/read_line.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {
@@ -78,6 +79,9 @@ const std::vector<line_case> line_cases = {
     {"control_characters_are_ignored", 12, 0,
      text("a") + std::vector<uint16_t>{key::tab, key::ctrl(key::a), key::ctrl_enter, 0x0300} + text("b\n"),
      read_line_entered, "ab", "ab"},
+    {"ctrl_c_and_ctrl_backslash_are_ignored", 12, 0,
+     text("a") + std::vector<uint16_t>{key::ctrl_c, key::ctrl_backslash} + text("b\n"), read_line_entered, "ab",
+     "ab"},
     {"pc_characters_are_taken", 12, 0, text("\x82t\x82\n"), read_line_entered, "\x82t\x82",
      "\x82t\x82"},
 };

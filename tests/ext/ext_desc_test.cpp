@@ -1,7 +1,9 @@
 // Finding, appending, deleting and moving extended descriptions on disk.
 #include "app/bbsdata/ext_desc.h"
+#include "platform/write_gate.h"
 #include "tests/fileops/bbs_fixture.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace fixture;
@@ -103,6 +105,21 @@ TEST_F(ExtDesc, MoveThatCannotWriteTheTargetKeepsTheSourceEntry) {
     EXPECT_EQ(s.file, std::string(bbs.config.datadir()) + "DST.EXT");
     EXPECT_FALSE(copied);
     EXPECT_EQ(read_file(src()), eb);
+}
+
+TEST_F(ExtDesc, MoveFromASourceThatCannotBeReadKeepsItsEntry) {
+    bytes eb = ext_entry_bytes(B, "precious"), ec = ext_entry_bytes(C, "c");
+    write_file(src(), eb);
+    write_file(dst(), ec);
+    pf_gate_fail_at(1, EIO, pf_fault_repeat::once);  // the source's opening; the rest would succeed
+    bool copied = true;
+    write_status s = ext_move(bbs.config, B, bbs.areas.data(), 0, 1, &copied);
+    pf_gate_reset();
+    EXPECT_EQ(s.code, write_status::failed);
+    EXPECT_EQ(s.file, std::string(bbs.config.datadir()) + "SRC.EXT");
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(read_file(src()), eb);
+    EXPECT_EQ(read_file(dst()), ec);
 }
 
 TEST_F(ExtDesc, FailedWritesKeepTheOldFileAndNameIt) {

@@ -3,6 +3,7 @@
 #include "app/bbsdata/dir_image.h"
 #include "app/fileops/change_info.h"
 #include "tests/fileops/ops_fixture.h"
+#include "window/device/headless.h"
 
 using namespace fixture;
 

@@ -4,6 +4,7 @@
 #include "app/fileops/upload.h"
 #include "platform/system.h"
 #include "tests/fileops/ops_fixture.h"
+#include "window/device/headless.h"
 
 using namespace fixture;
 

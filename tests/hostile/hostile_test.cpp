@@ -13,6 +13,7 @@
 #include "app/frame/interactive.h"
 #include "app/frame/main_menu.h"
 #include "tests/dialogs/dialog_fixture.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "tests/reports_menu/menu_fixture.h"
 
 #include "app/reports/master_list_menu.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {

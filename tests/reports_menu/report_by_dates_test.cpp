@@ -2,6 +2,7 @@
 #include "tests/reports_menu/menu_fixture.h"
 
 #include "app/reports/report_by_dates.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 #include <map>

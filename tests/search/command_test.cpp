@@ -8,6 +8,7 @@
 #include "app/fileops/command_template.h"
 #include "app/fileops/host_names.h"
 #include "platform/child.h"
+#include "tests/support/case_name.h"
 #include "tools/samplebbs/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -48,25 +49,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The arguments that a hostile name gives a real shell: exactly one, equal to
 // the name, and nothing else runs.
-class HostileName : public ::testing::TestWithParam<const char *> {};
+struct hostile_case {
+    const char *name;
+    const char *text;
+};
+
+class HostileName : public ::testing::TestWithParam<hostile_case> {};
 
 TEST_P(HostileName, ArrivesAsOneWordAndRunsNothing) {
     scratch_dir dir;
     cwd_guard here(dir.path());
     dir.write("args.sh", "printf '%s\\n' \"$#\" \"$@\" > args.out\n");
     std::string command;
-    expand_command(command, "sh args.sh %1", GetParam());
+    expand_command(command, "sh args.sh %1", GetParam().text);
     ASSERT_EQ(pf_run_command(command), 0) << command;
-    EXPECT_EQ(read_whole_file(dir / "args.out"), std::string("1\n") + GetParam() + "\n") << command;
+    EXPECT_EQ(read_whole_file(dir / "args.out"), std::string("1\n") + GetParam().text + "\n") << command;
     EXPECT_FALSE(fs::exists(dir / "pwned")) << command;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileName,
-                         ::testing::Values("x;touch pwned", "$(touch pwned)", "`touch pwned`", "a'b;touch pwned;'",
-                                           "x|touch pwned", "x&&touch pwned", "x > pwned", "a b  c", "*", "-n",
-                                           "\"; touch pwned; \"", "x\ntouch pwned", "\\'$HOME"));
+                         ::testing::Values(hostile_case{"semicolon", "x;touch pwned"},
+                                           hostile_case{"dollar_parenthesis", "$(touch pwned)"},
+                                           hostile_case{"backquotes", "`touch pwned`"},
+                                           hostile_case{"single_quote_and_semicolons", "a'b;touch pwned;'"},
+                                           hostile_case{"pipe", "x|touch pwned"},
+                                           hostile_case{"and_and", "x&&touch pwned"},
+                                           hostile_case{"redirection", "x > pwned"},
+                                           hostile_case{"blanks", "a b  c"},
+                                           hostile_case{"star", "*"},
+                                           hostile_case{"leading_dash", "-n"},
+                                           hostile_case{"double_quotes_and_semicolons", "\"; touch pwned; \""},
+                                           hostile_case{"line_end", "x\ntouch pwned"},
+                                           hostile_case{"backslash_quote_variable", "\\'$HOME"}),
+                         by_case_name());
 
 struct name_case {
+    const char *name;
     const char *path;
     const char *plain;
 };
@@ -76,13 +94,19 @@ class FileNameOf : public ::testing::TestWithParam<name_case> {};
 TEST_P(FileNameOf, PlainLowerCaseNameWithoutBlanks) { EXPECT_EQ(file_name_of(GetParam().path), GetParam().plain); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileNameOf,
-                         ::testing::Values(name_case{"TEST    .ZIP", "test.zip"}, name_case{"README  .   ", "readme."},
-                                           name_case{"C:\\FILES\\TEST    .ZIP", "test.zip"},
-                                           name_case{"C:TEST.ZIP", "test.zip"}, name_case{"dir/sub/A B.TXT", "ab.txt"},
-                                           name_case{"Mixed.Zip", "mixed.zip"}, name_case{"\x8E\x42.ZIP", "\x8E" "b.zip"},
-                                           name_case{"C:\\FILES\\", ""}, name_case{"", ""}));
+                         ::testing::Values(name_case{"padded", "TEST    .ZIP", "test.zip"},
+                                           name_case{"blank_extension", "README  .   ", "readme."},
+                                           name_case{"dos_path", "C:\\FILES\\TEST    .ZIP", "test.zip"},
+                                           name_case{"drive_without_separator", "C:TEST.ZIP", "test.zip"},
+                                           name_case{"host_path_with_blank", "dir/sub/A B.TXT", "ab.txt"},
+                                           name_case{"mixed_case", "Mixed.Zip", "mixed.zip"},
+                                           name_case{"cp437_letter", "\x8E\x42.ZIP", "\x8E" "b.zip"},
+                                           name_case{"directory_only", "C:\\FILES\\", ""},
+                                           name_case{"empty", "", ""}),
+                         by_case_name());
 
 struct serve_case {
+    const char *name;
     const char *stored;
     const char *configured;
     bool has_extension;
@@ -103,15 +127,16 @@ TEST_P(ArchiverServes, ExtensionAfterTheLastDotWithoutRegardToCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArchiverServes,
-                         ::testing::Values(serve_case{"TEST    .ZIP", "zip", true, true},
-                                           serve_case{"TEST    .ZIP", "ZIP", true, true},
-                                           serve_case{"TEST    .ZIP", "ARC", true, false},
+                         ::testing::Values(serve_case{"lower_case_entry", "TEST    .ZIP", "zip", true, true},
+                                           serve_case{"same_case", "TEST    .ZIP", "ZIP", true, true},
+                                           serve_case{"other_archiver", "TEST    .ZIP", "ARC", true, false},
                                            // A two-letter extension keeps its trailing blank.
-                                           serve_case{"DOC     .TX ", "TX", true, false},
-                                           serve_case{"DOC     .TX ", "tx ", true, true},
-                                           serve_case{"README  .   ", "ZIP", true, false},
-                                           serve_case{"A.B.ARC", "arc", true, true},
-                                           serve_case{"NODOT", "ZIP", false, false}));
+                                           serve_case{"two_letters_without_blank", "DOC     .TX ", "TX", true, false},
+                                           serve_case{"two_letters_with_blank", "DOC     .TX ", "tx ", true, true},
+                                           serve_case{"blank_extension", "README  .   ", "ZIP", true, false},
+                                           serve_case{"after_the_last_dot", "A.B.ARC", "arc", true, true},
+                                           serve_case{"no_dot", "NODOT", "ZIP", false, false}),
+                         by_case_name());
 
 struct cd_case {
     const char *name;

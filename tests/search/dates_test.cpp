@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/fileops/new_files.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       date_case{"13/01/90", std::nullopt}, date_case{"00/10/90", std::nullopt},
                       date_case{"01/00/90", std::nullopt}, date_case{"01/32/90", std::nullopt},
                       date_case{"1/1/90", std::nullopt}, date_case{"01/01/1990", std::nullopt},
-                      date_case{"", std::nullopt}, date_case{"ab/cd/ef", std::nullopt}));
+                      date_case{"", std::nullopt}, date_case{"ab/cd/ef", std::nullopt}),
+    [](const auto &info) { return "typed_" + case_name(info.param.text); });
 
 TEST(DateText, TwoDigitsEachWithLeadingZeros) {
     EXPECT_EQ(date_text(ymd(2024, 3, 5)), "03/05/24");

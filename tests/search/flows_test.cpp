@@ -17,6 +17,7 @@
 #include "app/fileops/search.h"
 #include "app/fileops/shell.h"
 #include "app/fileops/virus_scan.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace fs = std::filesystem;
@@ -442,7 +443,7 @@ TEST_F(FlowTest, ShellRunsWithPromptsAndTheScreenAndDirectoryComeBack) {
     EXPECT_EQ(stream_text(out), "Type EXIT<- to Return to Ambrel\n");
     std::fclose(out);
     EXPECT_EQ(read_whole_file(bbs->dir / "shell.log"),
-              script + "|[AMBREL] $p$g|[AMBREL] " + cwd.string() + ">|" + cwd.string() + "\n");
+              script + "|[AMBREL] $p$g|[AMBREL] $PWD>|" + cwd.string() + "\n");
     EXPECT_EQ(screen_copy(), screen);
     EXPECT_EQ(fs::current_path(), cwd);
     EXPECT_EQ(v_state.cursor_enabled, 0);

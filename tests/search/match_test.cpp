@@ -3,6 +3,7 @@
 
 #include "app/bbsdata/names.h"
 #include "app/fileops/search.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -27,7 +28,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DescriptionMatch,
                                            text_case{"Terminal program", "term prog", false},
                                            text_case{"Terminal program", "l pro", true},
                                            text_case{"", "a", false},
-                                           text_case{"100% sure", "0% S", true}));
+                                           text_case{"100% sure", "0% S", true}),
+                         [](const auto &info) {
+                             const text_case &c = info.param;
+                             return case_name(std::string(c.text) + (c.matches ? " in " : " not in ") + (*c.description ? c.description : "empty"));
+                         });
 
 struct mask_case {
     const char *stored;
@@ -59,6 +64,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MaskMatch,
                                            // A "?" in the stored name matches too.
                                            mask_case{"FILE?   .ZIP", "FILEX.ZIP", true},
                                            // Names not in padded form are compared as they are.
-                                           mask_case{"ABC.DOC", "ABC.DOC", false}));
+                                           mask_case{"ABC.DOC", "ABC.DOC", false}),
+                         [](const auto &info) {
+                             const mask_case &c = info.param;
+                             std::string mask;
+                             for (const char *m = c.typed_mask; *m; ++m)
+                                 mask += *m == '*' ? std::string(" star ") : *m == '?' ? std::string(" qmark ") : std::string(1, *m);
+                             return case_name(std::string(c.stored) + (c.matches ? " in " : " not in ") + mask);
+                         });
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/fileops/viewer.h"
+#include "window/device/headless.h"
+#include "tests/support/case_name.h"
 #include "window/device/key_words.h"
 
 namespace {
@@ -59,7 +61,8 @@ TEST_P(ViewerKinds, WindowOfTheKind) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ViewerKinds,
                          ::testing::Values(kind_case{1, 1, 1, 10, 78, " List Archive Contents / ESC To Exit "},
                                            kind_case{2, 1, 13, 11, 78, " 300 Line Limit: Keys To View / ESC To Abort"},
-                                           kind_case{3, 2, 8, 10, 76, " Search For New Files / ESC To Exit "}));
+                                           kind_case{3, 2, 8, 10, 76, " Search For New Files / ESC To Exit "}),
+                         [](const auto &info) { return case_name(info.param.title); });
 
 TEST_F(ViewerTest, KeepsTheLastThreeHundredLines) {
     temp_stream s = numbered_lines(350);

@@ -3,6 +3,7 @@
 #include "tests/sort/sort_fixture.h"
 
 #include "app/fileops/sort_areas.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 

@@ -2,6 +2,8 @@
 // and exhausted memory.
 #include "heap_fixture.h"
 #include "screen_fixture.h"
+#include "window/device/headless.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ TEST_P(CreateTest, BringsArgumentsIntoRangeAndFits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CreateTest, ::testing::ValuesIn(create_cases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         [](const auto &info) { return case_name(info.param.what); });
 
 // The named form makes the window the positional form makes from the same
 // values, field by field; left out, a field is the positional form's 1, a

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "window/device/key_words.h"
+#include "window/device/headless.h"
 #include "window/window.h"
 
 // Character and attribute the desktop shows before any window is opened.

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "screen_fixture.h"
+#include "window/device/headless.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -98,7 +100,8 @@ TEST_P(TabTest, TabMovesToTheNextMultipleOfTen) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, TabTest,
                          ::testing::Values(tab_case{1, 10}, tab_case{10, 20}, tab_case{15, 20},
-                                           tab_case{9, 10}, tab_case{39, 40}));
+                                           tab_case{9, 10}, tab_case{39, 40}),
+                         [](const auto &info) { return "from_column_" + std::to_string(info.param.from); });
 
 TEST_F(TextTest, TabPastTheLastColumnWraps) {
     vs_locatecur(w, 0, 5, 1);
@@ -300,6 +303,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocateTest,
                          ::testing::Values(locate_case{1, 1, true}, locate_case{10, 3, true},
                                            locate_case{0, 1, false}, locate_case{11, 1, false},
                                            locate_case{1, -1, false}, locate_case{1, 4, false},
-                                           locate_case{-32768, 2, false}));
+                                           locate_case{-32768, 2, false}),
+                         [](const auto &info) {
+                             return "column_" + number_name(info.param.col) + "_row_" + number_name(info.param.row);
+                         });
 
 }  // namespace

@@ -138,8 +138,8 @@ void build(demo &d) {
 }  // namespace
 
 int main() {
-    if (!dev_open_terminal()) {
-        std::fprintf(stderr, "windemo: standard input and output must be a terminal\n");
+    if (dev_open_terminal() != dev_open_result::opened) {
+        std::fprintf(stderr, "windemo: the terminal cannot be used\n");
         return 1;
     }
     wn_border_attr_active = 0x1F;

@@ -14,6 +14,7 @@ constexpr uint16_t tab = 0x0F09;
 constexpr uint16_t shift_tab = 0x0F00;
 constexpr uint16_t space = 0x3920;
 constexpr uint16_t ctrl_c = 0x2E03;
+constexpr uint16_t ctrl_backslash = 0x2B1C;
 constexpr uint16_t f1 = 0x3B00, f2 = 0x3C00, f3 = 0x3D00, f4 = 0x3E00, f5 = 0x3F00;
 constexpr uint16_t f6 = 0x4000, f7 = 0x4100, f8 = 0x4200, f9 = 0x4300, f10 = 0x4400;
 constexpr uint16_t f11 = 0x8500;

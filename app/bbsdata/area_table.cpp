@@ -1,4 +1,4 @@
-#include "app/areas/area_table.h"
+#include "app/bbsdata/area_table.h"
 
 namespace {
 constexpr std::size_t rs = directory_record::image_size;

@@ -1,31 +1,26 @@
 // Copying a download file into another area's directory without a moment
 // at which a half-written file stands under its name.
+#include "app/bbsdata/download_files.h"
+
 #include "app/bbsdata/bbs_files.h"
-#include "app/fileops/move.h"
 #include "platform/file.h"
-#include "platform/path.h"
 #include "platform/safe_replace.h"
 
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 constexpr std::size_t block_size = 1 << 16;
-
-bool same_host_file(const std::string &a, const std::string &b) {
-    auto ha = pf_resolve_path(a), hb = pf_resolve_path(b);
-    if (!ha || !hb) return false;
-    struct stat sa, sb;
-    return ::stat(ha->c_str(), &sa) == 0 && ::stat(hb->c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
 }  // namespace
 
-copy_outcome copy_file_to_area(const directory_record *areas, int16_t source, int16_t target, std::string_view name) {
-    const std::string from = std::string(areas[source].path()) + std::string(name);
-    const std::string to = std::string(areas[target].path()) + std::string(name);
+std::string download_path(const directory_record &area, std::string_view name) {
+    return std::string(area.path()) + std::string(name);
+}
+
+copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name) {
+    const std::string from = download_path(source, name);
+    const std::string to = download_path(target, name);
     if (!file_exists(from)) return copy_outcome::source_missing;
-    if (same_host_file(from, to)) return copy_outcome::same_file;
+    if (pf_same_file(from, to)) return copy_outcome::same_file;
 
     pf_file in = pf_open(from, pf_mode::read_only);
     if (!in) return copy_outcome::failed;

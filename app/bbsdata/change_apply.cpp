@@ -1,0 +1,347 @@
+#include "app/bbsdata/change_apply.h"
+
+#include "app/bbsdata/area_table.h"
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/dir_image.h"
+#include "app/bbsdata/dir_read.h"
+#include "app/bbsdata/download_files.h"
+#include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/sort_records.h"
+#include "app/bbsdata/whole_file.h"
+#include "platform/file.h"
+#include "platform/safe_replace.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+constexpr std::size_t area_size = directory_record::image_size;
+
+// One affected BBS file: as read, then as each phase leaves it.
+struct bbs_file {
+    std::string path;
+    step_result::code_t loaded = step_result::done;  // done, missing or unreadable
+    dir_image image;  // the file's bytes (for a .dir file, its records)
+    // dirs.dat: the area records its first bytes hold now.
+    std::vector<directory_record> table;
+};
+
+bool is_record_step(step_kind k) {
+    return k == step_kind::insert_record || k == step_kind::remove_record || k == step_kind::rewrite_record ||
+           k == step_kind::sort_records;
+}
+bool is_ext_step(step_kind k) {
+    return k == step_kind::put_ext || k == step_kind::remove_ext || k == step_kind::copy_ext;
+}
+bool is_area_step(step_kind k) { return k == step_kind::insert_area || k == step_kind::remove_area; }
+bool is_download_step(step_kind k) { return k == step_kind::copy_download || k == step_kind::delete_download; }
+
+enum class file_type { dir, ext, dirs_dat };
+
+// Reads a file as its writer opens it (for reading and writing). A missing
+// .EXT file is an empty one, which the first write creates; a missing .dir
+// file or dirs.dat cannot be changed, nor a .dir file longer than is read
+// whole (its tail would be lost).
+bbs_file load(const std::string &path, file_type type) {
+    bbs_file f;
+    f.path = path;
+    pf_file handle = pf_open(path, pf_mode::read_write);
+    if (!handle) {
+        if (pf_is_regular_file(path))
+            f.loaded = step_result::unreadable;
+        else if (type != file_type::ext)
+            f.loaded = step_result::missing;
+        return f;
+    }
+    const bool read = type == file_type::dir ? read_dir_image(handle, f.image.bytes) == dir_image_read::whole
+                                             : read_whole_file(handle, f.image.bytes);
+    if (!read) f.loaded = step_result::unreadable;
+    return f;
+}
+
+bool table_holds(const std::vector<unsigned char> &bytes, const std::vector<directory_record> &table) {
+    if (bytes.size() < table.size() * area_size) return false;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (std::memcmp(bytes.data() + i * area_size, table[i].bytes.data(), area_size) != 0) return false;
+    return true;
+}
+
+class applier {
+public:
+    applier(const config_record &config, const change_plan &plan) : config_(config), plan_(plan) {
+        result_.steps.resize(plan.steps.size());
+        made_copy_.assign(plan.steps.size(), false);
+    }
+
+    plan_result run() {
+        if (plan_.empty()) return result_;
+        load_all();
+        check_all();
+        std::set<int> phases;
+        for (const plan_step &s : plan_.steps) phases.insert(s.phase);
+        for (int phase : phases) run_phase(phase);
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i)
+            if (!settled_[i]) result_.steps[i].code = step_result::skipped;
+        return result_;
+    }
+
+private:
+    const config_record &config_;
+    const change_plan &plan_;
+    plan_result result_;
+    std::map<std::string, bbs_file> files_;
+    std::set<int> failed_items_;
+    std::vector<bool> made_copy_;
+    std::vector<bool> settled_ = std::vector<bool>(plan_.steps.size(), false);
+
+    const directory_record &area(int i) const { return plan_.areas.at(static_cast<std::size_t>(i)); }
+
+    // The file a step writes ("" for download files).
+    std::string written_file(const plan_step &s) const {
+        if (is_record_step(s.kind)) return area_dir_path(config_, area(s.area));
+        if (s.kind == step_kind::copy_ext) return area_ext_path(config_, area(s.target));
+        if (is_ext_step(s.kind)) return area_ext_path(config_, area(s.area));
+        if (is_area_step(s.kind)) return dirs_dat_path(config_);
+        return "";
+    }
+
+    bbs_file &file(const std::string &path) { return files_.at(path); }
+
+    void ensure_loaded(const std::string &path, file_type type) {
+        if (files_.count(path)) return;
+        bbs_file f = load(path, type);
+        if (type == file_type::dirs_dat) f.table = plan_.areas;
+        files_.emplace(path, std::move(f));
+    }
+
+    void load_all() {
+        for (const plan_step &s : plan_.steps) {
+            if (is_download_step(s.kind)) continue;
+            const file_type type = is_ext_step(s.kind)    ? file_type::ext
+                                   : is_area_step(s.kind) ? file_type::dirs_dat
+                                                          : file_type::dir;
+            ensure_loaded(written_file(s), type);
+            if (s.kind == step_kind::copy_ext) ensure_loaded(area_ext_path(config_, area(s.area)), file_type::ext);
+        }
+    }
+
+    bool item_live(int item) const { return !failed_items_.count(item); }
+
+    void settle(std::size_t i, step_result::code_t code, std::string path) {
+        result_.steps[i] = {code, std::move(path)};
+        settled_[i] = true;
+        const plan_step &s = plan_.steps[i];
+        if (result_.steps[i].failure() && s.stops_item) {
+            failed_items_.insert(s.item);
+            if (s.undoes_item) undo(s.item);
+        }
+    }
+
+    // Whether an area step finds dirs.dat's first records still the table,
+    // and the area it removes still at its place.
+    static bool area_holds(const plan_step &s, const std::vector<unsigned char> &bytes,
+                           const std::vector<directory_record> &table) {
+        if (!table_holds(bytes, table)) return false;
+        const int n = static_cast<int>(table.size());
+        if (s.kind == step_kind::insert_area) return s.position >= 0 && s.position <= n;
+        return s.position >= 0 && s.position < n && table[static_cast<std::size_t>(s.position)].bytes == s.area_record.bytes;
+    }
+
+    // Whether a step finds what it works on in the file as it is now.
+    step_result::code_t check(const plan_step &s, const bbs_file &f) const {
+        if (f.loaded != step_result::done) return f.loaded;
+        if (s.kind == step_kind::remove_record || s.kind == step_kind::rewrite_record)
+            return find_record(f.image, s.identity) ? step_result::done : step_result::changed;
+        if (is_area_step(s.kind)) return area_holds(s, f.image.bytes, f.table) ? step_result::done : step_result::changed;
+        return step_result::done;
+    }
+
+    // Before anything is written: every step against the files as read.
+    void check_all() {
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+            const plan_step &s = plan_.steps[i];
+            if (is_download_step(s.kind) || !item_live(s.item)) continue;
+            const std::string path = written_file(s);
+            step_result::code_t code = check(s, file(path));
+            std::string named = path;
+            if (code == step_result::done && s.kind == step_kind::copy_ext) {
+                const bbs_file &source = file(area_ext_path(config_, area(s.area)));
+                if (source.loaded != step_result::done) {
+                    code = source.loaded;
+                    named = source.path;
+                }
+            }
+            if (code != step_result::done) settle(i, code, named);
+        }
+    }
+
+    // Applies a step to a new image; false when it no longer finds its record or area.
+    bool apply_to(const plan_step &s, bbs_file &working, std::vector<directory_record> &table) {
+        dir_image &image = working.image;
+        std::vector<unsigned char> &b = image.bytes;
+        switch (s.kind) {
+        case step_kind::insert_record:
+            b = image_with_front_record(image, s.record);
+            return true;
+        case step_kind::remove_record:
+        case step_kind::rewrite_record: {
+            const std::uint32_t d = find_record(image, s.identity);
+            if (!d) return false;
+            b = s.kind == step_kind::remove_record ? image_without_record(image, d) : image_with_record(image, d, s.record);
+            return true;
+        }
+        case step_kind::sort_records:
+            sort_dir_image(b, s.order);
+            return true;
+        case step_kind::put_ext:
+            b = ext_image_without(b, s.name);
+            ext_append_entry(b, s.name, s.text.data(), static_cast<std::uint16_t>(s.text.size()));
+            return true;
+        case step_kind::remove_ext:
+            b = ext_image_without(b, s.name);
+            return true;
+        case step_kind::copy_ext:
+            if (auto text = ext_first_text(file(area_ext_path(config_, area(s.area))).image.bytes, s.name))
+                ext_append_entry(b, s.name, text->data(), static_cast<std::uint16_t>(text->size()));
+            return true;
+        case step_kind::insert_area:
+        case step_kind::remove_area: {
+            if (!area_holds(s, b, table)) return false;
+            const int n = static_cast<int>(table.size());
+            if (s.kind == step_kind::insert_area) {
+                b = dirs_with_area(b, table.data(), n, s.position, s.area_record);
+                table.insert(table.begin() + s.position, s.area_record);
+            } else {
+                b = dirs_without_area(b, table.data(), n, s.position);
+                table.erase(table.begin() + s.position);
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // The steps of a phase on one file, carried out with one replacement.
+    void run_file(int phase, const std::string &path) {
+        bbs_file &f = file(path);
+        for (;;) {
+            bbs_file working = f;
+            std::vector<directory_record> table = f.table;
+            std::vector<std::size_t> steps;
+            bool retry = false;
+            for (std::size_t i = 0; i < plan_.steps.size() && !retry; ++i) {
+                const plan_step &s = plan_.steps[i];
+                if (s.phase != phase || settled_[i] || is_download_step(s.kind) || written_file(s) != path) continue;
+                if (!item_live(s.item)) continue;
+                if (!apply_to(s, working, table)) {
+                    settle(i, step_result::changed, path);
+                    retry = s.stops_item;  // build again without the failed item
+                    continue;
+                }
+                steps.push_back(i);
+            }
+            if (retry) continue;
+            if (steps.empty()) return;
+            if (working.image.bytes != f.image.bytes &&
+                !pf_replace_file(path, working.image.bytes.data(), working.image.bytes.size())) {
+                for (std::size_t i : steps) settle(i, step_result::failed, path);
+                return;
+            }
+            f.image.bytes = std::move(working.image.bytes);
+            f.table = std::move(table);
+            for (std::size_t i : steps) {
+                const plan_step &s = plan_.steps[i];
+                const bool found = s.kind != step_kind::copy_ext ||
+                                   ext_first_text(file(area_ext_path(config_, area(s.area))).image.bytes, s.name);
+                settle(i, found ? step_result::done : step_result::not_needed, path);
+            }
+            return;
+        }
+    }
+
+    bool item_copied(int item) const {
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i)
+            if (plan_.steps[i].item == item && plan_.steps[i].kind == step_kind::copy_download && made_copy_[i]) return true;
+        return false;
+    }
+
+    void run_download(std::size_t i) {
+        const plan_step &s = plan_.steps[i];
+        const std::string from = download_path(area(s.area), s.name);
+        if (s.kind == step_kind::copy_download) {
+            switch (copy_download(area(s.area), area(s.target), s.name)) {
+            case copy_outcome::copied:
+                made_copy_[i] = true;
+                settle(i, step_result::done, from);
+                break;
+            case copy_outcome::source_missing:
+            case copy_outcome::same_file:
+                settle(i, step_result::not_needed, from);
+                break;
+            case copy_outcome::failed:
+                settle(i, step_result::failed, from);
+                break;
+            }
+            return;
+        }
+        if ((s.after_copy && !item_copied(s.item)) || !file_exists(from)) {
+            settle(i, step_result::not_needed, from);
+            return;
+        }
+        settle(i, pf_delete(from) ? step_result::done : step_result::failed, from);
+    }
+
+    void run_phase(int phase) {
+        std::set<std::string> done_files;
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+            const plan_step &s = plan_.steps[i];
+            if (s.phase != phase || settled_[i] || !item_live(s.item)) continue;
+            if (is_download_step(s.kind)) {
+                run_download(i);
+                continue;
+            }
+            const std::string path = written_file(s);
+            if (done_files.insert(path).second) run_file(phase, path);
+        }
+    }
+
+    // Takes back the copies and insertions the item has made, latest first.
+    void undo(int item) {
+        for (std::size_t k = plan_.steps.size(); k-- > 0;) {
+            const plan_step &s = plan_.steps[k];
+            if (s.item != item || !settled_[k] || result_.steps[k].code != step_result::done) continue;
+            if (s.kind == step_kind::copy_download && made_copy_[k]) {
+                const std::string copy = download_path(area(s.target), s.name);
+                const bool removed = pf_delete(copy);
+                made_copy_[k] = false;
+                result_.undone.push_back({static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy}});
+            } else if (s.kind == step_kind::insert_record) {
+                const std::string path = written_file(s);
+                bbs_file &f = file(path);
+                const std::uint32_t d = find_record(f.image, identity_of(s.record, 1));
+                step_result::code_t code = step_result::changed;
+                if (d) {
+                    std::vector<unsigned char> without = image_without_record(f.image, d);
+                    code = pf_replace_file(path, without.data(), without.size()) ? step_result::done : step_result::failed;
+                    if (code == step_result::done) f.image.bytes = std::move(without);
+                }
+                result_.undone.push_back({static_cast<int>(k), {code, path}});
+            }
+        }
+    }
+};
+
+}  // namespace
+
+bool plan_result::item_ok(const change_plan &plan, int item) const {
+    for (std::size_t i = 0; i < plan.steps.size() && i < steps.size(); ++i)
+        if (plan.steps[i].item == item && steps[i].failure()) return false;
+    return true;
+}
+
+plan_result apply_plan(const config_record &config, const change_plan &plan) { return applier(config, plan).run(); }

@@ -1,0 +1,25 @@
+// The files in the areas' download directories: copying one into another
+// area's directory without a moment at which a half-written file stands
+// under its name, and deleting one.
+#pragma once
+
+#include "app/bbsdata/records.h"
+
+#include <string>
+#include <string_view>
+
+enum class copy_outcome {
+    copied,          // the target directory now holds a whole copy
+    source_missing,  // no file to copy
+    same_file,       // both areas' paths reach the same file: nothing to copy
+    failed,          // nothing copied; the target directory is as it was
+};
+
+// The BBS path of a download file: the area's path followed by the name.
+std::string download_path(const directory_record &area, std::string_view name);
+
+// Copies the file `name` (as the record stores it) from the source area's
+// download directory into the target's: written beside under a temporary
+// name, its length checked, then renamed into place (replacing a file of
+// that name). The source file is not touched.
+copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name);
