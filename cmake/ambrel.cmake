@@ -19,7 +19,9 @@ function(ambrel_library name)
 endfunction()
 
 # ambrel_gtest(NAME LIBS...): one GoogleTest executable from every *_test.cpp
-# in the current directory, registered with CTest.
+# in the current directory, registered with CTest. Parameterised cases are
+# registered under the names their tables give them, without their values
+# (a value shown as bytes holds pointers and differs between builds).
 function(ambrel_gtest name)
   find_package(GTest REQUIRED)
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -29,7 +31,7 @@ function(ambrel_gtest name)
     AMBREL_BINARY_DIR="${PROJECT_BINARY_DIR}"
     AMBREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
 # ambrel_add_subdirs(): adds every subdirectory of the current one that has a

@@ -8,6 +8,7 @@
 
 #include "app/fileops/new_files.h"
 #include "app/reports/report_prompts.h"
+#include "window/device/headless.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_listing.h"
 #include "app/dialogs/pick_list.h"
+#include "window/device/headless.h"
 
 AMBREL_FUZZ_TARGET(file_listing) {
     fuzz_drive_c();

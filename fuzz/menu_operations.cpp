@@ -25,6 +25,7 @@
 #include "app/fileops/new_files.h"
 #include "app/fileops/search.h"
 #include "app/frame/operations.h"
+#include "window/device/headless.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ AMBREL_FUZZ_TARGET(menu_operations) {
     {
         fuzz_cwd_guard here(root);
         loaded.resize(64);
-        run_menu_item(item, int16_t(count), loaded.data());
+        run_menu_item(item, loaded.data(), int16_t(count));
     }
     hotkeys = pick_list_hotkeys{};
     FUZZ_CHECK(fuzz_windows_in_table() == 0);

@@ -12,6 +12,7 @@
 
 #include "app/bbsdata/records.h"
 #include "app/dialogs/pick_list.h"
+#include "window/device/headless.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/dialogs/read_line.h"
+#include "window/device/headless.h"
 
 AMBREL_FUZZ_TARGET(read_line) {
     fuzz_input in(data, size);

@@ -21,6 +21,7 @@
 #include "app/reports/report_by_dates.h"
 #include "platform/file.h"
 #include "platform/text_writer.h"
+#include "window/device/headless.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ AMBREL_FUZZ_TARGET(reports) {
     headless_push_text(std::to_string(level) + "\nDATES.TXT\n");
     {
         fuzz_cwd_guard here(root);
-        report_by_dates(1, table.data());
+        report_by_dates(table.data(), 1);
     }
     FUZZ_CHECK(fuzz_windows_in_table() == 0);
     FUZZ_CHECK(fuzz_read_file(root + "FUZZED.dir") == dir);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/fileops/viewer.h"
+#include "window/device/headless.h"
 
 AMBREL_FUZZ_TARGET(viewer) {
     fuzz_input in(data, size);

@@ -1,6 +1,5 @@
 #include "platform/child.h"
 
-#include "platform/temp_files.h"
 #include "platform/write_gate.h"
 
 #include <cerrno>
@@ -9,9 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,13 +33,13 @@ constexpr int reset_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGT
     if (stdout_fd >= 0 && stdout_fd != STDOUT_FILENO) {
         if (dup2(stdout_fd, STDOUT_FILENO) < 0) {
             int e = errno;
-            (void)!write(report_fd, &e, sizeof e);
+            (void)!write(report_fd, &e, sizeof e);  // not-a-disk-change: the exec report pipe
             _exit(127);
         }
     }
     execvp(program, argv);
     int e = errno;
-    (void)!write(report_fd, &e, sizeof e);
+    (void)!write(report_fd, &e, sizeof e);  // not-a-disk-change: the exec report pipe
     _exit(127);
 }
 
@@ -108,6 +105,17 @@ int spawn_and_wait(const std::string &program, const std::vector<std::string> &a
     return got > 0 ? -1 : status;
 }
 
+// Writes a whole text to standard output, the terminal or a pipe.
+void print_out(const char *p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t done = write(STDOUT_FILENO, p, n);  // not-a-disk-change: standard output
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return;
+        p += done;
+        n -= static_cast<std::size_t>(done);
+    }
+}
+
 }  // namespace
 
 pf_terminal_loan::pf_terminal_loan(const pf_terminal_hooks &hooks) {
@@ -168,96 +176,18 @@ void pf_clear_terminal() {
     std::fflush(stdout);
     if (!isatty(STDOUT_FILENO)) return;
     static const char clear[] = "\033[H\033[2J";
-    pf_write_all(STDOUT_FILENO, clear, sizeof clear - 1);
+    print_out(clear, sizeof clear - 1);
 }
 
 void pf_print_terminal(std::string_view text) {
     std::fflush(stdout);
-    pf_write_all(STDOUT_FILENO, text.data(), text.size());
+    print_out(text.data(), text.size());
 }
 
-pf_saved_place::pf_saved_place() { fd_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+pf_saved_place::pf_saved_place() { fd_ = pf_disk_open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 pf_saved_place::~pf_saved_place() {
     if (fd_ >= 0) close(fd_);
 }
 
 bool pf_saved_place::restore() const { return fd_ >= 0 && fchdir(fd_) == 0; }
-
-std::optional<std::string> pf_make_private_dir(const std::string &parent, std::string_view prefix) {
-    if (parent.empty()) return std::nullopt;
-    std::string pattern = parent;
-    if (pattern.back() != '/') pattern += '/';
-    pattern.append(prefix);
-    pattern += "XXXXXX";
-    pf_change_point();
-    // Noted, so that a signal that ends the program removes it as well.
-    if (!pf_temp_make_dir(pattern.data())) return std::nullopt;
-    return pattern;
-}
-
-namespace {
-
-// Removes everything inside the open directory dirfd.
-bool remove_contents(int dirfd) {
-    const int listfd = dup(dirfd);
-    if (listfd < 0) return false;
-    DIR *d = fdopendir(listfd);
-    if (!d) {
-        close(listfd);
-        return false;
-    }
-    std::vector<std::string> names;
-    while (const dirent *e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        names.emplace_back(e->d_name);
-    }
-    closedir(d);
-
-    bool ok = true;
-    for (const std::string &name : names) {
-        struct stat st;
-        if (fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            ok = false;
-            continue;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            // A directory unpacked without write or search permission is
-            // opened up first; it lies inside the tree being removed.
-            pf_change_point();
-            fchmodat(dirfd, name.c_str(), S_IRWXU, 0);
-            const int sub = openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub < 0) {
-                ok = false;
-                continue;
-            }
-            ok = remove_contents(sub) && ok;
-            close(sub);
-            pf_change_point();
-            if (unlinkat(dirfd, name.c_str(), AT_REMOVEDIR) != 0) ok = false;
-        } else {
-            pf_change_point();
-            if (unlinkat(dirfd, name.c_str(), 0) != 0) ok = false;
-        }
-    }
-    return ok;
-}
-
-}  // namespace
-
-bool pf_remove_tree(const std::string &dir) {
-    if (dir.empty()) return false;
-    struct stat st;
-    if (lstat(dir.c_str(), &st) != 0) return errno == ENOENT;
-    if (!S_ISDIR(st.st_mode)) return false;
-    pf_change_point();
-    chmod(dir.c_str(), S_IRWXU);
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    remove_contents(fd);
-    close(fd);
-    pf_change_point();
-    const bool gone = rmdir(dir.c_str()) == 0;
-    if (gone) pf_temp_untrack(dir);
-    return gone;
-}

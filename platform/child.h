@@ -12,8 +12,7 @@
 // own for the time the child runs when they are given hooks.
 //
 // Also here: the exact place to come back to after a child (the current
-// directory, held open), and private work directories that are removed with
-// everything in them.
+// directory, held open).
 #pragma once
 
 #include <optional>
@@ -88,15 +87,3 @@ public:
 private:
     int fd_ = -1;
 };
-
-// Creates a new directory of its own (mode 0700, a name no one else has) in
-// the host directory parent, named prefix followed by six random characters,
-// and notes it among the temporaries (platform/temp_files.h) until
-// pf_remove_tree removes it. Its host path, or nothing when it could not be
-// made.
-std::optional<std::string> pf_make_private_dir(const std::string &parent, std::string_view prefix);
-
-// Removes the host directory dir and everything in it. A symbolic link is
-// removed itself, never followed, so nothing outside dir is touched; entries
-// that forbid writing are made writable first. True when dir is gone.
-bool pf_remove_tree(const std::string &dir);

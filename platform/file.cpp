@@ -29,8 +29,7 @@ pf_file pf_open_host(const std::string &host_path, pf_mode mode) {
     case pf_mode::read_write_create: flags |= O_RDWR | O_CREAT; break;
     case pf_mode::write_truncate: flags |= O_WRONLY | O_CREAT; break;
     }
-    if (mode == pf_mode::read_write_create || mode == pf_mode::write_truncate) pf_change_point();
-    int fd = ::open(host_path.c_str(), flags, 0666);
+    int fd = pf_disk_open(host_path.c_str(), flags, 0666);
     if (fd < 0) return pf_file();
     pf_file f(fd);
     struct stat st;
@@ -40,7 +39,7 @@ pf_file pf_open_host(const std::string &host_path, pf_mode mode) {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // Truncate only once we know it is a regular file.
-    if (mode == pf_mode::write_truncate && st.st_size != 0 && ::ftruncate(fd, 0) != 0) return pf_file();
+    if (mode == pf_mode::write_truncate && st.st_size != 0 && pf_disk_ftruncate(fd, 0) != 0) return pf_file();
     return f;
 }
 
@@ -81,8 +80,7 @@ std::int64_t pf_length(pf_file &f) {
 }
 
 bool pf_truncate(pf_file &f, std::uint64_t length) {
-    pf_change_point();
-    return ::ftruncate(f.fd, static_cast<off_t>(length)) == 0;
+    return pf_disk_ftruncate(f.fd, static_cast<off_t>(length)) == 0;
 }
 
 bool pf_close(pf_file &f) {
@@ -96,9 +94,16 @@ bool pf_delete(std::string_view bbs_path) {
     auto host = pf_resolve_path(bbs_path);
     if (!host) return false;
     struct stat st;
-    if (::lstat(host->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    pf_change_point();
-    return ::unlink(host->c_str()) == 0;
+    if (pf_disk_lstat(host->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return pf_disk_unlink(host->c_str()) == 0;
+}
+
+pf_file pf_open_stdout() { return pf_file(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)); }
+
+int pf_host_directory_error(const std::string &host_path) {
+    struct stat st;
+    if (::stat(host_path.c_str(), &st) != 0) return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 std::optional<pf_file_id> pf_file_id_of(std::string_view bbs_path) {
@@ -115,9 +120,8 @@ pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const
         errno = ENOENT;
         return pf_file();
     }
-    pf_change_point();
     // O_NONBLOCK: a FIFO without a reader fails (ENXIO) instead of hanging.
-    const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = pf_disk_open(host->c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return pf_file();
     pf_file f(fd);
     struct stat st;
@@ -132,8 +136,7 @@ pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (S_ISREG(st.st_mode) && st.st_size != 0) {
-        pf_change_point();
-        if (::ftruncate(fd, 0) != 0) return pf_file();
+        if (pf_disk_ftruncate(fd, 0) != 0) return pf_file();
     }
     return f;
 }
@@ -143,4 +146,12 @@ bool pf_is_regular_file(std::string_view bbs_path) {
     if (!host) return false;
     struct stat st;
     return ::stat(host->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool pf_same_file(std::string_view bbs_a, std::string_view bbs_b) {
+    auto a = pf_resolve_path(bbs_a), b = pf_resolve_path(bbs_b);
+    if (!a || !b) return false;
+    struct stat sa, sb;
+    return ::stat(a->c_str(), &sa) == 0 && ::stat(b->c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }

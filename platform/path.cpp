@@ -1,5 +1,7 @@
 #include "platform/path.h"
 
+#include "platform/write_gate.h"
+
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -11,7 +13,7 @@ char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c -
 
 bool entry_exists(const std::string &path) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    return pf_disk_lstat(path.c_str(), &st) == 0;
 }
 
 std::string join(const std::string &dir, std::string_view name) {

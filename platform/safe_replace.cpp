@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -20,10 +19,9 @@ namespace {
 // the chain of links standing in its place.
 std::string write_target(const std::string &host_path) {
     struct stat st;
-    if (::lstat(host_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char real[PATH_MAX];
-        if (::realpath(host_path.c_str(), real)) return real;
-    }
+    std::string real;
+    if (pf_disk_lstat(host_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && pf_disk_realpath(host_path.c_str(), real))
+        return real;
     return host_path;
 }
 
@@ -45,9 +43,9 @@ mode_t new_file_mode() {
 }
 
 void sync_directory(const std::string &dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = pf_disk_open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    ::fsync(fd);  // some file systems refuse it; the rename itself has happened
+    pf_disk_fsync(fd);  // some file systems refuse it; the rename itself has happened
     ::close(fd);
 }
 
@@ -58,7 +56,6 @@ std::optional<pf_unique_file> create_in(const std::string &dir, std::string_view
     templ += "XXXXXX";
     std::vector<char> name(templ.begin(), templ.end());
     name.push_back('\0');
-    pf_change_point();
     int fd = pf_temp_make(name.data());
     if (fd < 0) return std::nullopt;
     return pf_unique_file{pf_file(fd), std::string(name.data())};
@@ -109,8 +106,7 @@ std::optional<pf_unique_file> pf_create_unique_file(std::string_view bbs_dir, st
 }
 
 bool pf_remove_host_file(const std::string &host_path) {
-    pf_change_point();
-    const bool removed = ::unlink(host_path.c_str()) == 0;
+    const bool removed = pf_disk_unlink(host_path.c_str()) == 0;
     pf_temp_untrack(host_path);
     return removed;
 }
@@ -141,8 +137,8 @@ bool pf_replacement::begin_host(const std::string &host_path) {
     split(target_, dir_, name);
     temp_ = create_in(dir_, "." + name + ".");
     if (!temp_) return false;
-    ok_ = ::fchmod(temp_->file.fd, exists ? (old.st_mode & 07777) : new_file_mode()) == 0;
-    if (ok_ && exists && ::fchown(temp_->file.fd, old.st_uid, old.st_gid) != 0) {
+    ok_ = pf_disk_fchmod(temp_->file.fd, exists ? (old.st_mode & 07777) : new_file_mode()) == 0;
+    if (ok_ && exists && pf_disk_fchown(temp_->file.fd, old.st_uid, old.st_gid) != 0) {
         // Only a privileged process may give a file away; the bits still hold.
     }
     if (!ok_) {
@@ -166,11 +162,10 @@ bool pf_replacement::commit() {
         abandon();
         return false;
     }
-    bool ok = ::fsync(temp_->file.fd) == 0;
+    bool ok = pf_disk_fsync(temp_->file.fd) == 0;
     ok = pf_close(temp_->file) && ok;
     if (ok) {
-        pf_change_point();
-        ok = ::rename(temp_->host_path.c_str(), target_.c_str()) == 0;
+        ok = pf_disk_rename(temp_->host_path.c_str(), target_.c_str()) == 0;
         if (ok) pf_temp_untrack(temp_->host_path);
     }
     if (!ok) {

@@ -1,5 +1,7 @@
 #include "platform/temp_files.h"
 
+#include "platform/write_gate.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -75,20 +77,20 @@ void remove_contents_now(int dirfd, int depth) {
                 const char *name = e->d_name;
                 if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
                 any = true;
-                if (::unlinkat(dirfd, name, 0) == 0) {
+                if (pf_disk_unlinkat(dirfd, name, 0) == 0) {
                     removed = true;
                     continue;
                 }
                 // Only a directory itself is opened up and entered, never
                 // what a link points at.
                 struct stat st;
-                if (depth <= 0 || ::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
-                ::fchmodat(dirfd, name, S_IRWXU, 0);
-                const int sub = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (depth <= 0 || pf_disk_lstatat(dirfd, name, &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+                pf_disk_fchmodat(dirfd, name, S_IRWXU, 0);
+                const int sub = pf_disk_openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
                 if (sub < 0) continue;
                 remove_contents_now(sub, depth - 1);
                 ::close(sub);
-                if (::unlinkat(dirfd, name, AT_REMOVEDIR) == 0) removed = true;
+                if (pf_disk_unlinkat(dirfd, name, AT_REMOVEDIR) == 0) removed = true;
             }
         }
         if (!any || !removed) return;
@@ -97,20 +99,20 @@ void remove_contents_now(int dirfd, int depth) {
 
 void remove_tree_now(const char *path) {
     constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(path, flags);
+    int fd = pf_disk_open(path, flags);
     if (fd < 0) {
         // Its permissions taken away: opened up first, when it is still a
         // directory (a link in its place is left alone).
         struct stat st;
-        if (::lstat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return;
-        ::chmod(path, S_IRWXU);
-        fd = ::open(path, flags);
+        if (pf_disk_lstat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return;
+        pf_disk_chmod(path, S_IRWXU);
+        fd = pf_disk_open(path, flags);
         if (fd < 0) return;
     }
-    ::fchmod(fd, S_IRWXU);
+    pf_disk_fchmod(fd, S_IRWXU);
     remove_contents_now(fd, 32);
     ::close(fd);
-    ::rmdir(path);
+    pf_disk_rmdir(path);
 }
 
 }  // namespace
@@ -119,7 +121,7 @@ int pf_temp_make(char *templ) {
     int fd, err;
     {
         end_signals_held held;
-        fd = ::mkostemp(templ, O_CLOEXEC);
+        fd = pf_disk_mkostemp(templ, O_CLOEXEC);
         err = errno;
         if (fd >= 0) pf_temp_track(templ);
     }
@@ -129,7 +131,7 @@ int pf_temp_make(char *templ) {
 
 bool pf_temp_make_dir(char *templ) {
     end_signals_held held;
-    if (!::mkdtemp(templ)) return false;
+    if (!pf_disk_mkdtemp(templ)) return false;
     pf_temp_track_dir(templ);
     return true;
 }
@@ -150,7 +152,7 @@ void pf_temp_remove_all() {
         if (s.directory)
             remove_tree_now(s.path);
         else
-            ::unlink(s.path);
+            pf_disk_unlink(s.path);
         s.used = 0;
     }
 }

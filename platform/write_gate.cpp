@@ -1,40 +1,64 @@
 #include "platform/write_gate.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+enum class trigger { none, kill, fail_once, fail_always };
+
+trigger armed = trigger::none;
+unsigned long trigger_at = 0;
+int fault_errno = 0;
 unsigned long change_count = 0;
+unsigned long failed_count = 0;
 
-#ifdef AMBREL_CRASH_INJECT
-unsigned long crash_at() {
-    static const unsigned long at = [] {
-        const char *text = std::getenv("AMBREL_CRASH_AT");
-        return text ? std::strtoul(text, nullptr, 10) : 0UL;
-    }();
-    return at;
-}
-#endif
-}  // namespace
-
-void pf_change_point() {
-#ifdef AMBREL_CRASH_INJECT
+// Counts one change and says whether it may be made. False (errno set) when
+// a test has chosen this change to fail; never returns when it has chosen
+// to kill the process here.
+bool change_allowed() {
     ++change_count;
-    if (crash_at() != 0 && change_count >= crash_at()) {
+    if (armed == trigger::none || change_count < trigger_at) return true;
+    if (armed == trigger::kill) {
         // Die as a power cut would: no flushing, no handlers, no cleanup.
         std::signal(SIGKILL, SIG_DFL);
         ::kill(::getpid(), SIGKILL);
         ::_exit(137);
     }
-#endif
+    if (armed == trigger::fail_once && change_count > trigger_at) return true;
+    ++failed_count;
+    errno = fault_errno;
+    return false;
 }
 
-unsigned long pf_change_count() { return change_count; }
+bool may_create(int flags) { return (flags & (O_CREAT | O_TRUNC)) != 0; }
+
+void arm(trigger t, unsigned long n, int errno_value) {
+    armed = n == 0 ? trigger::none : t;
+    trigger_at = n;
+    fault_errno = errno_value;
+    change_count = 0;
+    failed_count = 0;
+}
+
+}  // namespace
+
+int pf_disk_open(const char *path, int flags, mode_t mode) {
+    if (may_create(flags) && !change_allowed()) return -1;
+    return ::open(path, flags, mode);
+}
+
+int pf_disk_openat(int dirfd, const char *name, int flags, mode_t mode) {
+    if (may_create(flags) && !change_allowed()) return -1;
+    return ::openat(dirfd, name, flags, mode);
+}
 
 bool pf_write_all(int fd, const void *data, std::size_t n) {
-    pf_change_point();
+    if (!change_allowed()) return false;
     const char *p = static_cast<const char *>(data);
     while (n > 0) {
         ssize_t done = ::write(fd, p, n);
@@ -47,3 +71,43 @@ bool pf_write_all(int fd, const void *data, std::size_t n) {
     }
     return true;
 }
+
+int pf_disk_ftruncate(int fd, off_t length) { return change_allowed() ? ::ftruncate(fd, length) : -1; }
+int pf_disk_fsync(int fd) { return change_allowed() ? ::fsync(fd) : -1; }
+int pf_disk_rename(const char *from, const char *to) { return change_allowed() ? ::rename(from, to) : -1; }
+int pf_disk_unlink(const char *path) { return change_allowed() ? ::unlink(path) : -1; }
+int pf_disk_unlinkat(int dirfd, const char *name, int flags) {
+    return change_allowed() ? ::unlinkat(dirfd, name, flags) : -1;
+}
+int pf_disk_rmdir(const char *path) { return change_allowed() ? ::rmdir(path) : -1; }
+int pf_disk_chmod(const char *path, mode_t mode) { return change_allowed() ? ::chmod(path, mode) : -1; }
+int pf_disk_fchmod(int fd, mode_t mode) { return change_allowed() ? ::fchmod(fd, mode) : -1; }
+int pf_disk_fchmodat(int dirfd, const char *name, mode_t mode, int flags) {
+    return change_allowed() ? ::fchmodat(dirfd, name, mode, flags) : -1;
+}
+int pf_disk_fchown(int fd, uid_t owner, gid_t group) { return change_allowed() ? ::fchown(fd, owner, group) : -1; }
+int pf_disk_mkostemp(char *templ, int flags) { return change_allowed() ? ::mkostemp(templ, flags) : -1; }
+char *pf_disk_mkdtemp(char *templ) { return change_allowed() ? ::mkdtemp(templ) : nullptr; }
+std::FILE *pf_disk_tmpfile() { return change_allowed() ? std::tmpfile() : nullptr; }
+
+int pf_disk_lstat(const char *path, struct stat *st) { return ::lstat(path, st); }
+
+int pf_disk_lstatat(int dirfd, const char *name, struct stat *st) {
+    return ::fstatat(dirfd, name, st, AT_SYMLINK_NOFOLLOW);
+}
+
+bool pf_disk_realpath(const char *path, std::string &out) {
+    char real[PATH_MAX];
+    if (!::realpath(path, real)) return false;
+    out = real;
+    return true;
+}
+
+void pf_gate_fail_at(unsigned long n, int errno_value, pf_fault_repeat repeat) {
+    arm(repeat == pf_fault_repeat::once ? trigger::fail_once : trigger::fail_always, n, errno_value);
+}
+
+void pf_gate_kill_at(unsigned long n) { arm(trigger::kill, n, 0); }
+void pf_gate_reset() { arm(trigger::none, 0, 0); }
+unsigned long pf_gate_changes() { return change_count; }
+unsigned long pf_gate_failed() { return failed_count; }

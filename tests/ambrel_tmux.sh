@@ -21,7 +21,8 @@ exec sleep 600
 PANE
 
 # start NAME DIR [ENV=VALUE...]: a new session running the program in DIR,
-# with the given variables set.
+# with the given variables set; the pane is start_cols x start_rows (80 x 25
+# unless set).
 start() {
     session=$1
     local dir=$2
@@ -29,7 +30,7 @@ start() {
     rm -f "$work/before" "$work/after" "$work/status"
     local envs=(-e LANG=C.UTF-8 -e LC_ALL=C.UTF-8)
     for e in "$@"; do envs+=(-e "$e"); done
-    tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 "${envs[@]}" \
+    tm -f /dev/null new-session -d -s "$session" -x "${start_cols:-80}" -y "${start_rows:-25}" "${envs[@]}" \
         sh "$work/pane.sh" "$work" "$ambrel" "$dir"
     wait_file "$work/before" || bad "the pane did not start"
 }

@@ -97,6 +97,11 @@ int16_t wn_createw(int16_t vs_rows, int16_t vs_cols, int16_t x, int16_t y, int16
     return int16_t(slot);
 }
 
+int16_t wn_createw(const wn_window_options &o) {
+    return wn_createw(o.vs_rows, o.vs_cols, o.x, o.y, o.view_col, o.view_row, o.height, o.width, 0, o.border,
+                      o.title, o.tile_title);
+}
+
 int16_t wn_fit(int16_t w) {
     wn_window_record &win = *wn_table[w];
     wn_tile_record &tile = *win.tiles[0];

@@ -81,6 +81,26 @@ int16_t wn_init();
 int16_t wn_createw(int16_t vs_rows, int16_t vs_cols, int16_t x, int16_t y, int16_t view_col,
                    int16_t view_row, int16_t height, int16_t width, int16_t reserved,
                    int16_t border, const char *title, const char *tile_title);
+
+// What a new window is, by name, for wn_createw below:
+//   wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 2, .height = 3, .width = 76,
+//               .tile_title = " Key Replacement "})
+// Sizes and positions are taken as by the positional form (0 becomes 1, too
+// large becomes the largest that fits).
+struct wn_window_options {
+    int16_t vs_rows = 1;                 // the virtual screen
+    int16_t vs_cols = 1;
+    int16_t x = 1;                       // screen cell of the frame's corner
+    int16_t y = 1;
+    int16_t view_col = 1;                // the virtual-screen cell shown first
+    int16_t view_row = 1;
+    int16_t height = 1;                  // interior rows and columns
+    int16_t width = 1;
+    int16_t border = wn_border_frame;
+    const char *title = nullptr;         // top border; not copied
+    const char *tile_title = nullptr;    // bottom border; not copied
+};
+int16_t wn_createw(const wn_window_options &o);
 int16_t wn_openw(int16_t w);
 int16_t wn_closew(int16_t w);
 int16_t wn_delw(int16_t w);

@@ -13,7 +13,7 @@ bool bad(int16_t w, int16_t op) { return !wn_window_or_report(w, op); }
 
 // Takes w out of the stacking order, linking its neighbours to each other.
 // A closed window is not in it, and nothing changes then.
-void unlink(int16_t w) {
+void take_out_of_stack(int16_t w) {
     wn_window_record &win = *wn_table[w];
     if (wn_bottom == uint16_t(w)) wn_bottom = win.next;
     if (wn_top == uint16_t(w)) wn_top = win.prev;
@@ -47,7 +47,7 @@ int16_t wn_openw(int16_t w) {
     const bool was_open = win.closed == 0;
     if (was_open && wn_active == uint16_t(w)) return 0;
 
-    if (was_open) unlink(w);
+    if (was_open) take_out_of_stack(w);
     put_on_top(w);
     if (wn_active != wn_no_window) {
         wn_window_record &old = *wn_table[wn_active];
@@ -89,14 +89,14 @@ int16_t wn_closew(int16_t w) {
     if (bad(w, op_wn_closew)) return wn_err_bad_window;
     if (wn_table[w]->closed) return 0;
     wn_hidew(w);
-    unlink(w);
+    take_out_of_stack(w);
     return 0;
 }
 
 int16_t wn_delw(int16_t w) {
     if (bad(w, op_wn_delw)) return wn_err_bad_window;
     if (!wn_table[w]->closed) wn_hidew(w);
-    unlink(w);
+    take_out_of_stack(w);
     wn_release_window(w);
     return 0;
 }

@@ -1,19 +1,14 @@
 #include "app/areas/manage_areas.h"
 
-#include "app/areas/area_table.h"
+#include "app/bbsdata/area_table.h"
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/whole_file.h"
+#include "app/bbsdata/change_apply.h"
 #include "app/dialogs/area_names.h"
 #include "app/bbsdata/bbs_config.h"
-#include "app/dialogs/file_failure.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
-#include "platform/file.h"
-#include "platform/safe_replace.h"
+#include "app/dialogs/plan_report.h"
 #include "window/window.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -23,30 +18,13 @@ int16_t delete_position = 0;
 
 constexpr char limit_text[] = "\n\n\n                       Max Numbers of Dirs Reached";
 
-// The most of dirs.dat a change reads and carries: far more than its 64
-// areas (9,024 bytes) take. A longer file is damaged and left as it is.
-constexpr std::size_t dirs_dat_limit = 1 << 20;
-
-// Reads dirs.dat as the writer opens it (for reading and writing). False,
-// with the operator told when the file is there but may not be written or
-// is damaged, when it cannot be opened.
-bool load_dirs(const std::string &path, std::vector<unsigned char> &old) {
-    pf_file f = pf_open(path, pf_mode::read_write);
-    const whole_file_read read = f ? read_whole_file(f, old, dirs_dat_limit) : whole_file_read::failed;
-    if (read == whole_file_read::whole) return true;
-    if (read == whole_file_read::too_large)
-        damaged_file_box(path);
-    else if (pf_is_regular_file(path))
-        write_failure_box(path);
-    return false;
-}
-
-void store_dirs(const std::string &path, const std::vector<unsigned char> &bytes) {
-    if (!pf_replace_file(path, bytes.data(), bytes.size())) write_failure_box(path);
-}
+// Carries out a change of dirs.dat; a file that is there but cannot be
+// written is told (one that is missing is not: nothing was written).
+void apply_area_change(const change_plan &plan) { report_plan_failures(plan, apply_plan(bbs_config, plan), false); }
 
 int16_t open_list(int16_t rows, const char *tile_title, const directory_record *areas, int16_t area_count) {
-    const int16_t w = wn_createw(rows, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr, tile_title);
+    const int16_t w = wn_createw({.vs_rows = rows, .vs_cols = 80, .x = 1, .y = 13, .height = 11, .width = 80,
+                                  .tile_title = tile_title});
     wn_openw(w);
     print_area_names(areas, area_count, w);
     return w;
@@ -54,12 +32,14 @@ int16_t open_list(int16_t rows, const char *tile_title, const directory_record *
 
 }  // namespace
 
-void manage_file_areas(int16_t area_count, directory_record *areas) {
-    const int16_t menu = wn_createw(2, 80, 1, 1, 1, 1, 2, 79, 0, wn_border_frame, nullptr, " Manage File Areas ");
+void manage_file_areas(directory_record *areas, int16_t area_count) {
+    const int16_t menu = wn_createw({.vs_rows = 2, .vs_cols = 80, .x = 1, .y = 1, .height = 2, .width = 79,
+                                     .tile_title = " Manage File Areas "});
     wn_openw(menu);
     vs_printstr(menu, 0, 15, 0, " Add A Transfer Section\n");
     vs_printstr(menu, 0, 15, 0, " Delete A Transfer Section");
-    const int16_t choice = pick_list(menu, 2, 0, menu_position, 1, 1, 0, areas, area_count, 0, 0);
+    const int16_t choice = pick_list(menu, {.count = 2, .start = menu_position, .wrap = true, .clear = true,
+                                            .areas = areas, .area_count = area_count});
     if (choice < 0) {
         wn_delw(menu);
         return;
@@ -78,13 +58,14 @@ void manage_file_areas(int16_t area_count, directory_record *areas) {
 
 void add_area(directory_record *areas, int16_t area_count) {
     const int16_t list = open_list(int16_t(area_count + 1), " Select Position To Insert Before ", areas, area_count);
-    const int16_t p = pick_list(list, int16_t(area_count + 1), 0, insert_position, 0, 1, 0, areas, area_count, 1, 0);
+    const int16_t p = pick_list(list, {.count = int16_t(area_count + 1), .start = insert_position,
+                                       .clear = true, .search_keys = true, .areas = areas,
+                                       .area_count = area_count});
     if (p >= 0) {
         insert_position = int16_t(p + 1);
-        const std::string path = dirs_dat_path(bbs_config);
-        std::vector<unsigned char> old;
-        if (load_dirs(path, old))
-            store_dirs(path, dirs_with_area(old, areas, area_count, p, new_area_record(bbs_config.default_path())));
+        change_plan plan(areas, area_count);
+        plan_insert_area(plan, 0, 0, p, new_area_record(bbs_config.default_path()));
+        apply_area_change(plan);
     }
     wn_delw(list);
 }
@@ -92,12 +73,13 @@ void add_area(directory_record *areas, int16_t area_count) {
 void delete_area(directory_record *areas, int16_t area_count) {
     if (area_count <= 0) return;  // the list would offer nothing
     const int16_t list = open_list(area_count, " Select Transfer Section To Delete ", areas, area_count);
-    const int16_t d = pick_list(list, area_count, 0, delete_position, 0, 1, 0, areas, area_count, 1, 0);
+    const int16_t d = pick_list(list, {.count = area_count, .start = delete_position, .clear = true,
+                                       .search_keys = true, .areas = areas, .area_count = area_count});
     if (d >= 0) {
         delete_position = int16_t(d + 1);
-        const std::string path = dirs_dat_path(bbs_config);
-        std::vector<unsigned char> old;
-        if (load_dirs(path, old)) store_dirs(path, dirs_without_area(old, areas, area_count, d));
+        change_plan plan(areas, area_count);
+        plan_remove_area(plan, 0, 0, d);
+        apply_area_change(plan);
     }
     wn_delw(list);
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // Main-menu item "Manage File Areas".
-void manage_file_areas(int16_t area_count, directory_record *areas);
+void manage_file_areas(directory_record *areas, int16_t area_count);
 
 void add_area(directory_record *areas, int16_t area_count);
 void delete_area(directory_record *areas, int16_t area_count);

@@ -22,14 +22,12 @@ name_test exact(std::string_view padded) {
 }
 
 // A moved entry belongs to the record's name when its name field holds the
-// name's bytes, or when both are plain names of one padded form ("one.zip"
-// and "ONE     .ZIP"): the record is stored padded in the target, and the
+// name's bytes, or when both are plain names of one padded form
+// (same_stored_name): the record is stored padded in the target, and the
 // entry must follow it there and back.
 name_test of_file(std::string_view name) {
     const std::string n(name.substr(0, name.find('\0')));
-    return [n](std::string_view entry) {
-        return entry == n || (plain_dos_name(entry) && plain_dos_name(n) && same_padded_form(entry, n));
-    };
+    return [n](std::string_view entry) { return same_stored_name(entry, n); };
 }
 
 // The text of the first sound entry the test takes. *failed on a read error.

@@ -48,8 +48,10 @@ write_status ext_replace(const config_record &config, std::string_view padded, c
 // the end of area `target`'s file, then deletes the name from the source's
 // file. Entries are matched by padded form on both sides (an entry stored as
 // "one.zip" is the record "ONE     .ZIP"'s) and the target's entry is written
-// under the padded form, the name the moved record has there. When the entry cannot be appended to the target, the source's file
-// is left as it was. `copied` tells whether the target received the entry.
+// under the padded form, the name the moved record has there. When the
+// source's file cannot be read, or the entry cannot be appended to the
+// target, the source's file is left as it was. `copied` tells whether the
+// target received the entry.
 write_status ext_move(const config_record &config, std::string_view padded,
                       const directory_record *table, int source, int target,
                       bool *copied = nullptr);

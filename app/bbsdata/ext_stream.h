@@ -44,6 +44,12 @@ private:
     bool failed_ = false, too_long_ = false;
 };
 
+// The longest .EXT file whose entries are all sound and no more than an
+// area's 65,535 records: each a header and at most 9,999 bytes of text. Where
+// a file is read whole, a longer one is damaged and is not read.
+constexpr std::size_t ext_image_limit =
+    std::size_t{ext_stream::entry_limit} * (ext_header_size + ext_damaged_length - 1);
+
 // The name field of a header up to its NUL.
 std::string_view ext_header_name(const ext_header &header);
 

@@ -1,7 +1,6 @@
 #include "app/bbsdata/insert_record.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/dir_records.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/bbs_config.h"
 #include "platform/file.h"
@@ -16,9 +15,8 @@ std::string upload_date_text() {
     return text;
 }
 
-write_status insert_file_record(int16_t area, const directory_record *areas, const char *name,
-                                const char *description, int16_t upload, file_record record) {
-    const directory_record &a = areas[area];
+file_record make_file_record(const directory_record &a, const char *name, const char *description, int16_t upload,
+                             file_record record) {
     const std::string padded = padded_form(name);
     record.set_filename(padded);
     record.set_description(description);
@@ -36,5 +34,5 @@ write_status insert_file_record(int16_t area, const directory_record *areas, con
         record.set_date(upload_date_text());
         record.set_upload_time(pf_clock_seconds());
     }
-    return insert_record_at_front(area_dir_path(bbs_config, a), record);
+    return record;
 }

@@ -1,17 +1,18 @@
-// The record that an upload (or a move) inserts at the front of an area's
-// .dir file.
+// The record that an upload or a move inserts at the front of an area's
+// .dir file (through a change plan, change_plan.h).
 #pragma once
 
 #include "app/bbsdata/records.h"
-#include "app/bbsdata/write_status.h"
 
 #include <cstdint>
 #include <string>
 
-// Makes the record's name, description and (with `upload`) its upload fields
-// and inserts it as record 1 of the area's .dir file.
-write_status insert_file_record(int16_t area, const directory_record *areas, const char *name,
-                                const char *description, int16_t upload, file_record record);
+// The record with its name (in padded form), its description and, with
+// `upload`, its upload fields: no downloads, no extended description, the
+// length of the file in the area's directory, the operator as uploader,
+// today's date and the current time.
+file_record make_file_record(const directory_record &area, const char *name, const char *description, int16_t upload,
+                             file_record record);
 
 // Today's date as the records hold it: "%02d/%02d/%02d" of month, day and
 // the year's last two digits.

@@ -47,6 +47,12 @@ void padded_name(char *buf) {
 
 bool same_padded_form(std::string_view a, std::string_view b) { return padded_form(a) == padded_form(b); }
 
+bool same_stored_name(std::string_view stored, std::string_view name) {
+    stored = stored.substr(0, stored.find('\0'));
+    name = name.substr(0, name.find('\0'));
+    return stored == name || (plain_dos_name(stored) && plain_dos_name(name) && same_padded_form(stored, name));
+}
+
 int same_file_name(char *a, char *b) {
     padded_name(a);
     padded_name(b);

@@ -32,6 +32,12 @@ void padded_name(char *buf);
 // True when two names have the same padded form (the names stay as they are).
 bool same_padded_form(std::string_view a, std::string_view b);
 
+// True when a stored name (an .EXT entry's, say) belongs to a record's
+// name: the same bytes up to a NUL, or two plain names of one padded form
+// ("one.zip" and "ONE     .ZIP"). A name that is not plain matches only
+// itself.
+bool same_stored_name(std::string_view stored, std::string_view name);
+
 // As above on two buffers of at least 13 bytes, which are left holding their
 // padded names. Returns 1 or 0.
 int same_file_name(char *a, char *b);

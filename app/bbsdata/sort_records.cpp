@@ -167,6 +167,36 @@ void sort_records(std::span<unsigned char> image, std::int16_t first, std::int16
     place_records(image.data(), old.data(), from, first, last);
 }
 
+bool sort_dir_image(std::vector<unsigned char> &image, std::int16_t order) {
+    const std::size_t size = image.size();
+    if (size < dir_record_size) return false;
+    dir_header header;
+    std::memcpy(header.bytes.data(), image.data(), dir_record_size);
+    if (header.file_count() < 2) return false;
+
+    // Record numbers are signed 16-bit: a count above 32767 reaches none.
+    int last = static_cast<std::int16_t>(header.record_count());
+    last = std::min(last, static_cast<int>(std::min<std::size_t>(size / dir_record_size - 1, 32767)));
+    if (last < 2) return false;
+
+    const auto from = sorted_places(image.data(), 1, last, order);
+    bool moved = false;
+    for (int n = 1; n <= last && !moved; ++n) {
+        std::uint32_t m = from[static_cast<std::size_t>(n)];
+        moved = m != static_cast<std::uint32_t>(n) &&
+                std::memcmp(image.data() + m * dir_record_size, image.data() + n * dir_record_size, dir_record_size) != 0;
+    }
+    if (!moved) return false;
+
+    std::vector<unsigned char> sorted(size);
+    const std::size_t end = (static_cast<std::size_t>(last) + 1) * dir_record_size;
+    std::memcpy(sorted.data(), image.data(), dir_record_size);
+    place_records(sorted.data(), image.data(), from, 1, last);
+    std::memcpy(sorted.data() + end, image.data() + end, size - end);
+    image = std::move(sorted);
+    return true;
+}
+
 sort_outcome sort_dir_file(std::string_view bbs_path, std::int16_t order) {
     std::vector<unsigned char> image;
     {
@@ -176,30 +206,6 @@ sort_outcome sort_dir_file(std::string_view bbs_path, std::int16_t order) {
         if (read == dir_image_read::failed) return sort_outcome::not_opened;
         if (read == dir_image_read::too_large) return sort_outcome::too_large;
     }
-    const std::size_t size = image.size();
-    if (size < dir_record_size) return sort_outcome::unchanged;
-    dir_header header;
-    std::memcpy(header.bytes.data(), image.data(), dir_record_size);
-    if (header.file_count() < 2) return sort_outcome::unchanged;
-
-    // Record numbers are signed 16-bit: a count above 32767 reaches none.
-    int last = static_cast<std::int16_t>(header.record_count());
-    last = std::min(last, static_cast<int>(std::min<std::size_t>(size / dir_record_size - 1, 32767)));
-    if (last < 2) return sort_outcome::unchanged;
-
-    const auto from = sorted_places(image.data(), 1, last, order);
-    bool moved = false;
-    for (int n = 1; n <= last && !moved; ++n) {
-        std::uint32_t m = from[static_cast<std::size_t>(n)];
-        moved = m != static_cast<std::uint32_t>(n) &&
-                std::memcmp(image.data() + m * dir_record_size, image.data() + n * dir_record_size, dir_record_size) != 0;
-    }
-    if (!moved) return sort_outcome::unchanged;
-
-    std::unique_ptr<unsigned char[]> sorted(new unsigned char[size]);
-    const std::size_t end = (static_cast<std::size_t>(last) + 1) * dir_record_size;
-    std::memcpy(sorted.get(), image.data(), dir_record_size);
-    place_records(sorted.get(), image.data(), from, 1, last);
-    std::memcpy(sorted.get() + end, image.data() + end, size - end);
-    return pf_replace_file(bbs_path, sorted.get(), size) ? sort_outcome::rewritten : sort_outcome::write_failed;
+    if (!sort_dir_image(image, order)) return sort_outcome::unchanged;
+    return pf_replace_file(bbs_path, image.data(), image.size()) ? sort_outcome::rewritten : sort_outcome::write_failed;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 constexpr std::int16_t sort_by_name = 0;
 constexpr std::int16_t sort_by_downloads = 1;
@@ -30,6 +31,11 @@ int compare_records(const file_record &a, const file_record &b, std::int16_t ord
 // the image must hold record `last` whole). Record numbers are signed 16-bit;
 // nothing happens when last is not above first.
 void sort_records(std::span<unsigned char> image, std::int16_t first, std::int16_t last, std::int16_t order);
+
+// Sorts a whole .dir image as sort_dir_file sorts the file: true when
+// anything moved (the image is then the sorted one), false when it is left
+// as it was (fewer than two records, or already in order).
+bool sort_dir_image(std::vector<unsigned char> &image, std::int16_t order);
 
 enum class sort_outcome {
     not_opened,    // the file could not be opened for reading and writing

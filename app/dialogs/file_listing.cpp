@@ -64,7 +64,8 @@ int16_t list_area_files(const directory_record *areas, int16_t area, int16_t *wi
     // More files than a virtual screen can hold are cut to what fits.
     const int16_t rows = count < listing_max_rows ? count : listing_max_rows;
     const int16_t vs_rows = header.file_count() < 11 ? int16_t(11) : rows;
-    const int16_t w = wn_createw(vs_rows, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr, listing_title);
+    const int16_t w = wn_createw({.vs_rows = vs_rows, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
+                                  .width = 80, .tile_title = listing_title});
     *window = w;
     wn_openw(w);
 
@@ -75,6 +76,8 @@ int16_t list_area_files(const directory_record *areas, int16_t area, int16_t *wi
     pf_close(f);
     const int16_t shown = int16_t(records.size());
     for (int16_t i = 0; i < shown; ++i) print_row(w, index, records[size_t(i)], tagging != 0, i + 1 == shown);
-    const int16_t r = pick_list(w, shown, tagging, start, 0, 1, 1, areas, area_count, 0, 1);
+    const int16_t r = pick_list(w, {.count = shown, .start = start, .tagging = tagging != 0, .clear = true,
+                                    .archive_view = true, .del_closes = true, .areas = areas,
+                                    .area_count = area_count});
     return r == pick_empty ? pick_escape : r;  // a header that counts records the file lacks
 }

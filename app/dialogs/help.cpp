@@ -25,8 +25,8 @@ constexpr const char *help_lines[] = {
 
 void show_help() {
     wn_default_scroll = 0;
-    const int16_t w = wn_createw(15, 80, 15, 5, 1, 1, 15, 50, 0, wn_border_frame, nullptr,
-                                 " ANY Key To Return ");
+    const int16_t w = wn_createw({.vs_rows = 15, .vs_cols = 80, .x = 15, .y = 5, .height = 15, .width = 50,
+                                  .tile_title = " ANY Key To Return "});
     wn_openw(w);
     for (const char *line : help_lines) vs_printstr(w, 0, 4, 0, line);
     kb_getkey();

@@ -2,6 +2,7 @@
 // moves the marker, keeps the current row in view and answers the keys.
 #include "app/dialogs/pick_list.h"
 
+#include "window/device/key_words.h"
 #include "window/window.h"
 
 pick_list_hotkeys hotkeys;
@@ -24,35 +25,35 @@ struct key_binding {
 
 // Whole key words: a letter with Ctrl or Alt gives another word and is not here.
 constexpr key_binding key_table[] = {
-    {0x011B, needs::nothing, action::leave},          // Esc
-    {0x1051, needs::nothing, action::leave},          // Q
-    {0x1071, needs::nothing, action::leave},          // q
-    {0x1C0D, needs::nothing, action::choose},         // Enter
-    {0x4800, needs::nothing, action::up},
-    {0x5000, needs::nothing, action::down},
-    {0x4900, needs::nothing, action::page_up},
-    {0x5100, needs::nothing, action::page_down},
-    {0x4700, needs::nothing, action::first},          // Home
-    {0x4F00, needs::nothing, action::last},           // End
-    {0x4B00, needs::nothing, action::left},
-    {0x4D00, needs::nothing, action::right},
-    {0x3920, needs::tagging, action::toggle_tag},     // Space
-    {0x1454, needs::tagging, action::tag_all},        // T
-    {0x1474, needs::tagging, action::tag_all},        // t
-    {0x1655, needs::tagging, action::untag_all},      // U
-    {0x1675, needs::tagging, action::untag_all},      // u
-    {0x3B00, needs::nothing, action::help},           // F1
-    {0x2044, needs::nothing, action::shell},          // D
-    {0x2064, needs::nothing, action::shell},          // d
-    {0x314E, needs::nothing, action::new_file_scan},  // N
-    {0x316E, needs::nothing, action::new_file_scan},  // n
-    {0x1F53, needs::search_keys, action::search},     // S
-    {0x1F73, needs::search_keys, action::search},     // s
-    {0x2146, needs::search_keys, action::find},       // F
-    {0x2166, needs::search_keys, action::find},       // f
-    {0x2F56, needs::archive_view, action::view},      // V
-    {0x2F76, needs::archive_view, action::view},      // v
-    {0x5300, needs::del_closes, action::close},       // Del
+    {key::esc, needs::nothing, action::leave},
+    {key::Q, needs::nothing, action::leave},
+    {key::q, needs::nothing, action::leave},
+    {key::enter, needs::nothing, action::choose},
+    {key::up, needs::nothing, action::up},
+    {key::down, needs::nothing, action::down},
+    {key::pgup, needs::nothing, action::page_up},
+    {key::pgdn, needs::nothing, action::page_down},
+    {key::home, needs::nothing, action::first},
+    {key::end, needs::nothing, action::last},
+    {key::left, needs::nothing, action::left},
+    {key::right, needs::nothing, action::right},
+    {key::space, needs::tagging, action::toggle_tag},
+    {key::T, needs::tagging, action::tag_all},
+    {key::t, needs::tagging, action::tag_all},
+    {key::U, needs::tagging, action::untag_all},
+    {key::u, needs::tagging, action::untag_all},
+    {key::f1, needs::nothing, action::help},
+    {key::D, needs::nothing, action::shell},
+    {key::d, needs::nothing, action::shell},
+    {key::N, needs::nothing, action::new_file_scan},
+    {key::n, needs::nothing, action::new_file_scan},
+    {key::S, needs::search_keys, action::search},
+    {key::s, needs::search_keys, action::search},
+    {key::F, needs::search_keys, action::find},
+    {key::f, needs::search_keys, action::find},
+    {key::V, needs::archive_view, action::view},
+    {key::v, needs::archive_view, action::view},
+    {key::del, needs::del_closes, action::close},
 };
 
 struct list_state {
@@ -65,13 +66,13 @@ struct list_state {
     int16_t area_count;
 };
 
-bool flag_set(needs n, int16_t tagging, int16_t search_keys, int16_t archive_view, int16_t del_closes) {
+bool flag_set(needs n, const pick_list_options &o) {
     switch (n) {
         case needs::nothing: return true;
-        case needs::tagging: return tagging != 0;
-        case needs::search_keys: return search_keys != 0;
-        case needs::archive_view: return archive_view != 0;
-        case needs::del_closes: return del_closes != 0;
+        case needs::tagging: return o.tagging;
+        case needs::search_keys: return o.search_keys;
+        case needs::archive_view: return o.archive_view;
+        case needs::del_closes: return o.del_closes;
     }
     return false;
 }
@@ -170,19 +171,19 @@ void show_view(list_state &s) {
 
 }  // namespace
 
-int16_t pick_list(int16_t window, int16_t count, int16_t tagging, int16_t start, int16_t wrap,
-                  int16_t clear, int16_t archive_view, const directory_record *areas,
-                  int16_t area_count, int16_t search_keys, int16_t del_closes) {
+int16_t pick_list(int16_t window, const pick_list_options &o) {
+    const int16_t count = o.count;
+    int16_t start = o.start;
     if (start <= 0) start = 1;
     if (start > count) start = count;
     if (count <= 0) return pick_empty;
 
-    list_state s{window, count, start, 1, wrap == 1, areas, area_count};
+    list_state s{window, count, start, 1, o.wrap, o.areas, o.area_count};
     vs_locatecur(window, 0, 1, s.position);
     show_view(s);
     wn_updatescroll(window, 0);
     put_at(s, 1, pick_marker_colour, "\xAF");
-    if (clear) clear_tags();
+    if (o.clear) clear_tags();
 
     for (;;) {
         const uint16_t word = kb_getkey();
@@ -191,7 +192,7 @@ int16_t pick_list(int16_t window, int16_t count, int16_t tagging, int16_t start,
         bool known = false;
         for (const key_binding &k : key_table) {
             if (k.word != word) continue;
-            known = flag_set(k.condition, tagging, search_keys, archive_view, del_closes);
+            known = flag_set(k.condition, o);
             a = k.act;
             break;
         }
@@ -207,4 +208,19 @@ int16_t pick_list(int16_t window, int16_t count, int16_t tagging, int16_t start,
         vs_locatecur(window, 0, 2, s.position);
         wn_updatescroll(window, 0);
     }
+}
+
+int16_t pick_list(int16_t window, int16_t count, int16_t tagging, int16_t start, int16_t wrap,
+                  int16_t clear, int16_t archive_view, const directory_record *areas,
+                  int16_t area_count, int16_t search_keys, int16_t del_closes) {
+    return pick_list(window, {.count = count,
+                              .start = start,
+                              .tagging = tagging != 0,
+                              .wrap = wrap == 1,
+                              .clear = clear != 0,
+                              .archive_view = archive_view != 0,
+                              .search_keys = search_keys != 0,
+                              .del_closes = del_closes != 0,
+                              .areas = areas,
+                              .area_count = area_count});
 }

@@ -17,11 +17,28 @@ constexpr unsigned char pick_marker = 0xAF;
 constexpr int16_t pick_marker_colour = 12;
 constexpr int16_t pick_chosen_colour = 15;
 
-// Runs the list over rows 1 to count of window's tile 0. start 0 is item 1,
-// a start above count is the last item; wrap exactly 1 makes the ends wrap
-// around; clear empties the tags before the first key; archive_view enables
-// V, search_keys S and F, del_closes Del (-3). Returns the chosen item's
-// 0-based index, -1 for Esc/Q, -2 for an empty list, -3 for Del.
+// What a list asks of pick_list, by name:
+//   pick_list(menu, {.count = 11, .start = menu_position, .wrap = true, .clear = true,
+//                    .areas = areas, .area_count = area_count})
+struct pick_list_options {
+    int16_t count = 0;          // items on rows 1 to count; 0 returns -2 at once
+    int16_t start = 0;          // item to start on; 0 is item 1, above count the last
+    bool tagging = false;       // Space, T and U tag and untag
+    bool wrap = false;          // the ends wrap around
+    bool clear = false;         // the tags are emptied before the first key
+    bool archive_view = false;  // V views the current item's archive
+    bool search_keys = false;   // S and F search and find in all areas
+    bool del_closes = false;    // Del ends the list with -3
+    const directory_record *areas = nullptr;  // for the N, S and F hot keys
+    int16_t area_count = 0;
+};
+
+// Runs the list over rows 1 to count of window's tile 0. Returns the chosen
+// item's 0-based index, -1 for Esc/Q, -2 for an empty list, -3 for Del.
+int16_t pick_list(int16_t window, const pick_list_options &options);
+
+// The same with the eleven arguments in their documented order; a flag is on
+// when not 0, except wrap, which wraps only when exactly 1.
 int16_t pick_list(int16_t window, int16_t count, int16_t tagging, int16_t start, int16_t wrap,
                   int16_t clear, int16_t archive_view, const directory_record *areas,
                   int16_t area_count, int16_t search_keys, int16_t del_closes);

@@ -2,14 +2,14 @@
 #include "app/fileops/change_info.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/dir_read.h"
-#include "app/bbsdata/dir_records.h"
 #include "app/dialogs/area_list.h"
 #include "app/bbsdata/bbs_config.h"
-#include "app/dialogs/file_failure.h"
 #include "app/dialogs/file_listing.h"
 #include "app/fileops/field_editor.h"
 #include "app/dialogs/pick_list.h"
+#include "app/dialogs/plan_report.h"
 #include "platform/file.h"
 #include "window/window.h"
 
@@ -47,7 +47,8 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
     const std::string dir_path = area_dir_path(bbs_config, a);
     const std::uint32_t n = static_cast<std::uint32_t>(file) + 1;
     const int16_t queue =
-        wn_createw(10, 80, 10, 7, 1, 1, 10, 60, 0, wn_border_frame, nullptr, " Change File Information Queue ");
+        wn_createw({.vs_rows = 10, .vs_cols = 80, .x = 10, .y = 7, .height = 10, .width = 60,
+                    .tile_title = " Change File Information Queue "});
     wn_openw(queue);
     int16_t choice = 0;
     do {
@@ -58,12 +59,15 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
             break;
         }
         print_record(queue, a, r);
-        choice = pick_list(queue, 3, 0, field_position, 1, 1, 0, areas, area_count, 0, 0);
+        choice = pick_list(queue, {.count = 3, .start = field_position, .wrap = true, .clear = true,
+                                   .areas = areas, .area_count = area_count});
         if (choice >= 0) {
             field_position = int16_t(choice + 1);
+            const record_identity as_read = identity_of(r, n);
             edit_file_field(&r, choice, 0, areas, area, area_count);
-            write_status s = rewrite_file_record(dir_path, n, r);
-            if (s.code == write_status::failed) write_failure_box(s);
+            change_plan plan(areas, area_count);
+            plan_rewrite_record(plan, 0, 0, area, as_read, r);
+            report_plan_failures(plan, apply_plan(bbs_config, plan), false);
         }
         wn_default_scroll = 2;
     } while (choice >= 0);
@@ -72,7 +76,7 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
 
 }  // namespace
 
-void change_file_information(int16_t area_count, directory_record *areas) {
+void change_file_information(directory_record *areas, int16_t area_count) {
     if (area_count <= 0) return;  // an empty list: as after Esc
     int16_t last_file = 0;
     for (;;) {

@@ -1,13 +1,12 @@
 #include "app/fileops/delete.h"
 
-#include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/dir_records.h"
-#include "app/bbsdata/ext_desc.h"
 #include "app/bbsdata/bbs_config.h"
-#include "app/dialogs/file_failure.h"
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/change_apply.h"
 #include "app/dialogs/pick_list.h"
+#include "app/dialogs/plan_report.h"
+#include "app/fileops/file_plans.h"
 #include "app/fileops/tagged_files.h"
-#include "platform/file.h"
 #include "window/window.h"
 
 #include <cstdio>
@@ -18,37 +17,34 @@ int16_t area_position = 0;  // the area list's remembered position
 char choice_title[32];      // lives as long as the choice box
 }  // namespace
 
-int16_t delete_choice(const file_record &record, int16_t area, directory_record *areas, int16_t area_count) {
+int16_t delete_choice(const file_record &record, int16_t, directory_record *areas, int16_t area_count) {
     const std::string name(record.filename());
     std::snprintf(choice_title, sizeof choice_title, "File: %s", name.c_str());
-    const int16_t box = wn_createw(3, 80, 2, 2, 1, 1, 3, 76, 0, wn_border_frame, nullptr, choice_title);
+    const int16_t box = wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 2, .height = 3, .width = 76,
+                                    .tile_title = choice_title});
     wn_openw(box);
     vs_printstr(box, 0, 15, 0, " Remove From BBS Database and Delete File From Disk\n");
     vs_printstr(box, 0, 15, 0, " Only Remove From BBS Database");
-    const int16_t choice = pick_list(box, 2, 0, 0, 1, 0, 0, areas, area_count, 0, 0);
-    bool undeletable = false;
-    // A name that is not plain names no disk file: only its record goes.
-    const std::optional<std::string> path = area_file_path(areas[area], name);
-    if (choice == 0 && path && file_exists(*path)) undeletable = !pf_delete(*path);
+    const int16_t choice = pick_list(box, {.count = 2, .wrap = true, .areas = areas,
+                                           .area_count = area_count});
     wn_delw(box);
-    if (undeletable) file_failure_box("Could Not Delete File: ", *path, nullptr);
     return choice;
 }
 
-void delete_tagged_files(int16_t area_count, directory_record *areas) {
+void delete_tagged_files(directory_record *areas, int16_t area_count) {
     int16_t list = wn_no_window, listing = wn_no_window;
     const int16_t area = choose_tagged_files(areas, area_count, 79, " Select Section To Remove Files From ",
                                              &area_position, &list, &listing);
     if (area < 0) return;
     const std::string dir_path = area_dir_path(bbs_config, areas[area]);
-    for_each_tagged_record(dir_path, [&](std::uint32_t d, const file_record &record) {
-        if (delete_choice(record, area, areas, area_count) < 0) return false;
-        if (record.flags() & flag_extended_description) {
-            write_status s = ext_delete(bbs_config, record.filename(), areas[area]);
-            if (!s.ok()) write_failure_box(s);
-        }
-        write_status s = remove_file_record(dir_path, d);
-        if (!s.ok()) write_failure_box(s);
+    // Each answer is carried out before the next choice box, so an Esc
+    // leaves every file answered so far removed.
+    for_each_tagged_identity(dir_path, [&](const record_identity &id) {
+        const int16_t choice = delete_choice(id.record, area, areas, area_count);
+        if (choice < 0) return false;
+        change_plan plan(areas, area_count);
+        plan_delete_file(plan, 0, area, id, choice == 0);
+        report_plan_failures(plan, apply_plan(bbs_config, plan), true);
         return true;
     });
     wn_delw(listing);

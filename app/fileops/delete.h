@@ -8,9 +8,8 @@
 #include <cstdint>
 
 // Main-menu item "Delete Files".
-void delete_tagged_files(int16_t area_count, directory_record *areas);
+void delete_tagged_files(directory_record *areas, int16_t area_count);
 
-// The choice box for one record: 0 = remove the record and delete the file
-// (the file is already deleted on return; a file that could not be deleted
-// has been reported), 1 = remove the record only, -1 = Esc.
+// The choice box for one record: 0 = remove the record and delete the file,
+// 1 = remove the record only, -1 = Esc. Nothing is changed yet on return.
 int16_t delete_choice(const file_record &record, int16_t area, directory_record *areas, int16_t area_count);

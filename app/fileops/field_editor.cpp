@@ -17,8 +17,10 @@ int16_t edit_file_field(file_record *record, int16_t which, int16_t upload_form,
         wn_default_scroll = 2;
         return read_line_entered;
     }
-    const int16_t box = upload_form ? wn_createw(3, 80, 2, 7, 1, 1, 3, 76, 0, wn_border_frame, nullptr, " Key New Description ")
-                                    : wn_createw(3, 80, 2, 2, 1, 1, 3, 76, 0, wn_border_frame, nullptr, " Key Replacement ");
+    const int16_t box = upload_form ? wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 7, .height = 3,
+                                                  .width = 76, .tile_title = " Key New Description "})
+                                    : wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 2, .height = 3,
+                                                  .width = 76, .tile_title = " Key Replacement "});
     wn_openw(box);
     char text[60] = {};
     int16_t got;

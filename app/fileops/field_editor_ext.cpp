@@ -1,10 +1,12 @@
 // The extended-description dialogs of the field editor.
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/ext_desc.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/pick_list.h"
+#include "app/dialogs/plan_report.h"
 #include "app/dialogs/read_line.h"
 #include "app/fileops/field_editor.h"
 #include "platform/file.h"
@@ -21,9 +23,18 @@ constexpr int max_lines = 10;
 constexpr int16_t line_length = 59;
 
 int16_t open_box(int16_t rows, int16_t x, int16_t y, int16_t height, const char *tile_title) {
-    const int16_t w = wn_createw(rows, 80, x, y, 1, 1, height, 76, 0, wn_border_frame, nullptr, tile_title);
+    const int16_t w = wn_createw({.vs_rows = rows, .vs_cols = 80, .x = x, .y = y, .height = height,
+                                  .width = 76, .tile_title = tile_title});
     wn_openw(w);
     return w;
+}
+
+// Carries out one change of the area's .EXT file at once; true when it was
+// made, else the operator has been told.
+bool apply_ext_change(const change_plan &plan) {
+    const plan_result result = apply_plan(bbs_config, plan);
+    report_plan_failures(plan, result, true);
+    return result.item_ok(plan, 0);
 }
 
 // Asks for a new text and, when the operator saves it, puts it in place of
@@ -32,12 +43,9 @@ void enter_and_save(file_record *record, directory_record *areas, int16_t area, 
     std::vector<char> buffer(text_buffer_size);
     uint16_t length = 0;
     if (enter_extended_description(buffer.data(), &length, areas, area_count) != read_line_entered) return;
-    write_status s = ext_replace(bbs_config, record->filename(), buffer.data(), length, areas[area]);
-    if (!s.ok()) {
-        write_failure_box(s);
-        return;
-    }
-    record->set_flags(flag_extended_description);
+    change_plan plan(areas, area_count);
+    plan_put_ext(plan, 0, 0, area, std::string(record->filename()), std::string(buffer.data(), length));
+    if (apply_ext_change(plan)) record->set_flags(flag_extended_description);
 }
 
 }  // namespace
@@ -62,13 +70,12 @@ void edit_extended_description(file_record *record, directory_record *areas, int
     const int16_t options = open_box(3, 2, 2, 3, " Select Option / ESC To Abort ");
     vs_printstr(options, 0, 4, 0, " Delete Extended Description?\n");
     vs_printstr(options, 0, 4, 0, " Replace Extended Description?");
-    const int16_t choice = pick_list(options, 2, 0, 0, 1, 1, 0, areas, area_count, 0, 0);
+    const int16_t choice = pick_list(options, {.count = 2, .wrap = true, .clear = true, .areas = areas,
+                                               .area_count = area_count});
     if (choice == 0) {
-        write_status s = ext_delete(bbs_config, record->filename(), areas[area]);
-        if (s.ok())
-            record->set_flags(0);
-        else
-            write_failure_box(s);
+        change_plan plan(areas, area_count);
+        plan_remove_ext(plan, 0, 0, area, std::string(record->filename()));
+        if (apply_ext_change(plan)) record->set_flags(0);
     } else if (choice == 1) {
         enter_and_save(record, areas, area, area_count);
     }
@@ -95,7 +102,8 @@ int16_t enter_extended_description(char *buffer, uint16_t *length, directory_rec
     const int16_t options = open_box(2, 2, 2, 2, nullptr);
     vs_printstr(options, 0, 4, 0, " Save New Extended Description\n");
     vs_printstr(options, 0, 4, 0, " Don't Save Extended Description");
-    const int16_t choice = pick_list(options, 2, 0, 0, 1, 1, 0, areas, area_count, 0, 0);
+    const int16_t choice = pick_list(options, {.count = 2, .wrap = true, .clear = true, .areas = areas,
+                                               .area_count = area_count});
     wn_delw(options);
     wn_delw(preview);
     return choice == 0 ? read_line_entered : read_line_cancelled;

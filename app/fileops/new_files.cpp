@@ -7,8 +7,8 @@
 
 int16_t enter_limiting_date(std::uint32_t *out) {
     const std::string today = date_text(pf_local_date());
-    const int16_t prompt = wn_createw(2, 80, 2, 2, 1, 1, 2, 76, 0, wn_border_frame, nullptr,
-                                      " Enter new limiting date in the format: MM/DD/YY: / <CR> = Current Date ");
+    const int16_t prompt = wn_createw({.vs_rows = 2, .vs_cols = 80, .x = 2, .y = 2, .height = 2, .width = 76,
+                                       .tile_title = " Enter new limiting date in the format: MM/DD/YY: / <CR> = Current Date "});
     wn_openw(prompt);
     vs_printf(prompt, 0, 12, 0, "Current limiting date = %s\n", today.c_str());
     char typed[read_line_buffer] = {};
@@ -27,7 +27,8 @@ void new_file_scan(const directory_record *areas, int16_t area_count) {
     if (enter_limiting_date(&limit) == read_line_cancelled) return;
     temp_stream report = open_temp_stream();
     if (!report) return;
-    const int16_t searching = wn_createw(10, 80, 2, 8, 1, 1, 10, 76, 0, wn_border_frame, nullptr, nullptr);
+    const int16_t searching = wn_createw({.vs_rows = 10, .vs_cols = 80, .x = 2, .y = 8, .height = 10,
+                                          .width = 76});
     wn_openw(searching);
     vs_putscentred(searching, 0, " Searching ", 14, 0, 5);
     write_new_files_report(report.get(), bbs_config, areas, area_count, limit);

@@ -23,7 +23,8 @@ const prompt_kind prompts[2] = {
 void search_areas(const directory_record *areas, int16_t area_count, int16_t mode) {
     if (mode != search_descriptions_mode && mode != find_by_mask_mode) return;
     const prompt_kind &p = prompts[mode];
-    const int16_t prompt = wn_createw(1, 80, 2, 2, 1, 1, 1, 76, 0, wn_border_frame, nullptr, p.tile_title);
+    const int16_t prompt = wn_createw({.vs_rows = 1, .vs_cols = 80, .x = 2, .y = 2, .height = 1, .width = 76,
+                                       .tile_title = p.tile_title});
     temp_stream report = open_temp_stream();
     if (!report) {
         wn_delw(prompt);
@@ -35,7 +36,8 @@ void search_areas(const directory_record *areas, int16_t area_count, int16_t mod
     wn_delw(prompt);
     if (got == read_line_cancelled) return;
 
-    const int16_t searching = wn_createw(11, 80, 1, 13, 1, 1, 11, 79, 0, wn_border_frame, nullptr, nullptr);
+    const int16_t searching = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
+                                          .width = 79});
     wn_openw(searching);
     vs_putscentred(searching, 0, " Searching ", 14, 0, 5);
     write_search_report(report.get(), bbs_config, areas, area_count, mode, what);

@@ -22,7 +22,9 @@ void run_shell() {
         pf_clear_terminal();
         pf_print_terminal("Type EXIT<- to Return to Ambrel\n");
         pf_setenv("PROMPT", "[AMBREL] $p$g");
-        pf_setenv("PS1", "[AMBREL] " + pf_get_cwd() + ">");
+        // The shell expands $PWD each time it prompts, so the prompt follows
+        // cd; a directory name is never expanded itself.
+        pf_setenv("PS1", "[AMBREL] $PWD>");
         v_curon();
         pf_run_program(shell, {shell});
         v_curoff();

@@ -8,8 +8,8 @@
 std::string command_shell();
 
 // D of every list: clears the terminal, prints "Type EXIT<- to Return to
-// Ambrel", sets PROMPT ("[AMBREL] $p$g") and PS1 ("[AMBREL] " + the current
-// directory + ">") in the environment and runs the shell with the terminal
-// handed over; afterwards the screen and the current directory are exactly as
+// Ambrel", sets PROMPT ("[AMBREL] $p$g") and PS1 ("[AMBREL] $PWD>", which
+// the shell expands to the current directory at every prompt) in the
+// environment and runs the shell with the terminal handed over; afterwards the screen and the current directory are exactly as
 // before.
 void run_shell();

@@ -1,70 +1,75 @@
 #include "app/fileops/sort_areas.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/change_apply.h"
 #include "app/dialogs/area_names.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"
-#include "app/bbsdata/sort_records.h"
 #include "window/window.h"
 
 #include <string>
 
 namespace {
 
-// Sorts one area's .dir file; a sorted file that could not be written is
-// told in a box (the old file is still whole), and so is a file too long to
-// be a .dir.
-void sort_area(const directory_record &area, int16_t order) {
-    const std::string path = area_dir_path(bbs_config, area);
-    const sort_outcome outcome = sort_dir_file(path, order);
-    if (outcome == sort_outcome::write_failed) write_failure_box(path);
-    if (outcome == sort_outcome::too_large) damaged_file_box(path);  // never read whole, never copied
+// Sorts one area's .dir file as a plan of its own; a sorted file that could
+// not be written is told in a box (the old file is still whole), and so is a
+// file too long to be a .dir (never read whole, never copied). A file that
+// cannot be opened or read is passed over without a word.
+void sort_area(const directory_record *areas, int16_t area_count, int16_t area, int16_t order) {
+    change_plan plan(areas, area_count);
+    plan_sort_records(plan, 0, 0, area, order);
+    const plan_result result = apply_plan(bbs_config, plan);
+    if (result.steps[0].code == step_result::failed) write_failure_box(result.steps[0].file);
+    if (result.steps[0].code == step_result::damaged) damaged_file_box(result.steps[0].file);
 }
 
 }  // namespace
 
-int16_t pick_sort_order(int16_t area_count, directory_record *areas, int16_t *window) {
-    const int16_t w = wn_createw(3, 80, 1, 1, 1, 1, 3, 80, 0, wn_border_frame, nullptr,
-                                 " Pick Sorting Order / ESC To Abort ");
+int16_t pick_sort_order(directory_record *areas, int16_t area_count, int16_t *window) {
+    const int16_t w = wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 1, .y = 1, .height = 3, .width = 80,
+                                  .tile_title = " Pick Sorting Order / ESC To Abort "});
     *window = w;
     wn_openw(w);
     vs_printstr(w, 0, 15, 0, " Sort Files By Alphabetical Order\n");
     vs_printstr(w, 0, 15, 0, " Sort Files By Download Number ( Most Downloaded Listed First )\n");
     vs_printstr(w, 0, 15, 0, " Sort Files By Date Uploaded   ( Newest Files Listed First )");
-    const int16_t order = pick_list(w, 3, 0, 0, 1, 1, 0, areas, area_count, 0, 0);
+    const int16_t order = pick_list(w, {.count = 3, .wrap = true, .clear = true, .areas = areas,
+                                        .area_count = area_count});
     if (order < 0) wn_delw(w);
     return order;
 }
 
-void sort_one_area(int16_t area_count, directory_record *areas) {
+void sort_one_area(directory_record *areas, int16_t area_count) {
     int16_t order_window;
-    const int16_t order = pick_sort_order(area_count, areas, &order_window);
+    const int16_t order = pick_sort_order(areas, area_count, &order_window);
     if (order < 0) return;
-    const int16_t list = wn_createw(area_count, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr,
-                                    " Pick Directory To Sort ");
+    const int16_t list = wn_createw({.vs_rows = area_count, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
+                                     .width = 80, .tile_title = " Pick Directory To Sort "});
     wn_openw(list);
     print_area_names(areas, area_count, list);
-    const int16_t area = pick_list(list, area_count, 0, 0, 0, 1, 0, areas, area_count, 1, 0);
-    if (area >= 0) sort_area(areas[area], order);
+    const int16_t area = pick_list(list, {.count = area_count, .clear = true, .search_keys = true,
+                                          .areas = areas, .area_count = area_count});
+    if (area >= 0) sort_area(areas, area_count, area, order);
     wn_delw(list);
     wn_delw(order_window);
 }
 
-void sort_every_area(int16_t area_count, directory_record *areas) {
+void sort_every_area(directory_record *areas, int16_t area_count) {
     int16_t order_window;
-    const int16_t order = pick_sort_order(area_count, areas, &order_window);
+    const int16_t order = pick_sort_order(areas, area_count, &order_window);
     if (order < 0) return;
-    const int16_t queue = wn_createw(11, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr,
-                                     " Sort ALL Files Queue / Any Key To Abort ");
+    const int16_t queue = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
+                                      .width = 80,
+                                      .tile_title = " Sort ALL Files Queue / Any Key To Abort "});
     wn_openw(queue);
     for (int16_t i = 0; i < area_count; ++i) {
         std::string line = "Sorting: ";
         line += areas[i].name();
         line += '\n';
         vs_printstr(queue, 0, 15, 0, line.c_str());
-        sort_area(areas[i], order);
+        sort_area(areas, area_count, i, order);
         if (interrupt_key_pressed()) break;
     }
     wn_delw(queue);

@@ -35,17 +35,15 @@ int16_t choose_tagged_files(directory_record *areas, int16_t area_count, int16_t
     }
 }
 
-void for_each_tagged_record(const std::string &dir_path,
-                            const std::function<bool(std::uint32_t d, const file_record &record)> &each) {
+void for_each_tagged_identity(const std::string &dir_path, const std::function<bool(const record_identity &id)> &each) {
     dir_image image;
     const write_status opened = load_dir_for_change(dir_path, image);
     if (opened.code == write_status::failed) write_failure_box(opened);
     if (!opened.ok()) return;
     collect_tagged_names(image);
-    for (int k = 0; k < tag_max && tagged_names[k][0]; ++k) {
+    for (const record_identity &id : collect_tagged_identities(image, std::span<const std::int16_t>(tag_list, tag_max))) {
         if (!load_dir_for_change(dir_path, image).ok()) return;
-        const std::uint32_t d = find_record_by_name(image, tagged_names[k]);
-        if (d > image.count()) continue;
-        if (!each(d, image.record(d))) return;
+        if (!find_record(image, id)) continue;  // no longer there as tagged
+        if (!each(id)) return;
     }
 }

@@ -3,16 +3,17 @@
 #include "app/fileops/upload.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/dir_read.h"
 #include "app/bbsdata/dir_reader.h"
 #include "app/bbsdata/insert_record.h"
 #include "app/bbsdata/names.h"
 #include "app/dialogs/area_list.h"
 #include "app/bbsdata/bbs_config.h"
-#include "app/dialogs/file_failure.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
+#include "app/dialogs/plan_report.h"
 #include "app/dialogs/read_line.h"
 #include "app/fileops/field_editor.h"
 #include "platform/dir_search.h"
@@ -35,8 +36,8 @@ constexpr char invalid_mask_text[] = "\n\n\n                               Inval
 // A mask that reaches outside the area's directory (a "..", a separator, a
 // drive) is refused with a box, as a cancel.
 bool ask_mask(char *mask) {
-    const int16_t prompt = wn_createw(1, 80, 2, 2, 1, 1, 1, 76, 0, wn_border_frame, nullptr,
-                                      " Key File Mask / ESC To Abort / <CR> = *.* ");
+    const int16_t prompt = wn_createw({.vs_rows = 1, .vs_cols = 80, .x = 2, .y = 2, .height = 1, .width = 76,
+                                       .tile_title = " Key File Mask / ESC To Abort / <CR> = *.* "});
     wn_openw(prompt);
     const int16_t got = read_line(mask, 12, 1);
     wn_delw(prompt);
@@ -63,14 +64,16 @@ std::uint16_t area_record_count(const directory_record &area) {
 int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t area_count, bool *inserted) {
     *inserted = false;
     const int16_t box =
-        wn_createw(3, 80, 2, 2, 1, 1, 3, 76, 0, wn_border_frame, nullptr, " Choose Option / ESC To Abort ");
+        wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 2, .height = 3, .width = 76,
+                    .tile_title = " Choose Option / ESC To Abort "});
     wn_openw(box);
     vs_printstr(box, 0, 15, 0, " Upload ");
     vs_printf(box, 0, 12, 0, "%s ", name);
     vs_printstr(box, 0, 15, 0, "into ");
     vs_printf(box, 0, 12, 0, "%s\n", std::string(areas[area].filename()).c_str());
     vs_printstr(box, 0, 15, 0, " Skip This File And Continue");
-    const int16_t answer = pick_list(box, 2, 0, 0, 1, 1, 0, areas, area_count, 0, 0);
+    const int16_t answer = pick_list(box, {.count = 2, .wrap = true, .clear = true, .areas = areas,
+                                           .area_count = area_count});
     if (answer == 0) {
         file_record record;
         record.set_description("");
@@ -78,9 +81,11 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
         wn_default_scroll = 0;  // the prompt sets it back; this worker's windows have no bars
         if (described != read_line_cancelled) {
             const std::string description(record.description());
-            write_status s = insert_file_record(area, areas, name, description.c_str(), 1, record);
-            if (s.code == write_status::failed) write_failure_box(s);
-            *inserted = s.ok();
+            change_plan plan(areas, area_count);
+            plan_insert_record(plan, 0, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record));
+            const plan_result result = apply_plan(bbs_config, plan);
+            report_plan_failures(plan, result, false);  // a missing .dir file is passed over
+            *inserted = result.steps[0].code == step_result::done;
         }
     }
     wn_delw(box);
@@ -142,7 +147,7 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
     wn_default_scroll = 2;
 }
 
-void upload_to_area(int16_t area_count, directory_record *areas) {
+void upload_to_area(directory_record *areas, int16_t area_count) {
     if (area_count <= 0) return;  // an empty list: as after Esc
     int16_t list = wn_no_window;
     const int16_t area = pick_area(areas, area_count, 80, " Pick Section To Upload Into ", &area_position, &list);
@@ -156,7 +161,8 @@ void upload_to_area(int16_t area_count, directory_record *areas) {
         return;
     }
     wn_default_scroll = 0;
-    const int16_t files = wn_createw(11, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr, nullptr);
+    const int16_t files = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
+                                      .width = 80});
     wn_openw(files);
     int16_t answer = read_line_entered;
     upload_area_files(area, areas, &answer, 0, mask, files, area_count);
@@ -165,15 +171,15 @@ void upload_to_area(int16_t area_count, directory_record *areas) {
     wn_delw(list);
 }
 
-void upload_to_all_areas(int16_t area_count, directory_record *areas) {
+void upload_to_all_areas(directory_record *areas, int16_t area_count) {
     char mask[16] = {};
     if (!ask_mask(mask)) return;
-    const int16_t progress = wn_createw(10, 80, 1, 1, 1, 1, 10, 80, 0, wn_border_frame, nullptr,
-                                        " Uploading Files For All Sections ");
+    const int16_t progress = wn_createw({.vs_rows = 10, .vs_cols = 80, .x = 1, .y = 1, .height = 10,
+                                         .width = 80, .tile_title = " Uploading Files For All Sections "});
     wn_openw(progress);
     wn_default_scroll = 0;
-    const int16_t files = wn_createw(11, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr,
-                                     " Upload All / Any Key To Abort ");
+    const int16_t files = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
+                                      .width = 80, .tile_title = " Upload All / Any Key To Abort "});
     wn_openw(files);
     int16_t answer = read_line_entered;
     for (int16_t area = 0; area < area_count; ++area) {

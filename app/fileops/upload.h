@@ -9,8 +9,8 @@
 #include <string_view>
 
 // Main-menu items "Upload Files" and "Upload Files(ALL)".
-void upload_to_area(int16_t area_count, directory_record *areas);
-void upload_to_all_areas(int16_t area_count, directory_record *areas);
+void upload_to_area(directory_record *areas, int16_t area_count);
+void upload_to_all_areas(directory_record *areas, int16_t area_count);
 
 // The worker of both: offers the files of area `area` that match the mask,
 // printing their names into list_window. *answer is the last choice box's

@@ -1,5 +1,7 @@
 #include "app/fileops/viewer.h"
 
+#include "window/device/key_words.h"
+#include "platform/write_gate.h"
 #include "window/window.h"
 
 namespace {
@@ -38,19 +40,19 @@ void print_lines(std::FILE *stream, int16_t w) {
 void browse(int16_t w, int rows) {
     int r = 1, c = 1;
     for (;;) {
-        const uint16_t key = kb_getkey();
+        const uint16_t word = kb_getkey();
         vs_locatecur(w, 0, 1, int16_t(r));
         bool done = false;
-        switch (key) {
-            case 0x011B: case 0x1051: case 0x1071: done = true; break;  // Esc, Q, q
-            case 0x4700: r = 1; break;                                  // Home
-            case 0x4800: r -= 1; break;                                 // Up
-            case 0x4900: r -= 10; break;                                // PgUp
-            case 0x5000: r += 1; break;                                 // Down
-            case 0x5100: r += 10; break;                                // PgDn
-            case 0x4F00: r = rows; break;                               // End
-            case 0x4B00: c -= 1; break;                                 // Left
-            case 0x4D00: c += 1; break;                                 // Right
+        switch (word) {
+            case key::esc: case key::Q: case key::q: done = true; break;
+            case key::home: r = 1; break;
+            case key::up: r -= 1; break;
+            case key::pgup: r -= 10; break;
+            case key::down: r += 1; break;
+            case key::pgdn: r += 10; break;
+            case key::end: r = rows; break;
+            case key::left: c -= 1; break;
+            case key::right: c += 1; break;
             default: break;
         }
         if (r < 1) r = 1;
@@ -73,8 +75,8 @@ void show_text_file(std::FILE *stream, int16_t kind) {
     if (lines > viewer_line_limit) lines = viewer_line_limit;
     const int rows = lines + 1;
 
-    const int16_t w = wn_createw(int16_t(rows), 80, g.x, g.y, 1, 1, g.height, g.width, 0, wn_border_frame,
-                                 nullptr, g.tile_title);
+    const int16_t w = wn_createw({.vs_rows = int16_t(rows), .vs_cols = 80, .x = g.x, .y = g.y,
+                                  .height = g.height, .width = g.width, .tile_title = g.tile_title});
     if (w < 0) return;
     wn_openw(w);
     print_lines(stream, w);
@@ -82,4 +84,4 @@ void show_text_file(std::FILE *stream, int16_t kind) {
     wn_delw(w);
 }
 
-temp_stream open_temp_stream() { return temp_stream(std::tmpfile()); }
+temp_stream open_temp_stream() { return temp_stream(pf_disk_tmpfile()); }

@@ -11,6 +11,7 @@
 #include "app/fileops/command_template.h"
 #include "app/fileops/host_names.h"
 #include "app/fileops/terminal_handover.h"
+#include "platform/directory.h"
 #include "platform/system.h"
 #include "window/window.h"
 
@@ -87,14 +88,16 @@ void scan_file(std::string_view name, const directory_record *areas, int16_t are
     }
 }
 
-void virus_scan(int16_t area_count, const directory_record *areas) {
+void virus_scan(const directory_record *areas, int16_t area_count) {
     if (area_count <= 0) return;
     for (;;) {
-        const int16_t list = wn_createw(area_count, 80, 1, 1, 1, 1, 10, 80, 0, wn_border_frame, nullptr,
-                                        " Select Transfer Section To Virus Scan");
+        const int16_t list = wn_createw({.vs_rows = area_count, .vs_cols = 80, .x = 1, .y = 1, .height = 10,
+                                         .width = 80,
+                                         .tile_title = " Select Transfer Section To Virus Scan"});
         wn_openw(list);
         print_area_names(areas, area_count, list);
-        const int16_t area = pick_list(list, area_count, 0, remembered_area, 0, 1, 0, areas, area_count, 1, 0);
+        const int16_t area = pick_list(list, {.count = area_count, .start = remembered_area, .clear = true,
+                                              .search_keys = true, .areas = areas, .area_count = area_count});
         if (area < 0) {
             wn_delw(list);
             return;

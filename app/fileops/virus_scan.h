@@ -22,7 +22,7 @@ std::string scanner_command();
 // with tagging; Enter scans the tagged files in the order they were tagged
 // (a key pressed meanwhile stops after the current file), Del goes back to
 // the area list, Esc ends.
-void virus_scan(int16_t area_count, const directory_record *areas);
+void virus_scan(const directory_record *areas, int16_t area_count);
 
 // Scans one file of an area (its stored name): for every archiver entry that
 // serves its extension, a private directory is made under temp_dir, the

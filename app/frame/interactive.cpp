@@ -22,6 +22,7 @@ void print_failure(std::FILE *console, const char *error_line) {
 
 constexpr char memory_line[] = "Ambrel Error: Not Enough Free Memory. 200K Core Required.\n";
 constexpr char no_terminal_line[] = "Ambrel Error: Standard input and output must be a terminal.\n";
+constexpr char unknown_terminal_line[] = "Ambrel Error: The terminal type (TERM) is not known.\n";
 
 // The fatal-signal hook: the child goes first, as it may still be writing
 // into its private directory.
@@ -50,18 +51,18 @@ run_end run_main_loop() {
     wn_border_attr_active = 1;
     wn_tile_title_attr = 3;
     if (wn_init() != 0) return run_end::no_memory;
-    const int16_t background = wn_createw(25, 80, 1, 7, 1, 1, 15, 80, 0, wn_border_none, nullptr, nullptr);
+    const int16_t background = wn_createw({.vs_rows = 25, .vs_cols = 80, .x = 1, .y = 7, .height = 15,
+                                           .width = 80, .border = wn_border_none});
     wn_openw(background);
     install_hotkeys();
 
-    menu_dirs_missing = false;
-    while (menu_pass() != -1) {
-    }
+    pass_end end = pass_end::again;
+    while (end == pass_end::again) end = menu_pass();
 
     v_state.cursor_enabled = 1;
     wn_delw(background);
     v_curon();
-    return menu_dirs_missing ? run_end::dirs_missing : run_end::left_menu;
+    return end == pass_end::dirs_missing ? run_end::dirs_missing : run_end::left_menu;
 }
 
 int interactive_main(std::FILE *console) {
@@ -74,9 +75,11 @@ int interactive_main(std::FILE *console) {
     // it cut short and the work directory of a child it cut short, so
     // nothing stray stays beside the BBS's files.
     dev_fatal_signal_hook = end_child_and_remove_temporaries;
-    if (!dev_open_terminal()) {
-        print_failure(console, no_terminal_line);
-        return exit_failed;
+    switch (dev_open_terminal()) {
+        case dev_open_result::opened: break;
+        case dev_open_result::not_a_terminal: print_failure(console, no_terminal_line); return exit_failed;
+        case dev_open_result::unknown_terminal: print_failure(console, unknown_terminal_line); return exit_failed;
+        case dev_open_result::no_memory: print_failure(console, memory_line); return exit_failed;
     }
     const run_end end = run_main_loop();
     dev_close();

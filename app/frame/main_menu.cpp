@@ -10,28 +10,20 @@
 #include "window/window.h"
 
 int16_t menu_position = 0;
-bool menu_dirs_missing = false;
-
-namespace {
-constexpr const char *menu_items[menu_item_count] = {
-    " Change File Information\n", " Create Master File List\n", " Create Report By Dates\n",
-    " Delete Files\n",            " Manage File Areas\n",       " Move Files\n",
-    " Sort Files\n",              " Sort Files(ALL)\n",         " Upload Files\n",
-    " Upload Files(ALL)\n",       " Virus Scan Files\n",
-};
-}  // namespace
 
 int16_t main_menu(directory_record *areas, int16_t area_count) {
     wn_default_scroll = 0;
-    const int16_t about = wn_createw(24, 59, 30, 1, 1, 1, 24, 49, 0, wn_border_frame, nullptr, nullptr);
+    const int16_t about = wn_createw({.vs_rows = 24, .vs_cols = 59, .x = 30, .y = 1, .height = 24,
+                                      .width = 49});
     wn_openw(about);
     write_about(about);
-    const int16_t menu = wn_createw(23, 26, 1, 1, 1, 1, 23, 26, 0, wn_border_frame, nullptr,
-                                    "Select Menu: F1 = HELP");
+    const int16_t menu = wn_createw({.vs_rows = 23, .vs_cols = 26, .x = 1, .y = 1, .height = 23, .width = 26,
+                                     .tile_title = "Select Menu: F1 = HELP"});
     wn_openw(menu);
-    for (const char *item : menu_items) vs_printstr(menu, 0, 15, 0, item);
+    for (const menu_item &item : menu_items) vs_printf(menu, 0, 15, 0, " %s\n", item.title);
 
-    const int16_t result = pick_list(menu, menu_item_count, 0, menu_position, 1, 1, 0, areas, area_count, 0, 0);
+    const int16_t result = pick_list(menu, {.count = menu_item_count, .start = menu_position, .wrap = true,
+                                            .clear = true, .areas = areas, .area_count = area_count});
     wn_delw(menu);
     wn_delw(about);
     wn_default_scroll = 2;
@@ -39,7 +31,7 @@ int16_t main_menu(directory_record *areas, int16_t area_count) {
     return result >= 0 ? int16_t(result + 1) : result;
 }
 
-int16_t menu_pass() {
+pass_end menu_pass() {
     // Room for the most records dirs.dat can give, whatever the count.
     std::vector<directory_record> areas;
     const int loaded = load_area_table(bbs_config, areas);
@@ -47,10 +39,8 @@ int16_t menu_pass() {
     areas.resize(max_areas);
 
     const int16_t item = main_menu(areas.data(), count);
-    if (loaded < 0) {
-        menu_dirs_missing = true;
-        return -1;
-    }
-    if (item >= 1 && item <= menu_item_count) run_menu_item(item, count, areas.data());
-    return item;
+    if (loaded < 0) return pass_end::dirs_missing;
+    if (item == pick_escape) return pass_end::left_menu;
+    if (item >= 1 && item <= menu_item_count) run_menu_item(item, areas.data(), count);
+    return pass_end::again;
 }

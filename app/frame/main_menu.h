@@ -12,8 +12,9 @@ extern int16_t menu_position;
 // the chosen item 1..11, or -1 when the operator left with Esc or Q.
 int16_t main_menu(directory_record *areas, int16_t area_count);
 
+// How a pass of the main loop ended: another pass follows, or the run ends
+// because the operator left the menu or dirs.dat could not be opened.
+enum class pass_end { again, left_menu, dirs_missing };
+
 // One pass: reads dirs.dat afresh, shows the menu and runs the chosen item.
-// Returns -1 when the run is to end (menu left, or dirs.dat missing).
-int16_t menu_pass();
-// Whether the last pass ended the run because dirs.dat could not be opened.
-extern bool menu_dirs_missing;
+pass_end menu_pass();

@@ -1,5 +1,5 @@
-// The main menu's operations, by item, and the pick list's hot keys. A null
-// entry does nothing.
+// The main menu's items and their operations, and the pick list's hot keys.
+// A null entry does nothing.
 #include "app/frame/operations.h"
 
 #include "app/areas/manage_areas.h"
@@ -17,23 +17,23 @@
 #include "app/reports/master_list_menu.h"
 #include "app/reports/report_by_dates.h"
 
-menu_operation menu_operations[menu_item_count] = {
-    change_file_information, //  1 Change File Information
-    master_list_interactive, //  2 Create Master File List
-    report_by_dates,         //  3 Create Report By Dates
-    delete_tagged_files,     //  4 Delete Files
-    manage_file_areas,       //  5 Manage File Areas
-    move_tagged_files,       //  6 Move Files
-    sort_one_area,           //  7 Sort Files
-    sort_every_area,         //  8 Sort Files(ALL)
-    upload_to_area,          //  9 Upload Files
-    upload_to_all_areas,     // 10 Upload Files(ALL)
-    [](int16_t area_count, directory_record *areas) { virus_scan(area_count, areas); },  // 11 Virus Scan Files
+menu_item menu_items[menu_item_count] = {
+    {"Change File Information", change_file_information},
+    {"Create Master File List", master_list_interactive},
+    {"Create Report By Dates", report_by_dates},
+    {"Delete Files", delete_tagged_files},
+    {"Manage File Areas", manage_file_areas},
+    {"Move Files", move_tagged_files},
+    {"Sort Files", sort_one_area},
+    {"Sort Files(ALL)", sort_every_area},
+    {"Upload Files", upload_to_area},
+    {"Upload Files(ALL)", upload_to_all_areas},
+    {"Virus Scan Files", [](directory_record *areas, int16_t area_count) { virus_scan(areas, area_count); }},
 };
 
-void run_menu_item(int16_t item, int16_t area_count, directory_record *areas) {
+void run_menu_item(int16_t item, directory_record *areas, int16_t area_count) {
     if (item < 1 || item > menu_item_count) return;
-    if (menu_operation op = menu_operations[item - 1]) op(area_count, areas);
+    if (menu_operation op = menu_items[item - 1].operation) op(areas, area_count);
 }
 
 void install_hotkeys() {

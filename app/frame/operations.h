@@ -1,5 +1,5 @@
-// What the main menu's items and the pick list's hot keys run: one table
-// each, filled in as the operations are built.
+// The main menu's items with what each runs, and the pick list's hot keys:
+// one table each.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +8,21 @@
 
 constexpr int menu_item_count = 11;
 
-// An operation of the main menu: it gets the area count and the area table
-// of the pass (room for 64 records) and returns to the menu.
-using menu_operation = void (*)(int16_t area_count, directory_record *areas);
+// An operation of the main menu: it gets the area table of the pass (room
+// for 64 records) and its area count, and returns to the menu.
+using menu_operation = void (*)(directory_record *areas, int16_t area_count);
 
-// Item n (1..11) runs menu_operations[n - 1]; a null entry returns to the
-// menu at once.
-extern menu_operation menu_operations[menu_item_count];
+// One item of the main menu: its title, shown from column 2, and what it runs.
+struct menu_item {
+    const char *title;
+    menu_operation operation;  // null: the item returns to the menu at once
+};
+
+// The main menu in its order: item n (1..11) is menu_items[n - 1].
+extern menu_item menu_items[menu_item_count];
 
 // Runs item (1..11) when it has an operation.
-void run_menu_item(int16_t item, int16_t area_count, directory_record *areas);
+void run_menu_item(int16_t item, directory_record *areas, int16_t area_count);
 
 // Fills the pick list's hot-key table with the operations that exist.
 void install_hotkeys();

@@ -11,18 +11,19 @@
 #include <string>
 #include <vector>
 
-void master_list_interactive(int16_t area_count, directory_record *areas) {
+void master_list_interactive(directory_record *areas, int16_t area_count) {
     int level = 0;
     std::string path;
     if (!ask_level_and_path(level, path)) return;
 
     const int16_t name_rows = static_cast<int16_t>(std::clamp<int>(area_count, 1, 10));
-    const int16_t names = wn_createw(name_rows, 80, 1, 1, 1, 1, 10, 79, 0, wn_border_frame, nullptr,
-                                     " Generate Master File List ");
+    const int16_t names = wn_createw({.vs_rows = name_rows, .vs_cols = 80, .x = 1, .y = 1, .height = 10,
+                                      .width = 79, .tile_title = " Generate Master File List "});
     wn_openw(names);
     wn_default_scroll = 0;
-    const int16_t progress = wn_createw(11, 80, 1, 13, 1, 1, 11, 79, 0, wn_border_frame, nullptr,
-                                        " Generating File / Any Key To Interrupt ");
+    const int16_t progress = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
+                                         .width = 79,
+                                         .tile_title = " Generating File / Any Key To Interrupt "});
     wn_openw(progress);
 
     auto finish = [&](const std::string &notice) {

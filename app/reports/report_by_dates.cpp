@@ -106,13 +106,14 @@ std::string report_file_row(const file_record &record, std::string_view size_tex
     return row;
 }
 
-void report_by_dates(int16_t area_count, directory_record *areas) {
+void report_by_dates(directory_record *areas, int16_t area_count) {
     int level = 0;
     std::string path;
     if (!ask_level_and_path(level, path)) return;
 
-    const int16_t progress = wn_createw(11, 80, 1, 13, 1, 1, 11, 79, 0, wn_border_frame, nullptr,
-                                        " Generating File / Any Key To Interrupt ");
+    const int16_t progress = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
+                                         .width = 79,
+                                         .tile_title = " Generating File / Any Key To Interrupt "});
     wn_openw(progress);
     auto echo = [&](std::string_view text) { vs_printstr(progress, 0, 15, 0, std::string(text).c_str()); };
 

@@ -23,4 +23,4 @@ std::string report_file_row(const file_record &record, std::string_view size_tex
 // own in temp_dir and removed again, so the area's own files are never
 // touched. A key pressed while it runs ends the report after the current
 // area. A report file that cannot be created is told in a box naming it.
-void report_by_dates(int16_t area_count, directory_record *areas);
+void report_by_dates(directory_record *areas, int16_t area_count);

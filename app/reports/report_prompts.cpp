@@ -11,7 +11,8 @@
 
 namespace {
 int16_t open_prompt(int16_t y, const char *hint) {
-    const int16_t w = wn_createw(1, 80, 2, y, 1, 1, 1, 76, 0, wn_border_frame, nullptr, hint);
+    const int16_t w = wn_createw({.vs_rows = 1, .vs_cols = 80, .x = 2, .y = y, .height = 1, .width = 76,
+                                  .tile_title = hint});
     wn_openw(w);
     return w;
 }

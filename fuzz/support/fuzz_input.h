@@ -57,7 +57,7 @@ inline constexpr std::uint16_t fuzz_special_keys[32] = {
     key::esc,   key::enter, key::backspace, key::tab,  key::shift_tab, key::space, key::f1,   key::f10,
     key::home,  key::up,    key::pgup,      key::left, key::centre,    key::right, key::end,  key::down,
     key::pgdn,  key::ins,   key::del,       key::f11,  key::ctrl_enter, key::ctrl_c, 0x0000,  0xFFFF,
-    0x1051,     0x1454,     0x1655,         0x2044,    0x314E,         0x1F53,     0x2146,    0x2F56,
+    key::Q,     key::T,     key::U,         key::D,    key::N,         key::S,     key::F,    key::V,
 };
 
 // One key per byte: 0x00-0x1F one of the special keys, 0x20-0xFE the key that

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_target.h"
+#include "window/device/headless.h"
 #include "window/window.h"
 #include "window/device/key_words.h"
 

@@ -1,7 +1,8 @@
 // Adding and deleting file areas in dirs.dat.
-#include "app/areas/area_table.h"
+#include "app/bbsdata/area_table.h"
 #include "app/areas/manage_areas.h"
 #include "tests/fileops/ops_fixture.h"
+#include "window/device/headless.h"
 
 using namespace fixture;
 
@@ -28,7 +29,7 @@ struct AreasTest : OperationTest {
     }
     void run() {
         auto t = table();
-        manage_file_areas(count(), t.data());
+        manage_file_areas(t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
     }
 };
@@ -158,7 +159,7 @@ TEST_F(AreasTest, AReadOnlyDirsDatIsReportedAndKept) {
             [&] {
                 keys(choice);
                 keys({key::home, key::enter, key::space});
-                manage_file_areas(count(), t.data());
+                manage_file_areas(t.data(), count());
                 const auto texts = message_texts();
                 return texts.size() == 1 && texts[0].find("dirs.dat") != std::string::npos ? 0 : 1;
             },

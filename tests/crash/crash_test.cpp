@@ -4,8 +4,7 @@
 // whole (a moved file in its source area or its target, or in both), and
 // every .dir and .EXT file reads back cleanly.
 #include "tests/crash/crash_bbs.h"
-
-#include "platform/path.h"
+#include "tests/crash/nothing_lost.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +15,6 @@
 using namespace crash;
 
 namespace {
-
-// Where each record may be after the operation: its own area, or one of
-// these (by area name). `may_vanish`: the operation deletes it.
-struct record_rule {
-    std::set<std::string> areas;
-    bool may_vanish = false;
-};
-
-struct operation {
-    const char *name;
-    std::map<std::string, record_rule> rules;  // by padded name; others stay where they are
-    std::set<std::string> disk_may_vanish;     // download files (host names) the operation deletes
-    std::map<std::string, std::string> disk_may_move;  // file -> the only other place it may be
-    bool dirs_dat_changes = false;
-};
 
 // Runs the driver in the BBS with a crash at change n (0: none). True when
 // it ran to its end, false when it was killed; any other end fails the test.
@@ -50,73 +34,6 @@ bool run_driver(const fs::path &root, const char *op, unsigned long n, bool *kil
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << op << " at change " << n << " ended with status " << status;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string disk_name(const file_record &r) { return pf_plain_name(r.filename()); }
-
-const file_record *find(const area_state &a, const file_record &r) {
-    for (const file_record &x : a.records)
-        if (x.filename() == r.filename()) return &x;
-    return nullptr;
-}
-
-// Everything from before is still present and every file reads cleanly.
-void check_nothing_lost(const operation &op, const bbs_state &before, const bbs_state &after, const bytes &final_dirs,
-                        const std::string &when) {
-    SCOPED_TRACE(when);
-    for (const area_state &a : after.areas) {
-        EXPECT_TRUE(a.dir_clean) << a.filename << ".dir is cut short";
-        EXPECT_TRUE(a.ext_clean) << a.filename << ".EXT is cut short";
-    }
-    if (op.dirs_dat_changes)
-        EXPECT_TRUE(after.dirs_dat == before.dirs_dat || after.dirs_dat == final_dirs) << "dirs.dat is neither old nor new";
-    else
-        EXPECT_EQ(after.dirs_dat, before.dirs_dat);
-
-    for (std::size_t i = 0; i < before.areas.size(); ++i) {
-        const area_state &home = before.areas[i];
-        for (const file_record &r : home.records) {
-            const std::string name(r.filename());
-            record_rule rule;
-            if (auto it = op.rules.find(name); it != op.rules.end()) rule = it->second;
-            rule.areas.insert(home.filename);
-            bool whole_somewhere = false;
-            for (const area_state &a : after.areas) {
-                if (!rule.areas.count(a.filename)) continue;
-                const file_record *x = find(a, r);
-                if (!x || x->bytes != r.bytes) continue;
-                if ((r.flags() & flag_extended_description) &&
-                    (!a.ext.count(name) || a.ext.at(name) != home.ext.at(name)))
-                    continue;
-                const fs::path was = home.download / disk_name(r);
-                if (before.disk.count(was)) {
-                    const fs::path now = a.download / disk_name(r);
-                    if (!after.disk.count(now) || after.disk.at(now) != before.disk.at(was)) continue;
-                }
-                whole_somewhere = true;
-            }
-            EXPECT_TRUE(whole_somewhere || rule.may_vanish) << name << " of " << home.filename << " is lost";
-        }
-    }
-    for (const auto &[path, content] : before.disk) {
-        const std::string file = path.filename().string();
-        if (after.disk.count(path)) {
-            EXPECT_EQ(after.disk.at(path), content) << path << " changed";
-            continue;
-        }
-        if (op.disk_may_vanish.count(file)) continue;
-        auto moved = op.disk_may_move.find(file);
-        const bool elsewhere = moved != op.disk_may_move.end() && after.disk.count(path.parent_path().parent_path() / moved->second / file);
-        EXPECT_TRUE(elsewhere) << path << " is gone";
-    }
-    // A file under its real name is always whole: a copy in progress has a name of its own.
-    for (const auto &[path, content] : after.disk) {
-        if (before.disk.count(path)) continue;
-        const fs::path origin = path.parent_path().parent_path() / "A" / path.filename();
-        if (before.disk.count(origin)) {
-            EXPECT_EQ(content, before.disk.at(origin)) << path << " is not a whole copy";
-        }
-    }
 }
 
 std::vector<std::string> names_of(const area_state &a) {

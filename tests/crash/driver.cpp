@@ -1,32 +1,86 @@
 // Runs one file operation on the headless screen with a fixed script of
 // keys, in the BBS of the current directory (see crash_bbs.h), and exits 0
-// when it has run to its end. Built with a file layer that kills the
-// process at its N-th change to the disk (AMBREL_CRASH_AT=N), so that the
-// crash test can interrupt the operation at every step.
+// when it has run to its end. The write gate's trigger comes from the
+// environment (tests/support/gate_settings.h): the crash test kills the
+// operation at every change it makes to the disk, the fault test makes each
+// change fail in turn.
 //
 //   crash_driver upload|move|delete|sort|add-area|delete-area
+//   crash_driver upload-one|move-one|delete-one|sort-one|change-info|batch-list
+//
+// The "-one" forms work on a single file, so that every key of their script
+// is taken before the first change and a failure box, whenever it comes,
+// gets the Esc of the exhausted script instead of a key meant for a list.
+// batch-list writes the master file list LIST.TXT in batch form, its
+// messages on standard output.
+//
+// On standard output: one line "box: TEXT" for every " Any Key To
+// Continue " box shown (its rows joined by blanks), "status: N" for the
+// batch list, and last "changes: C failed: F" from the gate.
 #include "app/areas/manage_areas.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
+#include "app/fileops/change_info.h"
 #include "app/fileops/delete.h"
 #include "app/fileops/move.h"
-#include "app/bbsdata/sort_records.h"
+#include "app/fileops/sort_areas.h"
 #include "app/fileops/upload.h"
+#include "app/reports/master_list_batch.h"
+#include "tests/support/gate_settings.h"
+#include "window/device/key_words.h"
+#include "window/memory.h"
+#include "window/model.h"
+#include "window/device/headless.h"
 #include "window/window.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-constexpr uint16_t enter = 0x1C0D, down = 0x5000, space = 0x3920, esc = 0x011B;
+constexpr uint16_t enter = key::enter, down = key::down, space = key::space, esc = key::esc;
 
 void keys(std::initializer_list<uint16_t> k) { headless_push_keys(std::vector<uint16_t>(k)); }
+
+// Prints the text of an " Any Key To Continue " box as the window library
+// frees it.
+void note_box_and_free(void *block) {
+    for (int w = 0; w < wn_max_windows; ++w) {
+        const wn_window_record *win = wn_table[w];
+        if (!win || !win->tiles[0] || win->tiles[0]->cells != block) continue;
+        const wn_tile_record &t = *win->tiles[0];
+        if (!t.title || std::strcmp(t.title, " Any Key To Continue ") != 0) continue;
+        std::string text;
+        for (int i = 0; i < t.vs_rows * t.vs_cols; ++i) {
+            const char c = static_cast<char>(t.cells[2 * i]);
+            if (c && c != ' ' && !text.empty() && text.back() == ' ' && (i % t.vs_cols == 0)) text += ' ';
+            if (c && c != ' ') text += c;
+            else if (!text.empty() && text.back() != ' ') text += ' ';
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        std::printf("box: %s\n", text.c_str());
+    }
+    std::free(block);
+}
+
+int finish(int code) {
+    std::printf("changes: %lu failed: %lu\n", pf_gate_changes(), pf_gate_failed());
+    std::fflush(stdout);
+    return code;
+}
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc != 2) return 2;
     const std::string op = argv[1];
+    if (!gate_settings::apply_from_environment()) return 2;
+    if (op == "batch-list") {
+        const int status = master_list_batch("255", 255, "LIST.TXT", stdout);
+        std::printf("status: %d\n", status);
+        return finish(0);
+    }
     if (!load_config(bbs_config)) return 3;
     std::vector<directory_record> areas;
     const int count = load_area_table(bbs_config, areas);
@@ -36,6 +90,7 @@ int main(int argc, char **argv) {
 
     dev_open_headless();
     headless_set_exhausted_key(esc);
+    wn_heap_release = note_box_and_free;
     v_state.cursor_enabled = 0;
     wn_default_scroll = 2;
     if (wn_init() != 0) return 4;
@@ -47,27 +102,50 @@ int main(int argc, char **argv) {
             keys({enter});
             headless_push_text(d);
         }
-        upload_to_area(n, areas.data());
+        upload_to_area(areas.data(), n);
+    } else if (op == "upload-one") {
+        // ALPHA, the mask NEW2.*: the one new file NEW2.ARJ.
+        keys({enter});
+        headless_push_text("NEW2.*\r");
+        keys({enter});
+        headless_push_text("The new file\r");
+        upload_to_area(areas.data(), n);
+    } else if (op == "move-one") {
+        // ALPHA's record 1 (ZETA.ZIP, with an extended description) to BRAVO.
+        keys({enter, space, enter, down, enter});
+        move_tagged_files(areas.data(), n);
+    } else if (op == "delete-one") {
+        // ALPHA's record 1 with its file.
+        keys({enter, space, enter, enter});
+        delete_tagged_files(areas.data(), n);
+    } else if (op == "change-info") {
+        // ALPHA's record 1 (ZETA.ZIP): a new description; Esc leaves the
+        // queue and the listing.
+        keys({enter, enter, down, enter});
+        headless_push_text("Other words\r");
+        keys({esc, esc});
+        change_file_information(areas.data(), n);
     } else if (op == "move") {
         // ALPHA's records 1 and 3, the first to BRAVO, the second to DELTA
         // (which shares ALPHA's download directory).
         keys({enter, space, down, down, space, enter, down, enter, down, down, enter});
-        move_tagged_files(n, areas.data());
+        move_tagged_files(areas.data(), n);
     } else if (op == "delete") {
         // ALPHA's records 1 and 2: the first with its file, the second only
         // from the records.
         keys({enter, space, down, space, enter, enter, down, enter});
-        delete_tagged_files(n, areas.data());
-    } else if (op == "sort") {
-        if (sort_dir_file(area_dir_path(bbs_config, areas[0]), sort_by_name) != sort_outcome::rewritten) return 1;
+        delete_tagged_files(areas.data(), n);
+    } else if (op == "sort" || op == "sort-one") {
+        keys({enter, enter});  // by name; ALPHA
+        sort_one_area(areas.data(), n);
     } else if (op == "add-area") {
         keys({enter, down, enter});  // a new area before BRAVO
-        manage_file_areas(n, areas.data());
+        manage_file_areas(areas.data(), n);
     } else if (op == "delete-area") {
         keys({down, enter, down, enter});  // BRAVO goes
-        manage_file_areas(n, areas.data());
+        manage_file_areas(areas.data(), n);
     } else {
         return 2;
     }
-    return headless_keys_left() == 0 ? 0 : 1;
+    return finish(headless_keys_left() == 0 ? 0 : 1);
 }

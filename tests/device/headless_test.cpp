@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "window/device/device.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {
@@ -167,11 +168,11 @@ TEST_F(Headless, ScreenDumpShowsCharactersAndAttributes) {
 }
 
 TEST_F(Headless, KeyScriptFeedsKeyWordsAndConsoleReads) {
-    headless_push_keys({key::up, 0x1071});
+    headless_push_keys({key::up, key::q});
     headless_push_text("Q\n");
     EXPECT_EQ(headless_keys_left(), 4u);
     EXPECT_EQ(kb_getkey(), key::up);
-    EXPECT_EQ(kb_getkey(), 0x1071);
+    EXPECT_EQ(kb_getkey(), key::q);
     EXPECT_EQ(con_kbhit(), 1);
     EXPECT_EQ(con_getch(), 'Q');
     EXPECT_EQ(con_getch(), '\r');
@@ -184,7 +185,7 @@ TEST_F(Headless, KeyScriptFeedsKeyWordsAndConsoleReads) {
 }
 
 TEST_F(Headless, ConsoleReadGivesExtendedKeyAsZeroThenScanCode) {
-    headless_push_keys({key::del, key::f1, 0x1E61});
+    headless_push_keys({key::del, key::f1, key::a});
     EXPECT_EQ(con_getch(), 0);
     EXPECT_EQ(con_kbhit(), 1);  // the scan code is still waiting
     EXPECT_EQ(con_getch(), 0x53);
@@ -196,7 +197,7 @@ TEST_F(Headless, ConsoleReadGivesExtendedKeyAsZeroThenScanCode) {
 
 TEST_F(Headless, PushTextMapsBytesToTheirKeys) {
     headless_push_text("aZ 1\t\b\x1b\r\x82");
-    const uint16_t expected[] = {0x1E61, 0x2C5A, 0x3920, 0x0231, 0x0F09, 0x0E08, 0x011B, 0x1C0D, 0x0082};
+    const uint16_t expected[] = {key::a, key::Z, key::space, 0x0231, key::tab, key::backspace, key::esc, key::enter, 0x0082};
     for (uint16_t k : expected) EXPECT_EQ(kb_getkey(), k);
     EXPECT_EQ(headless_keys_left(), 0u);
 }
@@ -291,11 +292,63 @@ TEST_F(Headless, ReadLineEndsWhenTheScriptRunsDry) {
     EXPECT_EQ(headless_keys_left(), 0u);
 }
 
+// While the screen is too small keys are dropped; Esc, Q or q there asks to
+// end the program, and from then on every read backs out (Esc).
+TEST_F(Headless, TooSmallDropsKeysUntilEscOrQEndsTheProgram) {
+    for (uint16_t end_key : {key::esc, key::Q, key::q}) {
+        dev_open_headless();
+        headless_push_keys({key::down});
+        headless_push_too_small(true);
+        headless_push_keys({key::enter, key::a, end_key, key::up, key::enter});
+        EXPECT_EQ(kb_getkey(), key::down) << "a key typed before the screen shrank";
+        EXPECT_FALSE(dev_end_asked());
+        EXPECT_EQ(kb_getkey(), key::esc) << "Enter and a dropped, then the end asked";
+        EXPECT_TRUE(dev_end_asked());
+        EXPECT_EQ(headless_keys_left(), 2u) << "nothing after the end key is read";
+        EXPECT_EQ(kb_getkey(), key::esc);
+        EXPECT_EQ(con_kbhit(), 1) << "long runs stop at their next key test";
+        EXPECT_EQ(con_getch(), 27);
+        con_readline();  // returns at once instead of waiting for Enter
+        EXPECT_EQ(headless_keys_left(), 2u);
+    }
+}
+
+TEST_F(Headless, KeysTypedWhileTooSmallAreDroppedAndTheScreenFitsAgain) {
+    headless_push_keys({key::up});
+    headless_push_too_small(true);
+    headless_push_keys({key::down, 0x1E61, key::enter});
+    headless_push_too_small(false);
+    headless_push_keys({key::pgdn});
+    EXPECT_EQ(headless_keys_left(), 5u) << "size changes are not keys";
+    EXPECT_EQ(kb_getkey(), key::up);
+    EXPECT_EQ(kb_getkey(), key::pgdn);
+    EXPECT_FALSE(dev_end_asked());
+    // The key test drops them too, and finds no key.
+    headless_push_too_small(true);
+    headless_push_keys({key::down, key::enter});
+    EXPECT_EQ(con_kbhit(), 0);
+    EXPECT_EQ(headless_keys_left(), 0u);
+    EXPECT_FALSE(dev_end_asked());
+    headless_push_keys({0x1071});
+    EXPECT_EQ(con_kbhit(), 1);
+    EXPECT_TRUE(dev_end_asked());
+}
+
+TEST_F(Headless, TooSmallWithTheScriptRunDryEndsInsteadOfWaiting) {
+    headless_set_exhausted_key(key::enter);
+    headless_push_too_small(true);
+    headless_push_keys({key::down});
+    EXPECT_EQ(kb_getkey(), key::esc);
+    EXPECT_TRUE(dev_end_asked());
+    dev_open_headless();
+    EXPECT_FALSE(dev_end_asked()) << "a fresh device starts over";
+}
+
 TEST_F(Headless, CtrlCInReadLineEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            headless_push_keys({0x1E61, key::ctrl_c, key::enter});
+            headless_push_keys({key::a, key::ctrl_c, key::enter});
             con_readline();
             std::exit(0);
         },

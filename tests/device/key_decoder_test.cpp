@@ -1,6 +1,7 @@
 // Key decoding: bytes a terminal sends, as the PC key words they stand for.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,16 +26,16 @@ TEST_P(Decode, GivesKeyWords) { EXPECT_EQ(decode_keys(GetParam().bytes), GetPara
 
 // Every printable ASCII character carries its US-keyboard scan code.
 const decode_case printable[] = {
-    {"lower_q", "q", {0x1071}},        {"upper_Q", "Q", {0x1051}},   {"t_T", "tT", {0x1474, 0x1454}},
-    {"u_U", "uU", {0x1675, 0x1655}},   {"s_S", "sS", {0x1F73, 0x1F53}}, {"d_D", "dD", {0x2064, 0x2044}},
-    {"f_F", "fF", {0x2166, 0x2146}},   {"v_V", "vV", {0x2F76, 0x2F56}}, {"n_N", "nN", {0x316E, 0x314E}},
-    {"space", " ", {0x3920}},          {"digits", "10", {0x0231, 0x0B30}},
+    {"lower_q", "q", {key::q}},        {"upper_Q", "Q", {key::Q}},   {"t_T", "tT", {key::t, key::T}},
+    {"u_U", "uU", {key::u, key::U}},   {"s_S", "sS", {key::s, key::S}}, {"d_D", "dD", {key::d, key::D}},
+    {"f_F", "fF", {key::f, key::F}},   {"v_V", "vV", {key::v, key::V}}, {"n_N", "nN", {key::n, key::N}},
+    {"space", " ", {key::space}},          {"digits", "10", {0x0231, 0x0B30}},
     {"shifted_digits", "!)", {0x0221, 0x0B29}},
     {"punctuation", "-=[];'`\\,./", {0x0C2D, 0x0D3D, 0x1A5B, 0x1B5D, 0x273B, 0x2827, 0x2960, 0x2B5C, 0x332C,
                                      0x342E, 0x352F}},
     {"shifted_punctuation", "_+{}:\"~|<>?", {0x0C5F, 0x0D2B, 0x1A7B, 0x1B7D, 0x273A, 0x2822, 0x297E, 0x2B7C,
                                              0x333C, 0x343E, 0x353F}},
-    {"letters_az", "azm", {0x1E61, 0x2C7A, 0x326D}},
+    {"letters_az", "azm", {key::a, key::z, key::m}},
 };
 INSTANTIATE_TEST_SUITE_P(Printable, Decode, ::testing::ValuesIn(printable),
                          [](const auto &i) { return std::string(i.param.name); });
@@ -45,9 +46,9 @@ const decode_case control[] = {
     {"backspace_bs", "\x08", {key::backspace}},
     {"tab", "\t", {key::tab}},
     {"lone_esc", "\x1b", {key::esc}},
-    {"ctrl_q_is_not_q", "\x11", {0x1011}},
-    {"ctrl_c", "\x03", {0x2E03}},
-    {"ctrl_a_and_z", "\x01\x1a", {0x1E01, 0x2C1A}},
+    {"ctrl_q_is_not_q", "\x11", {key::ctrl(key::q)}},
+    {"ctrl_c", "\x03", {key::ctrl_c}},
+    {"ctrl_a_and_z", "\x01\x1a", {key::ctrl(key::a), key::ctrl(key::z)}},
     {"linefeed_is_ctrl_enter", "\n", {key::ctrl_enter}},
     {"ctrl_at", std::string(1, '\0'), {0x0300}},
     {"ctrl_backslash_bracket", "\x1c\x1d", {0x2B1C, 0x1B1D}},
@@ -61,11 +62,11 @@ const decode_case sequences[] = {
     {"home_end_letters", "\x1b[H\x1b[F\x1bOH\x1bOF", {key::home, key::end, key::home, key::end}},
     {"home_end_tilde", "\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {key::home, key::end, key::home, key::end}},
     {"ins_del_pages", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {key::ins, key::del, key::pgup, key::pgdn}},
-    {"f1_f4_ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0x3B00, 0x3C00, 0x3D00, 0x3E00}},
-    {"f1_f5_tilde", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00}},
-    {"f6_f10", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {0x4000, 0x4100, 0x4200, 0x4300, 0x4400}},
+    {"f1_f4_ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {key::f1, key::f2, key::f3, key::f4}},
+    {"f1_f5_tilde", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {key::f1, key::f2, key::f3, key::f4, key::f5}},
+    {"f6_f10", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {key::f6, key::f7, key::f8, key::f9, key::f10}},
     {"f11_f12", "\x1b[23~\x1b[24~", {key::f11, key::f12}},
-    {"linux_console_f1_f5", "\x1b[[A\x1b[[E", {0x3B00, 0x3F00}},
+    {"linux_console_f1_f5", "\x1b[[A\x1b[[E", {key::f1, key::f5}},
     {"keypad_centre", "\x1b[E\x1bOE\x1b[G", {key::centre, key::centre, key::centre}},
     {"shift_tab", "\x1b[Z", {key::shift_tab}},
     {"keypad_enter_ss3", "\x1bOM", {key::enter}},
@@ -79,44 +80,67 @@ const decode_case sequences[] = {
     {"ctrl_f5_f10", "\x1b[15;5~\x1b[21;5~", {0x6200, 0x6700}},
     {"rxvt_forms", "\x1bOa\x1b[b\x1b[5^\x1b[3$", {0x8D00, key::down, 0x8400, key::del}},
     // Alt with a key: Esc and the key's byte.
-    {"alt_q_is_not_q", "\x1bq", {0x1000}},
-    {"alt_upper_q", "\x1bQ", {0x1000}},
+    {"alt_q_is_not_q", "\x1bq", {key::alt(key::q)}},
+    {"alt_upper_q", "\x1bQ", {key::alt(key::q)}},
     {"alt_digits", "\x1b" "1\x1b" "0\x1b-\x1b=", {0x7800, 0x8100, 0x8200, 0x8300}},
     {"alt_backspace_enter", "\x1b\x7f\x1b\r", {0x0E00, 0x1C00}},
     {"esc_esc", "\x1b\x1b", {key::esc, key::esc}},
     {"esc_esc_then_sequence", "\x1b\x1b[A", {key::esc, key::up}},
     // Unknown or foreign sequences vanish whole instead of leaking letters.
-    {"unknown_tilde", "\x1b[99~x", {0x2D78}},
-    {"mouse_report", "\x1b[<0;10;5Mx", {0x2D78}},
-    {"focus_in_out", "\x1b[I\x1b[Oy", {0x1579}},
-    {"bracketed_paste_markers", "\x1b[200~a\x1b[201~", {0x1E61}},
-    {"cursor_report", "\x1b[24;80Rz", {0x2C7A}},
-    {"overlong_parameters", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12Aq", {0x1071}},
-    {"control_byte_cuts_sequence", "\x1b[1\rq", {key::enter, 0x1071}},
+    {"unknown_tilde", "\x1b[99~x", {key::x}},
+    {"mouse_report", "\x1b[<0;10;5Mx", {key::x}},
+    {"focus_in_out", "\x1b[I\x1b[Oy", {key::y}},
+    {"bracketed_paste_markers", "\x1b[200~a\x1b[201~", {key::a}},
+    {"cursor_report", "\x1b[24;80Rz", {key::z}},
+    {"overlong_parameters", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12Aq", {key::q}},
+    {"control_byte_cuts_sequence", "\x1b[1\rq", {key::enter, key::q}},
 };
 INSTANTIATE_TEST_SUITE_P(Sequences, Decode, ::testing::ValuesIn(sequences),
                          [](const auto &i) { return std::string(i.param.name); });
 
 const decode_case utf8[] = {
     {"e_acute", "\xc3\xa9", {0x0082}},
-    {"u_umlaut_and_ascii", "\xc3\xbcx", {0x0081, 0x2D78}},
+    {"u_umlaut_and_ascii", "\xc3\xbcx", {0x0081, key::x}},
     {"box_drawing", "\xe2\x95\x94", {0x00C9}},
     {"pound_sign", "\xc2\xa3", {0x009C}},
-    {"no_cp437_byte_dropped", "\xe2\x82\xac" "a", {0x1E61}},   // euro sign
-    {"emoji_dropped", "\xf0\x9f\x98\x80" "b", {0x3062}},
+    {"no_cp437_byte_dropped", "\xe2\x82\xac" "a", {key::a}},   // euro sign
+    {"emoji_dropped", "\xf0\x9f\x98\x80" "b", {key::b}},
     {"control_symbol_not_enter", "\xe2\x99\xaa", {}},            // the note of slot 0x0D
-    {"overlong_dropped", "\xc0\xaf\xe0\x80\xaf" "c", {0x2E63}},
-    {"lone_continuation_dropped", "\x80\xbf" "d", {0x2064}},
-    {"broken_off_by_ascii", "\xc3" "e", {0x1265}},
+    {"overlong_dropped", "\xc0\xaf\xe0\x80\xaf" "c", {key::c}},
+    {"lone_continuation_dropped", "\x80\xbf" "d", {key::d}},
+    {"broken_off_by_ascii", "\xc3" "e", {key::e}},
     {"broken_off_by_esc", "\xe2\x95\x1b[A", {key::up}},
-    {"surrogate_dropped", "\xed\xa0\x80" "f", {0x2166}},
+    {"surrogate_dropped", "\xed\xa0\x80" "f", {key::f}},
 };
 INSTANTIATE_TEST_SUITE_P(Utf8, Decode, ::testing::ValuesIn(utf8),
                          [](const auto &i) { return std::string(i.param.name); });
 
+// The named letters are the words the keyboard gives: alone, with Shift,
+// with Ctrl (either case) and with Alt.
+TEST(KeyWords, NamedLettersAreTheWordsOfTheirKeys) {
+    const uint16_t lower[26] = {key::a, key::b, key::c, key::d, key::e, key::f, key::g, key::h, key::i,
+                                key::j, key::k, key::l, key::m, key::n, key::o, key::p, key::q, key::r,
+                                key::s, key::t, key::u, key::v, key::w, key::x, key::y, key::z};
+    const uint16_t upper[26] = {key::A, key::B, key::C, key::D, key::E, key::F, key::G, key::H, key::I,
+                                key::J, key::K, key::L, key::M, key::N, key::O, key::P, key::Q, key::R,
+                                key::S, key::T, key::U, key::V, key::W, key::X, key::Y, key::Z};
+    for (int i = 0; i < 26; ++i) {
+        const char letter = char('a' + i);
+        EXPECT_EQ(key_word_for_char(letter), lower[i]) << letter;
+        EXPECT_EQ(key_word_for_char(char('A' + i)), upper[i]) << letter;
+        // The bytes of Ctrl-H, I, J and M are those of Backspace, Tab, Ctrl-Enter and Enter.
+        if (!std::strchr("hijm", letter)) {
+            EXPECT_EQ(key_word_for_char(char(1 + i)), key::ctrl(lower[i])) << letter;
+        }
+        EXPECT_EQ(key::ctrl(upper[i]), key::ctrl(lower[i])) << letter;
+        EXPECT_EQ(key_word_alt(letter), key::alt(lower[i])) << letter;
+        EXPECT_EQ(key_word_alt(char('A' + i)), key::alt(upper[i])) << letter;
+    }
+}
+
 TEST(DecodeLatin1, BytesAreLatin1CharactersUnderOtherLocales) {
     EXPECT_EQ(decode_keys("\xe9\xfc", false), (keys{0x0082, 0x0081}));
-    EXPECT_EQ(decode_keys("\xa4q", false), (keys{0x1071}));  // currency sign: no CP437 byte
+    EXPECT_EQ(decode_keys("\xa4q", false), (keys{key::q}));  // currency sign: no CP437 byte
 }
 
 // Feeds bytes one by one and records what came out after each.
@@ -163,11 +187,11 @@ TEST(DecodeTiming, PauseAfterAnOpenedSequence) {
         keys expected;
     } cases[] = {
         {"\x1b[", {0x1A00}},      // Alt-[
-        {"\x1bO", {0x1800}},      // Alt-O
+        {"\x1bO", {key::alt(key::o)}},
         {"\x1b[1;", {}},          // a cut-off sequence is dropped
         {"\x1b[[", {}},
         {"\xe2\x95", {}},         // so is a cut-off character
-        {"ab\x1b", {0x1E61, 0x3062, key::esc}},
+        {"ab\x1b", {key::a, key::b, key::esc}},
     };
     for (const case_t &c : cases) {
         key_decoder d;
@@ -182,7 +206,7 @@ TEST(DecodeTiming, PauseAfterAnOpenedSequence) {
 TEST(DecodeTiming, KeysComeOutAsSoonAsTheyAreComplete) {
     key_decoder d;
     const std::vector<keys> steps = feed_steps(d, "a\x1b[Bb");
-    const std::vector<keys> expected = {{0x1E61}, {}, {}, {key::down}, {0x3062}};
+    const std::vector<keys> expected = {{key::a}, {}, {}, {key::down}, {key::b}};
     EXPECT_EQ(steps, expected);
 }
 
@@ -194,7 +218,7 @@ TEST(DecodeTiming, ResetForgetsAHeldSequence) {
     d.reset();
     EXPECT_FALSE(d.pending());
     d.feed('A', out);
-    EXPECT_EQ(out, keys{0x1E41});
+    EXPECT_EQ(out, keys{key::A});
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(KeyReader, LoneEscWaitsAtMostTheEscapeDelay) {
     EXPECT_GT(f.src.waits[1], 0);
     EXPECT_LE(f.src.waits[1], 50);
     ASSERT_TRUE(f.reader.next(&k));
-    EXPECT_EQ(k, 0x1E61);
+    EXPECT_EQ(k, key::a);
 }
 
 TEST(KeyReader, SequenceArrivingWithinTheDelayIsOneKey) {
@@ -69,7 +69,7 @@ TEST(KeyReader, ReadyDoesNotWaitForTheOperator) {
     EXPECT_TRUE(f.reader.ready());  // the key stays until read
     uint16_t k = 0;
     ASSERT_TRUE(f.reader.next(&k));
-    EXPECT_EQ(k, 0x2D78);
+    EXPECT_EQ(k, key::x);
     EXPECT_FALSE(f.reader.ready());
 }
 
@@ -88,7 +88,7 @@ TEST(KeyReader, EndOfInputSettlesHeldBytesThenEnds) {
     f.src.events = {'q', 0x1b};
     uint16_t k = 0;
     ASSERT_TRUE(f.reader.next(&k));
-    EXPECT_EQ(k, 0x1071);
+    EXPECT_EQ(k, key::q);
     ASSERT_TRUE(f.reader.next(&k));
     EXPECT_EQ(k, key::esc);
     EXPECT_FALSE(f.reader.next(&k));
@@ -103,7 +103,7 @@ TEST(KeyReader, ClearDropsKeysAndHeldBytes) {
     uint16_t k = 0;
     ASSERT_TRUE(f.reader.next(&k));
     // 'b' was still in the source; the held 'a' is gone.
-    EXPECT_EQ(k, 0x3062);
+    EXPECT_EQ(k, key::b);
 }
 
 }  // namespace

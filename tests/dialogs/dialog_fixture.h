@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/window/screen_fixture.h"
+#include "window/device/headless.h"
 #include "window/window.h"
 
 inline std::string screen_copy() { return std::string(reinterpret_cast<char *>(v_video_memory()), 4000); }
@@ -68,7 +69,7 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dev_open_headless();
-        headless_set_exhausted_key(0x011B);
+        headless_set_exhausted_key(key::esc);
         wn_heap_alloc = std::malloc;
         wn_heap_release = deleted_windows::release;
         // The settings of interactive mode.

@@ -8,6 +8,7 @@
 #include "app/dialogs/file_listing.h"
 #include "app/dialogs/pick_list.h"
 #include "tests/support/child_process.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {
@@ -187,7 +188,7 @@ TEST_P(FileListingEmpty, ShowsTheNoFilesBoxAndReturnsMinusOne) {
         case 3: bbs.write_dir(0x9000, temp_bbs::numbered(2)); break;
         default: break;
     }
-    EXPECT_EQ(list({0x1E61}), pick_escape) << "one key, then the box returns";
+    EXPECT_EQ(list({key::a}), pick_escape) << "one key, then the box returns";
     ASSERT_NE(wn_window(window), nullptr);
     EXPECT_EQ(wn_window(window)->closed, 0) << "the box is left open for the caller";
     EXPECT_EQ(tile().title, std::string(" Any Key To Continue "));

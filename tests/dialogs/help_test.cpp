@@ -2,6 +2,7 @@
 #include "dialog_fixture.h"
 
 #include "app/dialogs/pick_list.h"
+#include "window/device/headless.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ using HelpTest = DialogTest;
 
 TEST_F(HelpTest, FifteenLinesInRedWithoutScrollBarsUntilAnyKey) {
     const std::string before = screen_copy();
-    headless_push_keys({0x1E61, 0x1E61});
+    headless_push_keys({key::a, key::a});
     show_help();
     EXPECT_EQ(headless_keys_left(), 1u) << "one key ends the help";
     EXPECT_EQ(screen_copy(), before);

@@ -2,6 +2,7 @@
 #include "dialog_fixture.h"
 
 #include "app/dialogs/message_box.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST_F(MessageBoxTest, OpenBoxStaysOnTheScreenForItsCaller) {
 TEST_F(MessageBoxTest, NoticeReadsOneConsoleCharacterAndGoes) {
     const std::string before = screen_copy();
     // A key without a character is two console reads; both belong to the notice.
-    headless_push_keys({key::left, 0x2D78});
+    headless_push_keys({key::left, key::x});
     message_line("               File Already Exists In That Directory  : Skipped ");
     EXPECT_EQ(screen_copy(), before);
     EXPECT_EQ(con_getch(), 'x') << "no half of the cursor key is left behind";

@@ -4,13 +4,10 @@
 #include <algorithm>
 
 #include "app/dialogs/pick_list.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {
-
-constexpr uint16_t key_q = 0x1051, key_lq = 0x1071, key_t = 0x1454, key_u = 0x1655;
-constexpr uint16_t key_lt = 0x1474, key_lu = 0x1675;
-constexpr uint16_t key_n = 0x314E;
 
 // What a hot key saw when it ran: the marker's row and colour in the list
 // window, the view, the arguments.
@@ -150,16 +147,18 @@ const std::vector<nav_case> nav_cases = {
     {"wrap_other_than_one_does_not_wrap", 11, 2, 1, {key::up}, 0},
     {"start_above_count_is_the_last_item", 25, 0, 40, {}, 24},
     {"negative_start_is_the_first_item", 25, 0, -5, {}, 0},
-    {"unknown_keys_do_not_move", 11, 1, 4, {0x1E61, key::f10, key::tab, key::ins}, 3},
+    {"unknown_keys_do_not_move", 11, 1, 4, {key::a, key::f10, key::tab, key::ins}, 3},
     {"del_without_its_flag_does_nothing", 11, 1, 2, {key::del}, 1},
-    {"tagging_keys_do_nothing_without_tagging", 11, 1, 2, {key::space, key_t, key_u}, 1},
-    {"ctrl_and_alt_letters_are_other_words", 11, 1, 2, {0x1011, 0x1000, 0x2004, 0x2000}, 1},
+    {"tagging_keys_do_nothing_without_tagging", 11, 1, 2, {key::space, key::T, key::U}, 1},
+    {"ctrl_and_alt_letters_are_other_words", 11, 1, 2,
+     {key::ctrl(key::q), key::alt(key::q), key::ctrl(key::d), key::alt(key::d)}, 1},
+    {"ctrl_c_and_ctrl_backslash_do_nothing", 11, 1, 2, {key::ctrl_c, key::ctrl_backslash, key::ctrl_c}, 1},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, PickListNavigation, ::testing::ValuesIn(nav_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PickListTest, LeavingKeysReturnMinusOneAndLeaveNoMarker) {
-    for (uint16_t k : {key::esc, key_q, key_lq}) {
+    for (uint16_t k : {key::esc, key::Q, key::q}) {
         const int16_t w = list(11);
         EXPECT_EQ(run(w, 11, {key::down, k}, 1, 3), pick_escape) << std::hex << k;
         EXPECT_EQ(look().markers, 0) << "Esc leaves no marker on the row";
@@ -181,7 +180,7 @@ TEST_F(PickListTest, EnterLeavesAWhiteMarkerOnTheChosenRow) {
 
 TEST_F(PickListTest, HotKeyRunsOnTheCurrentRowWithTheMarkerTakenOff) {
     const int16_t w = list(11);
-    run(w, 11, {key::down, key_n, key::down, key::down, key_n, key::up, key_n, key::esc}, 1, 1);
+    run(w, 11, {key::down, key::N, key::down, key::down, key::N, key::up, key::N, key::esc}, 1, 1);
     ASSERT_EQ(probes.size(), 3u);
     const int rows[] = {2, 4, 3};
     for (size_t i = 0; i < 3; ++i) {
@@ -203,7 +202,7 @@ TEST_F(PickListTest, EmptyListReturnsMinusTwoAtOnce) {
 
 TEST_F(PickListTest, ViewKeepsTheCurrentItemOnTheTopLine) {
     const int16_t w = list(30);
-    run(w, 30, {key::down, key::down, key::down, key_n, key::end, key_n, key::pgup, key_n, key::esc});
+    run(w, 30, {key::down, key::down, key::down, key::N, key::end, key::N, key::pgup, key::N, key::esc});
     ASSERT_EQ(probes.size(), 3u);
     EXPECT_EQ(probes[0].view_row, 4) << "item 4 on the top line";
     EXPECT_EQ(probes[1].view_row, 20) << "End: items 20 to 30 fill the window";
@@ -221,23 +220,23 @@ TEST_F(PickListTest, ViewKeepsTheCurrentItemOnTheTopLine) {
 TEST_F(PickListTest, LeftAndRightMoveTheViewColumnWithinTheVirtualScreen) {
     // 100 columns in a window 40 wide: view columns 1 to 61.
     const int16_t w = list(5, 5, 5, 100, 40);
-    run(w, 5, {key::right, key::right, key::right, key_n, key::left, key::left, key::left, key::left,
-               key::left, key_n, key::right, key_n, key::esc});
+    run(w, 5, {key::right, key::right, key::right, key::N, key::left, key::left, key::left, key::left,
+               key::left, key::N, key::right, key::N, key::esc});
     ASSERT_EQ(probes.size(), 3u);
     EXPECT_EQ(probes[0].view_col, 4);
     EXPECT_EQ(probes[1].view_col, 1);
     EXPECT_EQ(probes[2].view_col, 2) << "Lefts at column 1 are not owed back";
     // Every call starts at view column 1 again.
-    run(w, 5, {key_n, key::esc});
+    run(w, 5, {key::N, key::esc});
     EXPECT_EQ(probes.back().view_col, 1);
 }
 
 TEST_F(PickListTest, RightStopsAtTheLastColumnThatFillsTheWindow) {
     const int16_t w = list(5, 5, 5, 100, 40);
     std::vector<uint16_t> keys(70, key::right);
-    keys.push_back(key_n);
+    keys.push_back(key::N);
     keys.push_back(key::left);
-    keys.push_back(key_n);
+    keys.push_back(key::N);
     keys.push_back(key::esc);
     run(w, 5, keys);
     ASSERT_EQ(probes.size(), 2u);
@@ -266,23 +265,23 @@ TEST_F(PickListTest, SpaceDoesNotMoveThePosition) {
 
 TEST_F(PickListTest, TagAllAppendsTheUntaggedInItemOrderAndUntagAllEmpties) {
     const int16_t w = list(6);
-    run(w, 6, {key::space, key::up, key::up, key::space, key_t, key::esc}, 0, 5, 1);
+    run(w, 6, {key::space, key::up, key::up, key::space, key::T, key::esc}, 0, 5, 1);
     EXPECT_EQ(tags(), (std::vector<int16_t>{5, 3, 1, 2, 4, 6}));
     EXPECT_EQ(starred(w, 6).size(), 6u);
-    run(w, 6, {key_u, key::esc}, 0, 1, 1, 0);
+    run(w, 6, {key::U, key::esc}, 0, 1, 1, 0);
     EXPECT_EQ(tags(), std::vector<int16_t>{});
     EXPECT_EQ(starred(w, 6), std::vector<int16_t>{});
     for (int i = 0; i < tag_slots; ++i) EXPECT_EQ(tag_list[i], -1) << i;
     // Lower case acts alike.
-    run(w, 6, {key_lt, key::esc}, 0, 1, 1, 0);
+    run(w, 6, {key::t, key::esc}, 0, 1, 1, 0);
     EXPECT_EQ(tags().size(), 6u);
-    run(w, 6, {key_lu, key::esc}, 0, 1, 1, 0);
+    run(w, 6, {key::u, key::esc}, 0, 1, 1, 0);
     EXPECT_EQ(tags().size(), 0u);
 }
 
 TEST_F(PickListTest, FiftyTagsAtMostAndTheEndMarkStays) {
     const int16_t w = list(60);
-    run(w, 60, {key_t, key::esc}, 0, 1, 1);
+    run(w, 60, {key::T, key::esc}, 0, 1, 1);
     ASSERT_EQ(tags().size(), 50u);
     for (int i = 0; i < 50; ++i) EXPECT_EQ(tag_list[i], i + 1);
     EXPECT_EQ(tag_list[50], -1);
@@ -339,16 +338,16 @@ TEST_P(PickListHotKeys, RunTheTableEntryWhenActive) {
 }
 
 const std::vector<hot_case> hot_cases = {
-    {"D_shell", 0x2044, 0, 0, "shell"},       {"d_shell", 0x2064, 0, 0, "shell"},
-    {"N_scan", 0x314E, 0, 0, "scan"},         {"n_scan", 0x316E, 0, 0, "scan"},
-    {"S_search", 0x1F53, 0, 1, "search"},     {"s_search", 0x1F73, 0, 1, "search"},
-    {"F_find", 0x2146, 0, 1, "find"},         {"f_find", 0x2166, 0, 1, "find"},
-    {"V_view", 0x2F56, 1, 0, "view"},         {"v_view", 0x2F76, 1, 0, "view"},
-    {"S_needs_search_keys", 0x1F53, 1, 0, ""}, {"F_needs_search_keys", 0x2146, 1, 0, ""},
-    {"V_needs_archive_view", 0x2F56, 0, 1, ""}, {"ctrl_D", 0x2004, 1, 1, ""},
-    {"alt_D", 0x2000, 1, 1, ""},              {"alt_N", 0x3100, 1, 1, ""},
-    {"ctrl_N", 0x310E, 1, 1, ""},             {"alt_S", 0x1F00, 1, 1, ""},
-    {"ctrl_F", 0x2106, 1, 1, ""},             {"alt_V", 0x2F00, 1, 1, ""},
+    {"D_shell", key::D, 0, 0, "shell"},       {"d_shell", key::d, 0, 0, "shell"},
+    {"N_scan", key::N, 0, 0, "scan"},         {"n_scan", key::n, 0, 0, "scan"},
+    {"S_search", key::S, 0, 1, "search"},     {"s_search", key::s, 0, 1, "search"},
+    {"F_find", key::F, 0, 1, "find"},         {"f_find", key::f, 0, 1, "find"},
+    {"V_view", key::V, 1, 0, "view"},         {"v_view", key::v, 1, 0, "view"},
+    {"S_needs_search_keys", key::S, 1, 0, ""}, {"F_needs_search_keys", key::F, 1, 0, ""},
+    {"V_needs_archive_view", key::V, 0, 1, ""}, {"ctrl_D", key::ctrl(key::d), 1, 1, ""},
+    {"alt_D", key::alt(key::d), 1, 1, ""},              {"alt_N", key::alt(key::n), 1, 1, ""},
+    {"ctrl_N", key::ctrl(key::n), 1, 1, ""},             {"alt_S", key::alt(key::s), 1, 1, ""},
+    {"ctrl_F", key::ctrl(key::f), 1, 1, ""},             {"alt_V", key::alt(key::v), 1, 1, ""},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, PickListHotKeys, ::testing::ValuesIn(hot_cases),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -356,8 +355,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, PickListHotKeys, ::testing::ValuesIn(hot_cases),
 TEST_F(PickListTest, HotKeysGetTheAreaTableAndTheCurrentItem) {
     const int16_t w = list(5);
     const auto *areas = reinterpret_cast<const directory_record *>(0x1000);
-    headless_push_keys({key::down, key::down, 0x2F76, key_n, key::esc});
-    pick_list(w, 5, 0, 1, 0, 1, 1, areas, 7, 0, 0);
+    headless_push_keys({key::down, key::down, key::v, key::N, key::esc});
+    pick_list(w, {.count = 5, .start = 1, .clear = true, .archive_view = true, .areas = areas, .area_count = 7});
     EXPECT_EQ(view_item, 3) << "V gets the 1-based current item";
     ASSERT_EQ(probes.size(), 1u);
     EXPECT_EQ(probes[0].areas, areas);
@@ -366,7 +365,7 @@ TEST_F(PickListTest, HotKeysGetTheAreaTableAndTheCurrentItem) {
 
 TEST_F(PickListTest, ShellRunsWithTheCursorSwitchedOn) {
     const int16_t w = list(5);
-    run(w, 5, {0x2044, key::esc});
+    run(w, 5, {key::D, key::esc});
     EXPECT_EQ(cursor_during_shell, 1);
     EXPECT_EQ(v_state.cursor_enabled, 0) << "switched off again afterwards";
 }
@@ -374,7 +373,7 @@ TEST_F(PickListTest, ShellRunsWithTheCursorSwitchedOn) {
 TEST_F(PickListTest, EmptyHotKeyTableMakesTheKeysDoNothing) {
     hotkeys = {};
     const int16_t w = list(5);
-    EXPECT_EQ(run(w, 5, {0x2044, 0x314E, 0x1F53, 0x2146, 0x2F56, key::enter}, 0, 2, 0, 1, 1, 1), 1);
+    EXPECT_EQ(run(w, 5, {key::D, key::N, key::S, key::F, key::V, key::enter}, 0, 2, 0, 1, 1, 1), 1);
     EXPECT_EQ(v_state.cursor_enabled, 0);
 }
 
@@ -383,7 +382,7 @@ TEST_F(PickListTest, HelpShowsItsWindowAndTheListGoesOn) {
     run(w, 11, {key::enter}, 1, 1);
     const std::string chosen_first = screen_copy();
     deleted_windows::seen.clear();
-    EXPECT_EQ(run(w, 11, {key::f1, 0x1E61, key::enter}, 1, 1), 0) << "any key closes the help";
+    EXPECT_EQ(run(w, 11, {key::f1, key::a, key::enter}, 1, 1), 0) << "any key closes the help";
     EXPECT_EQ(screen_copy(), chosen_first) << "the help leaves the screen as it was";
     ASSERT_EQ(deleted_windows::seen.size(), 1u);
     EXPECT_EQ(deleted_windows::seen[0].tile_title, " ANY Key To Return ");

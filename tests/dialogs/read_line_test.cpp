@@ -3,6 +3,7 @@
 #include "dialog_fixture.h"
 
 #include "app/dialogs/read_line.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {
@@ -73,11 +74,14 @@ const std::vector<line_case> line_cases = {
     {"esc_after_typing_cancels", 60, 1, text("some text\x1b"), read_line_cancelled, "before", "some text"},
     {"kept_exactly_as_typed", 60, 0, text(" Ab c \n"), read_line_entered, " Ab c ", " Ab c "},
     {"keys_without_a_character_are_ignored", 12, 0,
-     text("a") + std::vector<uint16_t>{key::left, key::f1, key::del, 0x2000} + text("b\n"),
+     text("a") + std::vector<uint16_t>{key::left, key::f1, key::del, key::alt(key::d)} + text("b\n"),
      read_line_entered, "ab", "ab"},
     {"control_characters_are_ignored", 12, 0,
-     text("a") + std::vector<uint16_t>{key::tab, 0x1E01, key::ctrl_enter, 0x0300} + text("b\n"),
+     text("a") + std::vector<uint16_t>{key::tab, key::ctrl(key::a), key::ctrl_enter, 0x0300} + text("b\n"),
      read_line_entered, "ab", "ab"},
+    {"ctrl_c_and_ctrl_backslash_are_ignored", 12, 0,
+     text("a") + std::vector<uint16_t>{key::ctrl_c, key::ctrl_backslash} + text("b\n"), read_line_entered, "ab",
+     "ab"},
     {"pc_characters_are_taken", 12, 0, text("\x82t\x82\n"), read_line_entered, "\x82t\x82",
      "\x82t\x82"},
 };

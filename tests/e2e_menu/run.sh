@@ -56,10 +56,83 @@ send Escape
 finished 0
 pane | grep -qF "Ambrel Error" && bad "an error printed on a normal end" || ok
 
+# --- Ctrl-C and Ctrl-\ are keys that do nothing ----------------------------
+# In the menu, in a list and in the line input they neither end the program
+# nor change what is shown; the run then ends normally with the terminal as
+# it was.
+start ctrl "$bbs"
+expect_line 2 "║»Change File Information"
+send C-c 'C-\'
+sleep 0.3
+[ -e "$work/status" ] && bad "Ctrl-C or Ctrl-\\ ended the program in the menu" || ok
+expect_line 2 "║»Change File Information"
+send Home Down Down Down Down Down Enter
+expect_text "Select Section To Move Files From"
+send Down C-c 'C-\'
+sleep 0.3
+[ -e "$work/status" ] && bad "Ctrl-C or Ctrl-\\ ended the program in a list" || ok
+expect_text "Select Section To Move Files From"
+send s
+expect_text "Key String To Search For In Descriptions"
+send -l ab
+send C-c 'C-\'
+send -l c
+expect_text "abc"
+sleep 0.3
+[ -e "$work/status" ] && bad "Ctrl-C or Ctrl-\\ ended the program in the line input" || ok
+send Escape
+expect_gone "Key String To Search For In Descriptions"
+expect_text "Select Section To Move Files From"
+send Escape
+expect_line 7 "║»Move Files"
+send Escape
+finished 0
+
 # --- Q leaves too --------------------------------------------------------
 start quit "$bbs"
 expect_line 2 "║»Change File Information"
 send q
+finished 0
+
+# --- A terminal of 80 x 24: the notice, Q or Esc ends, 80 x 25 shows the menu
+start_rows=24 start small "$bbs"
+expect_text "The screen is too small."
+expect_text "it has 80 x 24."
+expect_text "Esc or Q ends the program."
+send Enter Down  # dropped: the menu cannot be seen
+tm resize-window -t small -x 80 -y 25
+expect_line 2 "║»Change File Information"
+send q
+finished 0
+start_rows=24 start small_q "$bbs"
+expect_text "Esc or Q ends the program."
+send q
+finished 0
+start_rows=24 start small_esc "$bbs"
+expect_text "Esc or Q ends the program."
+send Escape
+finished 0
+
+# Shrunk inside an operation: the terminal is asked once to grow back (the
+# window-size sequence, taller only), and Q backs out of the operation and
+# ends the program the normal way.
+start shrunk "$bbs"
+expect_line 2 "║»Change File Information"
+send Down Down Down Down Down Enter
+expect_text "Select Section To Move Files From"
+: >"$work/output"
+tm pipe-pane -o -t shrunk "cat >>'$work/output'"
+tm resize-window -t shrunk -x 100 -y 24
+expect_text "it has 100 x 24."
+grep -qF $'\e[8;25;100t' "$work/output" && ok || bad "no request to grow to 100 x 25"
+tm resize-window -t shrunk -x 80 -y 25
+expect_text "Select Section To Move Files From"
+tm resize-window -t shrunk -x 80 -y 20
+expect_text "it has 80 x 20."
+sleep 0.2
+[ "$(grep -aoE $'\e\\[8;[0-9]+;[0-9]+t' "$work/output" | wc -l)" = 1 ] && ok || bad "the request was sent more than once"
+tm pipe-pane -t shrunk
+send Q
 finished 0
 
 # --- dirs.dat missing: the menu once, then the message after the restore ----

@@ -184,6 +184,12 @@ expect_text "2 files"
 send Escape
 expect_gone "List Archive Contents"
 expect_text "General Utilities : 8 File(s)"
+# V and Q typed together: the viewer takes the Q that came with the V once
+# the list command has run, and closes.
+send -l vq
+sleep 0.5
+expect_gone "List Archive Contents"
+expect_text "General Utilities : 8 File(s)"
 # PKTOOLS.ZIP, the first, is recorded but not on disk: nothing to show.
 send Home v
 sleep 0.4
@@ -210,6 +216,11 @@ expect_text "[AMBREL] $small>"
 send -l "cd / && echo IN-SHELL-\$PROMPT"
 send Enter
 expect_text 'IN-SHELL-[AMBREL] $p$g'
+# The prompt follows cd.
+expect_text "[AMBREL] />"
+send -l "cd /usr"
+send Enter
+expect_text "[AMBREL] /usr>"
 send -l "exit"
 send Enter
 expect_pane "$work/menu-screen"
@@ -268,6 +279,24 @@ cmp -s "$work/scan.seen" "$work/scan.expected" && ok || {
 }
 [ "$(ls -A "$small/TEMP")" = "KEEP.TXT" ] && ok || bad "TEMP holds $(ls -A "$small/TEMP" | tr '\n' ' ')"
 [ "$(cat "$small/TEMP/KEEP.TXT")" = keep ] && ok || bad "a file in TEMP was changed"
+# Enter and X typed together: the X was waiting when the first file was
+# done, so the scan stops after it and takes the X.
+rm -f "$work/scan.log"
+open_scan_areas
+send Enter
+expect_text "General Utilities : 8 File(s)"
+send Down Down Space
+expect_row 16 "*LIST92  .ZIP"
+send Up Space
+expect_row 15 "*QEDIT30 .ZIP"
+tm send-keys -t "$session" -l $'\rx'
+expect_text "Select Menu: F1 = HELP"
+wait_file "$work/scan.log"
+sleep 0.5
+[ "$(grep -c '^SCAN ' "$work/scan.log")" = 1 ] && ok || bad "a key typed with Enter did not stop the scan: $(grep -c '^SCAN ' "$work/scan.log") files scanned"
+grep -qx LIST92.ZIP "$work/scan.log" && ok || bad "the first tagged file was not the one scanned"
+expect_line 12 "║»Virus Scan Files"
+[ "$(ls -A "$small/TEMP")" = "KEEP.TXT" ] && ok || bad "TEMP holds $(ls -A "$small/TEMP" | tr '\n' ' ')"
 quit
 [ "$(snapshot "$small")" = "$before" ] && ok || bad "the scan changed files outside its own directory"
 

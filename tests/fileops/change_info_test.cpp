@@ -3,6 +3,7 @@
 #include "app/bbsdata/dir_image.h"
 #include "app/fileops/change_info.h"
 #include "tests/fileops/ops_fixture.h"
+#include "window/device/headless.h"
 
 using namespace fixture;
 
@@ -29,7 +30,7 @@ struct ChangeInfoTest : OperationTest {
     void leave() { keys({key::esc, key::esc}); }
     void run() {
         auto t = table();
-        change_file_information(count(), t.data());
+        change_file_information(t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
     }
     std::string queue_row(int r) const {
@@ -171,7 +172,7 @@ TEST_F(ChangeInfoTest, ADescriptionFileThatCannotBeWrittenIsReportedAndLeavesThe
                     keys(r.script);
                 }
                 leave();
-                change_file_information(count(), t.data());
+                change_file_information(t.data(), count());
                 const auto texts = message_texts();
                 return headless_keys_left() == 0 && texts.size() == 1 &&
                                texts[0].find("Could Not Write File: " + std::string(bbs.config.datadir()) + "AREA.EXT") !=

@@ -2,6 +2,7 @@
 #include "app/bbsdata/dir_image.h"
 #include "app/fileops/delete.h"
 #include "tests/fileops/ops_fixture.h"
+#include "window/device/headless.h"
 
 using namespace fixture;
 
@@ -38,7 +39,7 @@ struct DeleteTest : OperationTest {
     }
     void run() {
         auto t = table();
-        delete_tagged_files(count(), t.data());
+        delete_tagged_files(t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
     }
 };
@@ -98,7 +99,7 @@ TEST_F(DeleteTest, AFileThatCannotBeDeletedIsNamedAndItsRecordStillGoes) {
     const int code = in_child(
         [&] {
             script({2}, {with_file, {key::space}});
-            delete_tagged_files(count(), t.data());
+            delete_tagged_files(t.data(), count());
             const auto texts = message_texts();
             return texts.size() == 1 && texts[0].find("Could Not Delete File: " + file) != std::string::npos ? 0 : 1;
         },
@@ -117,11 +118,22 @@ TEST_F(DeleteTest, AReadOnlyDirFileIsReportedAndKept) {
     const int code = in_child(
         [&] {
             script({1}, {{key::space}});
-            delete_tagged_files(count(), t.data());
+            delete_tagged_files(t.data(), count());
             return message_texts().size() == 1 ? 0 : 1;
         },
         0, true);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(read_file(bbs.dir_file(0)), before);
     EXPECT_TRUE(on_disk(1));
+}
+
+// Two records of the same name (a rename can make them): the tag stands for
+// the record on the tagged row, not for the first of its name.
+TEST_F(DeleteTest, OfTwoSameNamedRecordsTheTaggedOneGoes) {
+    const file_record first = make_record("X       .ZIP", "first", 1), y = make_record("Y       .ZIP", "y", 2),
+                      second = make_record("X       .ZIP", "second", 3);
+    write_file(bbs.dir_file(0), dir_bytes(3, {first, y, second}));
+    script({3}, {record_only});
+    run();
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(2, {first, y, second}));
 }

@@ -3,6 +3,7 @@
 // masks of that kind are refused.
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_image.h"
+#include "app/bbsdata/download_files.h"
 #include "app/bbsdata/names.h"
 #include "app/fileops/change_info.h"
 #include "app/fileops/delete.h"
@@ -104,7 +105,7 @@ TEST_F(ForeignNameTest, DeleteFromDiskRemovesOnlyTheRecords) {
     keys({key::enter});
     for (std::size_t i = 0; i < recs.size(); ++i) keys({key::home, key::enter});  // "and Delete File From Disk"
     auto t = table();
-    delete_tagged_files(count(), t.data());
+    delete_tagged_files(t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_EQ(names(0), name_list{});
     EXPECT_TRUE(message_texts().empty());
@@ -114,7 +115,7 @@ TEST_F(ForeignNameTest, DeleteFromDiskRemovesOnlyTheRecords) {
 TEST_F(ForeignNameTest, MoveCopiesNoFileForAForeignName) {
     auto t = table();
     for (const foreign_name &n : foreign_names)
-        EXPECT_EQ(copy_file_to_area(t.data(), 0, 1, n.stored), copy_outcome::source_missing) << n.stored;
+        EXPECT_EQ(copy_download(t[0], t[1], n.stored), copy_outcome::source_missing) << n.stored;
     EXPECT_TRUE(fs::is_empty(bbs.download(1)));
     expect_victims_kept();
 }
@@ -127,7 +128,7 @@ TEST_F(ForeignNameTest, AnUploadMaskThatLeavesTheAreaIsRefused) {
         text(std::string(mask) + "\r");
         keys({key::space});  // the box's key
         auto t = table();
-        upload_to_area(count(), t.data());
+        upload_to_area(t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
         ASSERT_EQ(message_texts().size(), 1u);
         EXPECT_NE(message_texts()[0].find("Invalid File Mask"), std::string::npos) << message_texts()[0];
@@ -138,7 +139,7 @@ TEST_F(ForeignNameTest, AnUploadMaskThatLeavesTheAreaIsRefused) {
     text("..\\*.*\r");
     keys({key::space});
     auto t = table();
-    upload_to_all_areas(count(), t.data());
+    upload_to_all_areas(t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     ASSERT_EQ(message_texts().size(), 1u);
     EXPECT_NE(message_texts()[0].find("Invalid File Mask"), std::string::npos);
@@ -155,7 +156,7 @@ TEST_F(ForeignNameTest, ARenameToAForeignNameIsRefused) {
         keys({key::space});  // the box's key
         keys({key::esc, key::esc});
         auto t = table();
-        change_file_information(count(), t.data());
+        change_file_information(t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
         ASSERT_EQ(message_texts().size(), 1u);
         EXPECT_NE(message_texts()[0].find("Invalid File Name"), std::string::npos) << message_texts()[0];

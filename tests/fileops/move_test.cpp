@@ -3,6 +3,7 @@
 #include "app/fileops/move.h"
 #include "app/fileops/tagged_files.h"
 #include "tests/fileops/ops_fixture.h"
+#include "window/device/headless.h"
 
 using namespace fixture;
 
@@ -52,7 +53,7 @@ struct MoveTest : OperationTest {
     }
     void run() {
         auto t = table();
-        move_tagged_files(count(), t.data());
+        move_tagged_files(t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
     }
 };
@@ -185,7 +186,7 @@ TEST_F(MoveTest, ACopyThatCannotBeWrittenMovesNothing) {
     const int code = in_child(
         [&] {
             script({1}, {to_dst, {key::space}});
-            move_tagged_files(count(), t.data());
+            move_tagged_files(t.data(), count());
             const auto texts = message_texts();
             return texts.size() == 1 && texts[0].find("Could Not Copy File: " + std::string(bbs.areas[0].path()) +
                                                       "FILE0001.ZIP") != std::string::npos
@@ -227,4 +228,17 @@ TEST_F(MoveTest, CollectedNamesArePaddedAndEndedByAnEmptyEntry) {
     EXPECT_STREQ(tagged_names[0], "LOWER   .C  ");
     EXPECT_STREQ(tagged_names[1], "FILE0001.ZIP");
     EXPECT_EQ(tagged_names[2][0], 0);
+}
+
+TEST_F(MoveTest, OfTwoSameNamedRecordsTheTaggedOneMoves) {
+    const file_record first = make_record("X       .ZIP", "first", 1), y = make_record("Y       .ZIP", "y", 2),
+                      second = make_record("X       .ZIP", "second", 3);
+    write_file(bbs.dir_file(0), dir_bytes(3, {first, y, second}));
+    put(0, first);
+    script({3}, {to_dst});
+    run();
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(2, {first, y, second}));
+    dir_image target{read_file(bbs.dir_file(1))};
+    EXPECT_EQ(target.count(), 4u);
+    EXPECT_EQ(target.record(1).bytes, second.bytes);
 }

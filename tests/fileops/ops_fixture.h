@@ -6,6 +6,7 @@
 #include "app/dialogs/tags.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/fileops/bbs_fixture.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 #include <string>

@@ -126,6 +126,30 @@ TEST(sample_bbs, realistic_contents) {
     EXPECT_GT(extended, 0);
 }
 
+// Each name, recorded or waiting on disk, stands in one area only, and once.
+TEST(sample_bbs, every_file_in_one_area) {
+    scratch_dir dir;
+    ASSERT_EQ(run_program(samplebbs_program, {"bbs"}, dir.path()).status, 0);
+    std::string root = dir / "bbs";
+    config_record config;
+    std::map<std::string, std::string> area_of;
+    int names = 0;
+    for (const auto &s : read_sample(root, config)) {
+        std::set<std::string> here = disk_names(host_dir_of(root, s.area.path()));
+        std::set<std::string> recorded;
+        for (const auto &f : s.files) {
+            EXPECT_TRUE(recorded.insert(plain(f.filename())).second) << f.filename() << " twice in " << s.area.name();
+            here.insert(plain(f.filename()));
+        }
+        for (const std::string &n : here) {
+            ++names;
+            const auto [it, fresh] = area_of.emplace(n, s.area.name());
+            EXPECT_TRUE(fresh) << n << " in " << it->second << " and in " << s.area.name();
+        }
+    }
+    EXPECT_GT(names, 40);
+}
+
 TEST(sample_bbs, same_bytes_every_time) {
     scratch_dir dir;
     ASSERT_EQ(run_program(samplebbs_program, {"one"}, dir.path()).status, 0);

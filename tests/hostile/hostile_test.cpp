@@ -14,6 +14,7 @@
 #include "app/frame/main_menu.h"
 #include "platform/system.h"
 #include "tests/dialogs/dialog_fixture.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 #include <gtest/gtest.h>

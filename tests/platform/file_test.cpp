@@ -1,8 +1,11 @@
 #include "platform/file.h"
 #include "platform/text_writer.h"
+#include "platform/write_gate.h"
 #include "tools/samplebbs/scratch_dir.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -110,18 +113,15 @@ TEST(text_writer, unopened_file_is_not_ok) {
 
 namespace {
 
-// In a crash-injection build the process dies at the configured change,
-// with the earlier changes on disk and nothing after them.
+// The process dies at the chosen change, with the earlier changes on disk
+// and nothing after them.
 TEST(write_gate, kills_at_the_configured_change) {
-#ifndef AMBREL_CRASH_INJECT
-    GTEST_SKIP() << "built without AMBREL_CRASH_INJECT";
-#else
     scratch_dir dir;
     std::string path = dir / "log.txt";
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        ::setenv("AMBREL_CRASH_AT", "4", 1);
+        pf_gate_kill_at(4);
         pf_file f = pf_open_host(path, pf_mode::write_truncate);  // change 1
         for (int i = 0; i < 5; ++i) pf_write(f, "ab", 2);         // changes 2, 3 done; 4 dies
         ::_exit(0);
@@ -130,7 +130,70 @@ TEST(write_gate, kills_at_the_configured_change) {
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_EQ(read_whole_file(path), "abab");
-#endif
+}
+
+// Takes any trigger away at the end of a test, however it ends.
+struct gate_guard {
+    ~gate_guard() { pf_gate_reset(); }
+};
+
+// The chosen change fails with the chosen errno and is not made; "once"
+// lets the later ones happen, "always" fails them too. Reading counts as
+// no change.
+TEST(write_gate, fails_the_chosen_change_once_or_from_then_on) {
+    struct row {
+        int error;
+        pf_fault_repeat repeat;
+        const char *file_after;  // the log after four writes of "ab", the third one failing
+        unsigned long failed;
+    } rows[] = {
+        {ENOSPC, pf_fault_repeat::once, "ababab", 1},  {EIO, pf_fault_repeat::once, "ababab", 1},
+        {EACCES, pf_fault_repeat::always, "ab", 3},    {EFBIG, pf_fault_repeat::always, "ab", 3},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(std::strerror(r.error));
+        scratch_dir dir;
+        const std::string path = dir / "log.txt";
+        gate_guard guard;
+        pf_gate_fail_at(3, r.error, r.repeat);
+        pf_file f = pf_open_host(path, pf_mode::write_truncate);  // change 1
+        ASSERT_TRUE(f);
+        std::vector<int> errors;
+        for (int i = 0; i < 4; ++i) {  // changes 2 to 5
+            errno = 0;
+            errors.push_back(pf_write(f, "ab", 2) ? 0 : errno);
+        }
+        char buf[16];
+        pf_file in = pf_open_host(path, pf_mode::read_only);
+        EXPECT_GE(pf_read(in, buf, sizeof buf), 0);
+        EXPECT_EQ(pf_gate_changes(), 5u);
+        EXPECT_EQ(pf_gate_failed(), r.failed);
+        const bool again = r.repeat == pf_fault_repeat::always;
+        EXPECT_EQ(errors, (std::vector<int>{0, r.error, again ? r.error : 0, again ? r.error : 0}));
+        if (again) {
+            EXPECT_FALSE(pf_delete(path));  // a deletion fails as well
+        }
+        pf_gate_reset();
+        EXPECT_EQ(read_whole_file(path), r.file_after);
+    }
+}
+
+// Without a trigger every change is made and counted.
+TEST(write_gate, counts_every_change_and_makes_them_all_after_a_reset) {
+    scratch_dir dir;
+    gate_guard guard;
+    pf_gate_fail_at(1, EIO, pf_fault_repeat::always);
+    pf_gate_reset();
+    const std::string path = dir / "f.txt";
+    {
+        pf_file f = pf_open_host(path, pf_mode::write_truncate);  // 1
+        ASSERT_TRUE(pf_write(f, "abc", 3));                       // 2
+        ASSERT_TRUE(pf_truncate(f, 1));                           // 3
+    }
+    { pf_file f = pf_open_host(path, pf_mode::read_write); }  // no change
+    EXPECT_EQ(pf_gate_changes(), 3u);
+    EXPECT_EQ(read_whole_file(path), "a");
+    EXPECT_EQ(pf_gate_failed(), 0u);
 }
 
 }  // namespace

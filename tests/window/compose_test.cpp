@@ -1,6 +1,7 @@
 // Cell copies, freeze and thaw, refreshing windows under others, the
 // visibility tests and the hardware cursor's place.
 #include "screen_fixture.h"
+#include "window/device/headless.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "screen_fixture.h"
+#include "window/device/headless.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -69,8 +71,8 @@ const title_case tile_titles[] = {
     {"29-character hint at x 2, width 76", 2, 76, " Key SL Value / ESC To Abort ", 25, 55,
      " Key SL Value / ESC To Abort "},
     {"odd space rounds down", 10, 11, "abcd", 13, 18, "abcd"},
-    {"exactly width - 2", 10, 8, "123456", 11, 18, "123456"},
-    {"longer than width - 2 is cut", 10, 8, "1234567890", 11, 18, "123456"},
+    {"exactly width minus 2", 10, 8, "123456", 11, 18, "123456"},
+    {"longer than width minus 2 is cut", 10, 8, "1234567890", 11, 18, "123456"},
 };
 
 class TileTitleTest : public WindowTest, public ::testing::WithParamInterface<title_case> {};
@@ -94,7 +96,7 @@ TEST_P(TileTitleTest, CentredInTheBottomBorderBetweenBlankDelimiters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TileTitleTest, ::testing::ValuesIn(tile_titles),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         [](const auto &info) { return case_name(info.param.what); });
 
 TEST_F(WindowTest, WindowTitleIsLeftAlignedAndCut) {
     wn_default_scroll = 0;
@@ -178,7 +180,7 @@ TEST_P(ScrollBarTest, DrawnWhereTheSizeAllows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScrollBarTest, ::testing::ValuesIn(bar_cases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         [](const auto &info) { return case_name(info.param.what); });
 
 TEST_F(WindowTest, BorderlessWindowHasNoScrollBars) {
     const int16_t w = wn_createw(100, 100, 1, 1, 1, 1, 10, 30, 0, 0, nullptr, nullptr);

@@ -2,6 +2,8 @@
 // and exhausted memory.
 #include "heap_fixture.h"
 #include "screen_fixture.h"
+#include "window/device/headless.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -48,7 +50,49 @@ TEST_P(CreateTest, BringsArgumentsIntoRangeAndFits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CreateTest, ::testing::ValuesIn(create_cases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         [](const auto &info) { return case_name(info.param.what); });
+
+// The named form makes the window the positional form makes from the same
+// values, field by field; left out, a field is the positional form's 1, a
+// frame and no titles.
+TEST_F(WindowTest, NamedOptionsMakeTheWindowOfThePositionalForm) {
+    static const char title[] = "Top", hint[] = "Bottom";
+    const wn_window_options cases[] = {
+        {},
+        {.vs_rows = 40, .vs_cols = 90, .x = 3, .y = 4, .view_col = 7, .view_row = 9, .height = 10, .width = 30,
+         .border = wn_border_none, .title = title, .tile_title = hint},
+        {.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11, .width = 80, .tile_title = hint},
+    };
+    for (const wn_window_options &o : cases) {
+        const int16_t named = wn_createw(o);
+        const int16_t positional = wn_createw(o.vs_rows, o.vs_cols, o.x, o.y, o.view_col, o.view_row, o.height,
+                                              o.width, 0, o.border, o.title, o.tile_title);
+        ASSERT_GE(named, 0);
+        ASSERT_GE(positional, 0);
+        const wn_window_record &a = *wn_window(named), &b = *wn_window(positional);
+        const wn_tile_record &ta = *wn_tile(named, 0), &tb = *wn_tile(positional, 0);
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.border, b.border);
+        EXPECT_EQ(a.title, b.title);
+        EXPECT_EQ(ta.title, tb.title);
+        EXPECT_EQ(ta.vs_rows, tb.vs_rows);
+        EXPECT_EQ(ta.vs_cols, tb.vs_cols);
+        EXPECT_EQ(ta.view_col, tb.view_col);
+        EXPECT_EQ(ta.view_row, tb.view_row);
+        wn_delw(named);
+        wn_delw(positional);
+    }
+    const int16_t w = wn_createw(wn_window_options{});
+    const wn_window_record &win = *wn_window(w);
+    EXPECT_EQ(win.border, wn_border_frame);
+    EXPECT_EQ(win.title, nullptr);
+    EXPECT_EQ(wn_tile(w, 0)->title, nullptr);
+    EXPECT_EQ(wn_tile(w, 0)->vs_rows, 1);
+    EXPECT_EQ(wn_tile(w, 0)->vs_cols, 1);
+}
 
 TEST_F(WindowTest, NewWindowIsClosedBlankAndTakesTheSettings) {
     wn_border_attr_inactive = 0x31;
@@ -89,7 +133,7 @@ TEST_F(WindowTest, NewWindowIsClosedBlankAndTakesTheSettings) {
 TEST_F(WindowTest, HandlesTakeTheLowestFreeSlotUpTo256Windows) {
     for (int i = 0; i < wn_max_windows; ++i) ASSERT_EQ(wn_createw(1, 1, 1, 1, 1, 1, 1, 1, 0, 5, nullptr, nullptr), i);
 
-    headless_push_key(0x1C0D);
+    headless_push_key(key::enter);
     EXPECT_EQ(wn_createw(1, 1, 1, 1, 1, 1, 1, 1, 0, 5, nullptr, nullptr), wn_err_too_many_windows);
     const auto text = headless_screen_text();
     EXPECT_EQ(text[0].substr(0, 58), "Exceeded maximum number of allowable windows in wn_createw");
@@ -109,7 +153,7 @@ TEST_F(WindowTest, LargestVirtualScreenIs32767Cells) {
     EXPECT_EQ(wn_tile(w, 0)->vs_rows, 32767);
     wn_tile(w, 0)->cells[2 * 32766] = 'Z';  // the last cell is there
 
-    headless_push_key(0x1C0D);
+    headless_push_key(key::enter);
     EXPECT_EQ(wn_createw(200, 200, 1, 1, 1, 1, 5, 5, 0, 5, nullptr, nullptr), wn_err_no_memory);
     EXPECT_EQ(headless_screen_text()[0].substr(0, 27), "Out of memory in wn_createw");
     EXPECT_EQ(wn_window(1), nullptr) << "the slot is free again";
@@ -129,7 +173,7 @@ TEST_F(HeapTest, CreateOutOfMemoryFreesWhatItHadAndReports) {
         SCOPED_TRACE("failing request " + std::to_string(failing));
         counting_heap::install(failing);
         headless_push_key('x');      // the key wn_malloc waits for
-        headless_push_key(0x1C0D);   // the line the report reads
+        headless_push_key(key::enter);   // the line the report reads
         EXPECT_EQ(wn_createw(5, 10, 1, 1, 1, 1, 5, 10, 0, 5, nullptr, nullptr), wn_err_no_memory);
         EXPECT_EQ(headless_screen_text()[0].substr(0, 27), "Out of memory in wn_createw");
         EXPECT_EQ(headless_keys_left(), 0u);

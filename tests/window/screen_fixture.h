@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "window/device/key_words.h"
+#include "window/device/headless.h"
 #include "window/window.h"
 
 // Character and attribute the desktop shows before any window is opened.
@@ -74,7 +76,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dev_open_headless();
-        headless_set_exhausted_key(0x011B);
+        headless_set_exhausted_key(key::esc);
         wn_heap_alloc = std::malloc;
         wn_border_attr_active = 0x0F;
         wn_border_attr_inactive = 0x17;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "screen_fixture.h"
+#include "window/device/headless.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -98,7 +100,8 @@ TEST_P(TabTest, TabMovesToTheNextMultipleOfTen) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, TabTest,
                          ::testing::Values(tab_case{1, 10}, tab_case{10, 20}, tab_case{15, 20},
-                                           tab_case{9, 10}, tab_case{39, 40}));
+                                           tab_case{9, 10}, tab_case{39, 40}),
+                         [](const auto &info) { return "from_column_" + std::to_string(info.param.from); });
 
 TEST_F(TextTest, TabPastTheLastColumnWraps) {
     vs_locatecur(w, 0, 5, 1);
@@ -208,7 +211,7 @@ TEST_F(TextTest, PutsOutsideTheVirtualScreenIsCutAtItsEdges) {
 }
 
 TEST_F(TextTest, PutsWithNullTextReports) {
-    headless_push_key(0x1C0D);
+    headless_push_key(key::enter);
     EXPECT_EQ(vs_puts(w, 0, 1, 1, 5, 15, 0, nullptr), wn_err_null_pointer);
     EXPECT_EQ(headless_screen_text()[0].substr(0, 30), "Passed NULL pointer to vs_puts");
 }
@@ -284,7 +287,7 @@ class LocateTest : public TextTest, public ::testing::WithParamInterface<locate_
 TEST_P(LocateTest, CursorOnlyInsideTheVirtualScreen) {
     const locate_case &c = GetParam();
     vs_locatecur(w, 0, 4, 2);
-    headless_push_key(0x1C0D);
+    headless_push_key(key::enter);
     const int16_t r = vs_locatecur(w, 0, c.col, c.row);
     if (c.ok) {
         EXPECT_EQ(r, 0);
@@ -300,6 +303,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocateTest,
                          ::testing::Values(locate_case{1, 1, true}, locate_case{10, 3, true},
                                            locate_case{0, 1, false}, locate_case{11, 1, false},
                                            locate_case{1, -1, false}, locate_case{1, 4, false},
-                                           locate_case{-32768, 2, false}));
+                                           locate_case{-32768, 2, false}),
+                         [](const auto &info) {
+                             return "column_" + number_name(info.param.col) + "_row_" + number_name(info.param.row);
+                         });
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Moving the view over a larger virtual screen, and the scroll-bar thumbs.
 #include "screen_fixture.h"
+#include "window/device/headless.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ protected:
 };
 
 struct locate_case {
+    const char *name;
     int16_t view_row;
     int16_t expect_row;
     int16_t result;
@@ -41,9 +44,13 @@ TEST_P(LocateVsTest, ViewKeptInsideTheVirtualScreen) {
     EXPECT_EQ(headless_keys_left(), 0u);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, LocateVsTest,
-                         ::testing::Values(locate_case{35, 31, wn_view_moved}, locate_case{0, 1, wn_view_moved},
-                                           locate_case{-7, 1, wn_view_moved}, locate_case{12, 12, 0},
-                                           locate_case{31, 31, 0}, locate_case{1, 1, 0}));
+                         ::testing::Values(locate_case{"past_the_last_page", 35, 31, wn_view_moved},
+                                           locate_case{"row_0", 0, 1, wn_view_moved},
+                                           locate_case{"negative_row", -7, 1, wn_view_moved},
+                                           locate_case{"middle", 12, 12, 0},
+                                           locate_case{"last_page", 31, 31, 0},
+                                           locate_case{"first_row", 1, 1, 0}),
+                         by_case_name());
 
 TEST_F(ViewTest, ViewColumnIsKeptInRangeToo) {
     EXPECT_EQ(wn_locatevs(w, 0, 2, 1), wn_view_moved) << "the virtual screen is as wide as the window";

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,31 +23,15 @@ struct lcg {
     std::uint32_t below(std::uint32_t n) { return next() % n; }
 };
 
-struct area_plan {
-    const char *name;
-    const char *filename;
-    const char *dir;  // below FILES
-    std::uint8_t dsl;
-    std::int16_t max_files;
-};
-
-const area_plan small_areas[] = {
-    {"General Utilities", "GENERAL", "UTILS", 0, 500},
-    {"Games & Amusements", "GAMES", "GAMES", 10, 500},
-    {"Programming: C, Pascal, Assembler", "PROGRAM", "PROG", 20, 300},
-    {"Graphics - 100% Original Art", "GRAPHICS", "GFX", 50, 200},
-    {"Sysop Tools", "SYSOP", "SYSOP", 255, 100},
-    {"New Uploads", "NEWUP", "NEW", 5, 50},
-};
-
 struct file_plan {
     const char *name;
     const char *description;
 };
 
+// The files of each area fit its topic, and no name stands in two areas.
 // Descriptions carry a percent sign and CP437 bytes here and there, as real
-// ones do.
-const file_plan pool[] = {
+// ones do. An area shows the first 6 to 10 of its files.
+const file_plan utilities_files[] = {
     {"PKTOOLS.ZIP", "Archive tools for the busy sysop"},
     {"QEDIT30.ZIP", "Quick text editor, version 3.0"},
     {"LIST92.ZIP", "File viewer with search and hex mode"},
@@ -57,6 +42,8 @@ const file_plan pool[] = {
     {"SPEEDUP.ZIP", "Disk cache, 64K to 2M"},
     {"MENUMKR.ZIP", "Menu maker for batch files"},
     {"CLOCK.ZIP", "Sets the clock from a time server by modem"},
+};
+const file_plan games_files[] = {
     {"DOOMSHW.ZIP", "The famous shooter, shareware episode"},
     {"TETRIS.ZIP", "Falling blocks, colour and mono"},
     {"CHESS21.ZIP", "Chess with 12 levels"},
@@ -65,6 +52,10 @@ const file_plan pool[] = {
     {"GOLF.ZIP", "Mini golf, 18 holes"},
     {"PINBALL.ZIP", "Pinball tables \x81" "ber alles"},
     {"TRIVIA.ZIP", "Trivia door for the BBS"},
+    {"EMPIRE.ZIP", "Conquer the world, one turn a day"},
+    {"TANKS.ZIP", "Two tanks, one keyboard"},
+};
+const file_plan programming_files[] = {
     {"TC20.ZIP", "C compiler, 1988 edition (freeware)"},
     {"TP55.ZIP", "Pascal 5.5 tutorial files"},
     {"ASMLIB.ZIP", "Assembler routines for graphics"},
@@ -72,12 +63,23 @@ const file_plan pool[] = {
     {"BGIFONTS.ZIP", "Extra fonts for BGI"},
     {"SERIAL.ZIP", "Interrupt driven serial I/O in C"},
     {"MOUSE.ZIP", "Mouse library for Pascal"},
+    {"MAKE37.ZIP", "Make utility for C and assembler projects"},
+    {"DEBUG86.ZIP", "Symbolic debugger for 8086 programs"},
+    {"XMSLIB.ZIP", "Extended memory routines for C"},
+};
+const file_plan graphics_files[] = {
     {"FRACTAL.ZIP", "Fractal generator, VGA 256 colours"},
     {"GIFVIEW.ZIP", "GIF viewer, SVGA"},
     {"PAINT.ZIP", "Paint program with \xb0\xb1\xb2 patterns"},
     {"ICONS.ZIP", "300 icons for your desktop"},
     {"RAYTRACE.ZIP", "Ray tracer with sample scenes"},
     {"CAFE.ZIP", "Caf\x82 photos, 16 colour"},
+    {"CLIPART.ZIP", "Clip art for newsletters, 200 pictures"},
+    {"PCXCONV.ZIP", "Converts PCX pictures to GIF and back"},
+    {"ANSIDRAW.ZIP", "ANSI screen editor for BBS menus"},
+    {"SUNSET.ZIP", "Sunset over the harbour, VGA picture"},
+};
+const file_plan sysop_files[] = {
     {"USEREDIT.ZIP", "User base editor"},
     {"NODELIST.ZIP", "Nodelist compiler"},
     {"LOGVIEW.ZIP", "Caller log statistics"},
@@ -85,12 +87,50 @@ const file_plan pool[] = {
     {"README", "Read me first: rules of this area"},
     {"FILES.BBS", "Plain file list of the CD"},
     {"MODEM.TXT", "Modem init strings for 40 models"},
+    {"MAILER.ZIP", "Front-end mailer for the nightly mail run"},
+    {"QWKPACK.ZIP", "Offline mail packer for callers"},
+    {"TIMEBANK.ZIP", "Time bank door: callers save minutes"},
 };
-constexpr int pool_size = sizeof pool / sizeof pool[0];
+
+// Files on disk without a record yet, up to two an area (four in New
+// Uploads), each in one area only.
+const char *const utilities_waiting[] = {"dirsize.zip", "ZIPFIX.ZIP"};
+const char *const games_waiting[] = {"mahjong.zip", "CHECKERS.ZIP"};
+const char *const programming_waiting[] = {"cxref.zip", "LINT.ZIP"};
+const char *const graphics_waiting[] = {"palette.zip", "SKETCH.ZIP"};
+const char *const sysop_waiting[] = {"doorkit.zip", "NEWUSER.ZIP"};
+const char *const new_waiting[] = {"fonts.zip", "newgame.zip", "UPDATE.ZIP", "patch12.zip"};
+
+struct area_plan {
+    const char *name;
+    const char *filename;
+    const char *dir;  // below FILES
+    std::uint8_t dsl;
+    std::int16_t max_files;
+    std::span<const file_plan> files;
+    std::span<const char *const> waiting;
+};
+
+const area_plan small_areas[] = {
+    {"General Utilities", "GENERAL", "UTILS", 0, 500, utilities_files, utilities_waiting},
+    {"Games & Amusements", "GAMES", "GAMES", 10, 500, games_files, games_waiting},
+    {"Programming: C, Pascal, Assembler", "PROGRAM", "PROG", 20, 300, programming_files, programming_waiting},
+    {"Graphics - 100% Original Art", "GRAPHICS", "GFX", 50, 200, graphics_files, graphics_waiting},
+    {"Sysop Tools", "SYSOP", "SYSOP", 255, 100, sysop_files, sysop_waiting},
+    {"New Uploads", "NEWUP", "NEW", 5, 50, {}, new_waiting},
+};
+
+// Descriptions for the large BBS: every topic's.
+const std::vector<file_plan> &pool() {
+    static const std::vector<file_plan> all = [] {
+        std::vector<file_plan> v;
+        for (const area_plan &a : small_areas) v.insert(v.end(), a.files.begin(), a.files.end());
+        return v;
+    }();
+    return all;
+}
 
 const char *uploaders[] = {"Marta Kovac #1 @7", "Ivo Berg #12", "Lena Farr #33", "Tom Quill #5", "Sysop #1"};
-
-const char *waiting[] = {"newgame.zip", "UPDATE.ZIP", "patch12.zip", "fonts.zip"};
 
 bool put(const fs::path &p, std::string_view bytes, std::string &error) {
     if (write_whole_file(p.string(), bytes)) return true;
@@ -160,19 +200,18 @@ dir_header make_header(std::uint32_t count, lcg &rng) {
 
 bool small_bbs(const fs::path &root, lcg &rng, std::string &error) {
     std::vector<directory_record> areas;
-    int next_file = 0;
     for (const area_plan &plan : small_areas) {
         std::string path = std::string("FILES\\") + plan.dir + "\\";
         areas.push_back(make_area(plan.name, plan.filename, path, plan.dsl, plan.max_files, rng));
         fs::path dir = root / "FILES" / plan.dir;
         fs::create_directories(dir);
 
-        bool uploads_only = std::string_view(plan.filename) == "NEWUP";
+        bool uploads_only = plan.files.empty();
         int count = uploads_only ? 0 : 6 + static_cast<int>(rng.below(5));
         std::vector<file_record> records;
         std::string ext;
-        for (int i = 0; i < count; ++i, ++next_file) {
-            const file_plan &f = pool[next_file % pool_size];
+        for (int i = 0; i < count; ++i) {
+            const file_plan &f = plan.files[static_cast<std::size_t>(i)];
             std::uint32_t when = upload_time(rng);
             bool missing = rng.below(6) == 0;  // recorded, but gone from disk
             std::string bytes = archive_for(f.name, f.description, when, rng);
@@ -195,7 +234,7 @@ bool small_bbs(const fs::path &root, lcg &rng, std::string &error) {
         // Files waiting for upload: on disk, without a record.
         int waiting_count = uploads_only ? 4 : static_cast<int>(rng.below(3));
         for (int w = 0; w < waiting_count; ++w) {
-            std::string name = waiting[(next_file + w) % 4];
+            std::string name = plan.waiting[static_cast<std::size_t>(w)];
             if (!put(dir / name, archive_for(name, "New upload", upload_time(rng), rng), error)) return false;
         }
         std::string dir_name = std::string(plan.filename) + ".dir";
@@ -222,7 +261,7 @@ bool large_bbs(const fs::path &root, const sample_options &o, lcg &rng, std::str
         for (int i = 0; i < o.records; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "A%02d%05d.ZIP", a % 100, i % 100000);
-            const file_plan &f = pool[rng.below(pool_size)];
+            const file_plan &f = pool()[rng.below(static_cast<std::uint32_t>(pool().size()))];
             std::uint32_t size = 1 + rng.below(2000000);
             file_record r = make_file_record(name, f.description, uploaders[rng.below(5)], size, upload_time(rng),
                                              static_cast<std::uint16_t>(rng.below(1000)));

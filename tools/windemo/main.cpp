@@ -138,8 +138,8 @@ void build(demo &d) {
 }  // namespace
 
 int main() {
-    if (!dev_open_terminal()) {
-        std::fprintf(stderr, "windemo: standard input and output must be a terminal\n");
+    if (dev_open_terminal() != dev_open_result::opened) {
+        std::fprintf(stderr, "windemo: the terminal cannot be used\n");
         return 1;
     }
     wn_border_attr_active = 0x1F;
@@ -157,7 +157,7 @@ int main() {
     for (;;) {
         const uint16_t key = kb_getkey();
         show_key(d, key);
-        if (key == key::esc || key == 0x1051 || key == 0x1071) break;
+        if (key == key::esc || key == key::Q || key == key::q) break;
         switch (key) {
             case key::up: move_marker(d, d.marker - 1); break;
             case key::down: move_marker(d, d.marker + 1); break;
@@ -165,11 +165,11 @@ int main() {
             case key::pgdn: page(d, list_height); break;
             case key::home: move_marker(d, 1); break;
             case key::end: move_marker(d, items); break;
-            case 0x186F: toggle_overlap(d); break;               // o
-            case 0x2E63: toggle_cursor(d); break;                // c
-            case 0x1265: wn_openw(300); break;                   // e: a bad handle
-            case 0x1F73: run_child(); break;                     // s
-            case 0x260C: dev_repaint(); break;                   // Ctrl-L
+            case key::o: toggle_overlap(d); break;
+            case key::c: toggle_cursor(d); break;
+            case key::e: wn_openw(300); break;  // a bad handle
+            case key::s: run_child(); break;
+            case key::ctrl(key::l): dev_repaint(); break;
             default: break;
         }
     }

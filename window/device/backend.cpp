@@ -19,12 +19,12 @@ void reset_device() {
 
 }  // namespace
 
-bool dev_open_terminal() {
-    if (devi::backend == dev_backend::terminal) return true;
+dev_open_result dev_open_terminal() {
+    if (devi::backend == dev_backend::terminal) return dev_open_result::opened;
     if (devi::backend == dev_backend::headless) reset_device();
-    if (!devi::term_open()) return false;
-    devi::backend = dev_backend::terminal;
-    return true;
+    const dev_open_result r = devi::term_open();
+    if (r == dev_open_result::opened) devi::backend = dev_backend::terminal;
+    return r;
 }
 
 void dev_open_headless() {

@@ -112,7 +112,9 @@ void con_restorescreen(const unsigned char buf[4000]) { std::memcpy(v_video_memo
 void con_readline() {
     int typed = 0;
     for (;;) {
-        // A headless script that ran dry ends the line, so a test never hangs.
+        // A headless script that ran dry ends the line, so a test never hangs;
+        // so does a request on the too-small notice to end the program.
+        if (devi::end_asked) return;
         if (devi::backend != dev_backend::terminal && !devi::headless_has_key()) return;
         const int c = con_getch();
         if (c == 0) {

@@ -9,8 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 // ---------------------------------------------------------------------------
 // Device state, global to the library. Filled by v_init_video (the first step
@@ -68,7 +66,16 @@ extern void (*dev_fatal_signal_hook)();
 // Keyboard (BIOS keyboard service 0x00): waits for a key and returns its key
 // word, scan code in the high byte and character in the low byte. Presents
 // video memory on the terminal before it waits.
+//
+// While the screen is too small to show (the terminal shows a notice
+// instead), the operator cannot see what a key would do: keys are dropped,
+// except Esc, Q and q, which ask to end the program. From then on every key
+// read gives Esc and a key is always waiting, so the program backs out of
+// whatever it is in as the operator's Escapes would, and ends through its
+// normal end with the terminal given back.
 uint16_t kb_getkey();
+// True once the operator asked on the notice to end the program.
+bool dev_end_asked();
 
 // ---------------------------------------------------------------------------
 // Mouse: there is no mouse driver; ms_init finds none.
@@ -106,16 +113,21 @@ enum class dev_backend { none, terminal, headless };
 // wn_init (wn_init itself only runs v_init_video, so it works on any backend).
 // It takes the terminal (keys unechoed and uncooked, alternate screen) and
 // sets handlers that give it back exactly as it was on exit, on SIGINT,
-// SIGTERM, SIGHUP and on a crash signal (then the signal takes its default
-// course); SIGWINCH and a stop and continue (Ctrl-Z, fg) repaint the whole
-// screen. Returns false when standard input or output is not a terminal or
-// the terminal cannot be used; the backend then stays as it was.
+// SIGQUIT, SIGTERM, SIGHUP and on a crash signal (then the signal takes its
+// default course); SIGWINCH and a stop and continue (Ctrl-Z, fg) repaint the
+// whole screen. Ctrl-C and Ctrl-\ do not signal while the program has the
+// terminal: they arrive as key words like any other key. On failure the
+// backend stays as it was and the result says why.
 // With no backend opened the device behaves as the headless one with an
-// empty script: nothing is shown and every key read gives Esc.
-bool dev_open_terminal();
-// Video memory only, keys from a script; for tests. Resets the whole device
-// state (video memory blank, cursor home, mode 3, script empty).
-void dev_open_headless();
+// empty script: nothing is shown and every key read gives Esc. The headless
+// backend itself, for tests, is in window/device/headless.h.
+enum class dev_open_result {
+    opened,
+    not_a_terminal,    // standard input or output is not a terminal
+    unknown_terminal,  // no description of the terminal type (TERM) was found
+    no_memory,         // too little memory to set the terminal up
+};
+dev_open_result dev_open_terminal();
 // Gives the terminal back exactly as it was. Safe to call more than once.
 void dev_close();
 dev_backend dev_current();
@@ -131,26 +143,3 @@ void dev_repaint();
 // child; a child started with fork must set them back to SIG_DFL before exec.
 void dev_suspend();
 void dev_resume();
-
-// Headless backend: keys to deliver, the screen as text.
-// Key words for kb_getkey; the console reads deliver the same keys as
-// characters (an extended key as 0 and its scan code).
-void headless_push_key(uint16_t key_word);
-void headless_push_keys(const std::vector<uint16_t> &keys);
-// Each byte as the key that types it ("\n" and "\r" as Enter, "\b" as
-// Backspace, "\t" as Tab, "\x1b" as Esc, bytes 0x80-0xFF as CP437 characters).
-void headless_push_text(const std::string &text);
-size_t headless_keys_left();
-// The video mode v_getmode reports (3 unless set; 7 for a monochrome screen).
-void headless_set_video_mode(uint8_t mode);
-// When the script runs dry, kb_getkey/con_getch return this (default Esc),
-// so a test never hangs.
-void headless_set_exhausted_key(uint16_t key_word);
-// 25 lines of 80 characters, CP437 bytes as they are (0 shown as blank).
-std::vector<std::string> headless_screen_text();
-// One line of attributes as two upper-case hex digits per cell.
-std::string headless_attr_line(int row0);
-// Hardware cursor as set last (0-based; a parked cursor shows its position
-// off the screen) and whether its shape is a visible one (start line without
-// bit 5).
-void headless_cursor(int *col, int *row, bool *visible);

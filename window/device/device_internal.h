@@ -28,16 +28,21 @@ inline bool cursor_shape_visible() { return (cursor.start & hidden_start) == 0; 
 // Puts video memory back to its start-up state: blanks in light grey on black.
 void blank_video_memory();
 
+// Set when the operator asked, on the notice of a too-small screen, to end
+// the program: from then on every key read gives Esc (keyboard.cpp).
+extern bool end_asked;
+
 // Headless key script.
 bool headless_take(uint16_t *key);  // false when the script is empty
 bool headless_has_key();
+bool headless_too_small();  // as of the last key taken or looked for
 uint16_t headless_exhausted();
 void headless_reset();
 // Forgets the second half of an extended key not yet read.
 void reset_console_input();
 
 // Terminal backend (terminal.cpp).
-bool term_open();
+dev_open_result term_open();
 void term_close();
 void term_present();
 void term_repaint();
@@ -45,6 +50,8 @@ void term_repaint();
 bool term_take_key(uint16_t *key, bool wait);
 // True when a key is ready without waiting (reads what input there is).
 bool term_key_ready();
+// True while the terminal is smaller than the screen and shows the notice.
+bool term_too_small();
 void term_suspend();
 void term_resume();
 

@@ -1,49 +1,88 @@
 // Headless backend: video memory is the screen, keys come from a script.
 #include <cstdio>
-#include <deque>
+#include <vector>
 
 #include "window/device/device.h"
 #include "window/device/device_internal.h"
+#include "window/device/headless.h"
 #include "window/device/key_words.h"
 
 namespace {
-std::deque<uint16_t> script;
-uint16_t exhausted_key = 0x011B;
+
+// One step of the script: a key, or the screen changing its size. Steps not
+// yet taken are script[next..]. A vector, not a deque: an empty one allocates
+// nothing, so the program's start holds no memory before its checks.
+struct step {
+    enum kind_t : uint8_t { key, too_small, fits } kind = key;
+    uint16_t word = 0;
+};
+std::vector<step> script;
+size_t next = 0;
+uint16_t exhausted_key = key::esc;
+bool too_small = false;
+
+// Carries out the size changes at the front of the script.
+void take_size_changes() {
+    while (next < script.size() && script[next].kind != step::key) {
+        too_small = script[next].kind == step::too_small;
+        ++next;
+    }
+    if (next == script.size()) {
+        script.clear();
+        next = 0;
+    }
+}
+
 }  // namespace
 
 namespace devi {
 
 bool headless_take(uint16_t *key) {
-    if (script.empty()) return false;
-    *key = script.front();
-    script.pop_front();
+    take_size_changes();
+    if (next >= script.size()) return false;
+    *key = script[next++].word;
+    if (next == script.size()) {
+        script.clear();
+        next = 0;
+    }
     return true;
 }
 
-bool headless_has_key() { return !script.empty(); }
+bool headless_has_key() {
+    take_size_changes();
+    return next < script.size();
+}
 uint16_t headless_exhausted() { return exhausted_key; }
+
+// The size as of the last key taken or looked for.
+bool headless_too_small() { return too_small; }
 
 void headless_reset() {
     script.clear();
-    exhausted_key = 0x011B;
+    next = 0;
+    exhausted_key = key::esc;
+    too_small = false;
 }
 
 }  // namespace devi
 
-void headless_push_key(uint16_t key_word) { script.push_back(key_word); }
+void headless_push_key(uint16_t key_word) { script.push_back({step::key, key_word}); }
 
 void headless_push_keys(const std::vector<uint16_t> &keys) {
-    script.insert(script.end(), keys.begin(), keys.end());
+    for (uint16_t k : keys) headless_push_key(k);
 }
 
 void headless_push_text(const std::string &text) {
-    for (unsigned char c : text) {
-        if (c == '\n') script.push_back(key::enter);
-        else script.push_back(key_word_for_char(c));
-    }
+    for (unsigned char c : text) headless_push_key(c == '\n' ? key::enter : key_word_for_char(c));
 }
 
-size_t headless_keys_left() { return script.size(); }
+void headless_push_too_small(bool small) { script.push_back({small ? step::too_small : step::fits, 0}); }
+
+size_t headless_keys_left() {
+    size_t n = 0;
+    for (size_t i = next; i < script.size(); ++i) n += script[i].kind == step::key;
+    return n;
+}
 
 void headless_set_exhausted_key(uint16_t key_word) { exhausted_key = key_word; }
 

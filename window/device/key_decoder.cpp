@@ -67,9 +67,9 @@ uint16_t letter_key(unsigned char f) {
         case 'H': return key::home;
         case 'F': return key::end;
         case 'P': return key::f1;
-        case 'Q': return 0x3C00;
-        case 'R': return 0x3D00;
-        case 'S': return 0x3E00;
+        case 'Q': return key::f2;
+        case 'R': return key::f3;
+        case 'S': return key::f4;
         default: return 0;
     }
 }

@@ -36,9 +36,11 @@ struct sigaction old_fatal[n_fatal];
 struct sigaction old_winch, old_tstp, old_cont;
 struct sigaction saved_int, saved_quit, saved_tstp;  // around a child program
 
-void write_all(const char *p, size_t n) {
+}  // namespace
+
+void term_write_now(const char *p, size_t n) {
     while (n > 0) {
-        const ssize_t w = write(STDOUT_FILENO, p, n);
+        const ssize_t w = write(STDOUT_FILENO, p, n);  // not-a-disk-change: the terminal, signal-safe
         if (w < 0) {
             if (errno == EINTR) continue;
             return;
@@ -48,10 +50,12 @@ void write_all(const char *p, size_t n) {
     }
 }
 
+namespace {
+
 void wake() {
     if (wake_pipe[1] >= 0) {
         const char c = 'w';
-        [[maybe_unused]] ssize_t r = write(wake_pipe[1], &c, 1);
+        [[maybe_unused]] ssize_t r = write(wake_pipe[1], &c, 1);  // not-a-disk-change: the self-pipe
     }
 }
 
@@ -114,12 +118,12 @@ void on_tstp(int);
 
 void on_tstp(int) {
     const int e = errno;
-    write_all(leave_seq, leave_len);
+    term_write_now(leave_seq, leave_len);
     set_attributes(original_tio);
     set_default_and_raise(SIGTSTP);  // stops here until fg
     set_handler(SIGTSTP, on_tstp, nullptr);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &program_tio);
-    write_all(enter_seq, enter_len);
+    term_write_now(enter_seq, enter_len);
     continued = 1;
     wake();
     errno = e;
@@ -130,7 +134,7 @@ void on_tstp(int) {
 void term_restore_now() {
     if (restored) return;
     restored = 1;
-    write_all(leave_seq, leave_len);
+    term_write_now(leave_seq, leave_len);
     set_attributes(original_tio);
 }
 

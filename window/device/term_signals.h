@@ -5,6 +5,7 @@
 // which the handlers wake through a pipe.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <termios.h>
 
@@ -30,5 +31,9 @@ void term_signals_child(bool child_running);
 // Gives the terminal back at once (signal-safe); used by the handlers and by
 // the last-resort exit paths.
 void term_restore_now();
+
+// Writes bytes to the terminal at once, past ncurses's buffer (signal-safe);
+// a terminal that takes nothing more is given up on.
+void term_write_now(const char *bytes, size_t n);
 
 }  // namespace devi

@@ -52,6 +52,7 @@ struct terminal_state {
     int cursor_visibility = -1;  // last curs_set value, -1 unknown
     bool too_small = false;
     bool notice_shown = false;
+    bool room_asked = false;  // the terminal was asked to grow (once a run)
     unsigned char inbuf[512];
     ssize_t in_len = 0;
     ssize_t in_pos = 0;
@@ -80,11 +81,24 @@ void set_cursor_visibility(int v) {
     T.cursor_visibility = v;
 }
 
+// Asks the terminal, once a run, to make itself large enough (the window-size
+// control sequence; terminals that do not know it ignore it). A dimension
+// that is large enough already is kept.
+void ask_for_room() {
+    if (T.room_asked) return;
+    T.room_asked = true;
+    const int rows = LINES > screen_rows() ? LINES : screen_rows();
+    const int cols = COLS > screen_cols() ? COLS : screen_cols();
+    const std::string request = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+    term_write_now(request.data(), request.size());
+}
+
 void show_notice() {
     if (T.notice_shown) return;
     werase(stdscr);
     const std::string text[] = {"The screen is too small.", "It needs " + std::to_string(screen_cols()) + " x 25,",
-                                 "it has " + std::to_string(COLS) + " x " + std::to_string(LINES) + "."};
+                                 "it has " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+                                 "Esc or Q ends the program."};
     int row = 0;
     for (const std::string &l : text) {
         if (row >= LINES) break;
@@ -94,6 +108,7 @@ void show_notice() {
     leaveok(stdscr, TRUE);
     wrefresh(stdscr);
     T.notice_shown = true;
+    ask_for_room();
 }
 
 void draw_changed_cells() {
@@ -217,22 +232,29 @@ void close_at_exit() { term_close(); }
 
 }  // namespace
 
-bool term_open() {
-    if (T.open) return true;
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
-    if (tcgetattr(STDIN_FILENO, &T.original) != 0) return false;
-    std::setlocale(LC_CTYPE, "");
+dev_open_result term_open() {
+    if (T.open) return dev_open_result::opened;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return dev_open_result::not_a_terminal;
+    if (tcgetattr(STDIN_FILENO, &T.original) != 0) return dev_open_result::not_a_terminal;
+    // A locale that cannot be loaded for want of memory is that, not a
+    // locale without UTF-8.
+    errno = 0;
+    if (!std::setlocale(LC_CTYPE, "") && errno == ENOMEM) return dev_open_result::no_memory;
     const char *codeset = nl_langinfo(CODESET);
     T.utf8 = codeset && std::strcmp(codeset, "UTF-8") == 0;
 
     // Handlers first, so that ncurses does not put its own in their place.
     term_signals_install(T.original, T.original, std::string(), std::string());
     use_tioctl(TRUE);
+    errno = 0;
     T.screen = newterm(nullptr, stdout, stdin);
     if (!T.screen) {
+        // newterm fails when the terminal type has no description or when
+        // its screens cannot be allocated.
+        const bool no_memory = errno == ENOMEM;
         term_signals_uninstall();
         tcsetattr(STDIN_FILENO, TCSADRAIN, &T.original);
-        return false;
+        return no_memory ? dev_open_result::no_memory : dev_open_result::unknown_terminal;
     }
     set_term(T.screen);
     cbreak();
@@ -246,13 +268,16 @@ bool term_open() {
     setup_colours();
     prepare_looks();
 
-    // Keys unechoed and uncooked, but Ctrl-C, Ctrl-\ and Ctrl-Z still signal;
-    // Ctrl-S and Ctrl-Q are keys, not flow control.
+    // Keys unechoed and uncooked. Ctrl-C and Ctrl-\ are keys like any other
+    // (a Ctrl letter means nothing here, so it must not end a run); Ctrl-Z
+    // still stops the program. Ctrl-S and Ctrl-Q are keys, not flow control.
     termios t;
     tcgetattr(STDIN_FILENO, &t);
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
     t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     t.c_lflag |= ISIG;
+    t.c_cc[VINTR] = _POSIX_VDISABLE;
+    t.c_cc[VQUIT] = _POSIX_VDISABLE;
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
@@ -276,7 +301,7 @@ bool term_open() {
     video_mode = T.depth == colour_depth::mono ? 7 : 3;
     update_size();
     repaint_all();
-    return true;
+    return dev_open_result::opened;
 }
 
 void term_close() {
@@ -329,27 +354,14 @@ void term_repaint() {
 }
 
 bool term_take_key(uint16_t *key, bool wait) {
-    for (;;) {
-        if (!wait && !reader().ready()) return false;
-        if (!reader().next(key)) input_gone();
-        if (T.too_small) {
-            // The operator cannot see the screen: keys typed now are dropped.
-            if (!wait) return false;
-            continue;
-        }
-        return true;
-    }
-}
-
-bool term_key_ready() {
-    if (!reader().ready()) return false;
-    if (T.too_small) {
-        uint16_t k;
-        while (reader().ready()) reader().next(&k);
-        return false;
-    }
+    if (!wait && !reader().ready()) return false;
+    if (!reader().next(key)) input_gone();
     return true;
 }
+
+bool term_key_ready() { return reader().ready(); }
+
+bool term_too_small() { return T.open && T.too_small; }
 
 void term_suspend() {
     if (!T.open || T.suspended) return;
@@ -367,8 +379,10 @@ void term_resume() {
     T.suspended = false;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &T.program);
     reset_prog_mode();
-    T.in_len = T.in_pos = 0;
-    reader().clear();
+    // Keys read before the child started stay for the program: what is in
+    // the input buffer and the key reader was typed for it. Bytes the child
+    // left unread in the terminal are keys typed ahead, as a key pressed
+    // while a scanner runs, and are read next.
     term_take_resize();
     term_take_continue();
     term_drain_wake();

@@ -1,0 +1,85 @@
+#include "app/archive_desc/desc_clean.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr char ctrl_z = 0x1A;
+constexpr char esc = 0x1B;
+constexpr std::size_t sauce_size = 128;
+constexpr std::size_t comment_line_size = 64;
+constexpr int tab_width = 8;
+
+// The text without a SAUCE record at its end (a 128-byte record starting
+// "SAUCE00"), and without the comment block ("COMNT" and 64-byte lines)
+// that the record announces before itself.
+std::string_view without_sauce(std::string_view raw) {
+    if (raw.size() < sauce_size) return raw;
+    const std::size_t at = raw.size() - sauce_size;
+    if (raw.substr(at, 7) != "SAUCE00") return raw;
+    std::string_view kept = raw.substr(0, at);
+    const std::size_t comments = static_cast<unsigned char>(raw[at + 104]);
+    const std::size_t block = 5 + comments * comment_line_size;
+    if (comments > 0 && kept.size() >= block && kept.substr(kept.size() - block, 5) == "COMNT")
+        kept.remove_suffix(block);
+    return kept;
+}
+
+bool in(std::string_view s, std::size_t i, unsigned char lo, unsigned char hi) {
+    return i < s.size() && static_cast<unsigned char>(s[i]) >= lo && static_cast<unsigned char>(s[i]) <= hi;
+}
+
+// The length of the escape sequence at s[0] == ESC: a control sequence
+// (ESC [, parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, a final
+// byte 0x40-0x7E), or ESC, intermediate bytes and a final byte 0x30-0x7E
+// (ESC 7, ESC ( B and the like). A sequence broken by any other byte ends
+// before that byte, which stays text.
+std::size_t escape_length(std::string_view s) {
+    std::size_t i = 1;
+    if (i < s.size() && s[i] == '[') {
+        ++i;
+        while (in(s, i, 0x30, 0x3F)) ++i;
+        while (in(s, i, 0x20, 0x2F)) ++i;
+        if (in(s, i, 0x40, 0x7E)) ++i;
+        return i;
+    }
+    while (in(s, i, 0x20, 0x2F)) ++i;
+    if (in(s, i, 0x30, 0x7E)) ++i;
+    return i;
+}
+
+void end_line(std::vector<std::string> &lines, std::string &line) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(std::move(line));
+    line.clear();
+}
+
+}  // namespace
+
+std::vector<std::string> clean_desc_text(std::string_view raw) {
+    raw = without_sauce(raw);
+    if (const std::size_t z = raw.find(ctrl_z); z != std::string_view::npos) raw = raw.substr(0, z);
+
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < raw.size();) {
+        const unsigned char c = static_cast<unsigned char>(raw[i]);
+        if (c == esc) {
+            i += escape_length(raw.substr(i));
+        } else if (c == '\r') {
+            end_line(lines, line);
+            i += (i + 1 < raw.size() && raw[i + 1] == '\n') ? 2 : 1;
+        } else if (c == '\n') {
+            end_line(lines, line);
+            ++i;
+        } else if (c == '\t') {
+            line.append(tab_width - line.size() % tab_width, ' ');
+            ++i;
+        } else {
+            if (c >= 0x20 && c != 0x7F) line.push_back(static_cast<char>(c));
+            ++i;
+        }
+    }
+    if (!line.empty()) end_line(lines, line);
+    return lines;
+}

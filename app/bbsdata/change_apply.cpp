@@ -1,0 +1,398 @@
+#include "app/bbsdata/change_apply.h"
+
+#include "app/bbsdata/area_table.h"
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/dir_image.h"
+#include "app/bbsdata/dir_read.h"
+#include "app/bbsdata/download_files.h"
+#include "app/bbsdata/ext_stream.h"
+#include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/names.h"
+#include "app/bbsdata/sort_records.h"
+#include "app/bbsdata/whole_file.h"
+#include "platform/file.h"
+#include "platform/safe_replace.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+constexpr std::size_t area_size = directory_record::image_size;
+
+// One affected BBS file: as read, then as each phase leaves it.
+struct bbs_file {
+    std::string path;
+    step_result::code_t loaded = step_result::done;  // done, missing or unreadable
+    dir_image image;  // the file's bytes (for a .dir file, its records)
+    // dirs.dat: the area records its first bytes hold now.
+    std::vector<directory_record> table;
+};
+
+bool is_record_step(step_kind k) {
+    return k == step_kind::insert_record || k == step_kind::remove_record || k == step_kind::rewrite_record ||
+           k == step_kind::sort_records;
+}
+bool is_ext_step(step_kind k) {
+    return k == step_kind::put_ext || k == step_kind::remove_ext || k == step_kind::copy_ext;
+}
+bool is_area_step(step_kind k) { return k == step_kind::insert_area || k == step_kind::remove_area; }
+bool is_download_step(step_kind k) { return k == step_kind::copy_download || k == step_kind::delete_download; }
+
+enum class file_type { dir, ext, dirs_dat };
+
+// The most of dirs.dat a change reads and carries: far more than its 64
+// areas (9,024 bytes) take. A longer file is damaged and left as it is.
+constexpr std::size_t dirs_dat_limit = 1 << 20;
+
+// Whether an .EXT file holds no more entries than an area has records,
+// walked header by header (ext_stream.h) before any of it is read whole;
+// else `code` says why not.
+bool ext_entries_fit(pf_file &file, step_result::code_t &code) {
+    ext_stream walk(file);
+    ext_entry e;
+    ext_header h;
+    while (walk.next(e, h)) {
+    }
+    if (walk.too_long())
+        code = step_result::damaged;
+    else if (walk.failed())
+        code = step_result::unreadable;
+    return code == step_result::done;
+}
+
+// Reads a file as its writer opens it (for reading and writing). A missing
+// .EXT file is an empty one, which the first write creates; a missing .dir
+// file or dirs.dat cannot be changed. A file longer than such a file can be
+// (a .dir beyond its header and 65,535 records, an .EXT beyond
+// ext_image_limit or with more entries than an area has, dirs.dat beyond
+// dirs_dat_limit) is damaged: it is read no further and never written.
+bbs_file load(const std::string &path, file_type type) {
+    bbs_file f;
+    f.path = path;
+    pf_file handle = pf_open(path, pf_mode::read_write);
+    if (!handle) {
+        if (pf_is_regular_file(path))
+            f.loaded = step_result::unreadable;
+        else if (type != file_type::ext)
+            f.loaded = step_result::missing;
+        return f;
+    }
+    if (type == file_type::dir) {
+        const dir_image_read read = read_dir_image(handle, f.image.bytes);
+        if (read != dir_image_read::whole)
+            f.loaded = read == dir_image_read::too_large ? step_result::damaged : step_result::unreadable;
+    } else if (type != file_type::ext || ext_entries_fit(handle, f.loaded)) {
+        const whole_file_read read =
+            read_whole_file(handle, f.image.bytes, type == file_type::ext ? ext_image_limit : dirs_dat_limit);
+        if (read != whole_file_read::whole)
+            f.loaded = read == whole_file_read::too_large ? step_result::damaged : step_result::unreadable;
+    }
+    if (f.loaded != step_result::done) {
+        f.image.bytes.clear();
+        f.image.bytes.shrink_to_fit();
+    }
+    return f;
+}
+
+// The entry a copy_ext step carries from the source's image.
+std::optional<std::string> entry_to_copy(const std::vector<unsigned char> &source, const plan_step &s) {
+    return s.by_padded_form ? ext_first_text_of_file(source, s.name) : ext_first_text(source, s.name);
+}
+
+// The name a copy_ext step writes the entry under: the padded form the
+// moved record has in the target.
+std::string copied_entry_name(const plan_step &s) {
+    return s.by_padded_form && plain_dos_name(s.name) ? padded_form(s.name) : s.name;
+}
+
+bool table_holds(const std::vector<unsigned char> &bytes, const std::vector<directory_record> &table) {
+    if (bytes.size() < table.size() * area_size) return false;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (std::memcmp(bytes.data() + i * area_size, table[i].bytes.data(), area_size) != 0) return false;
+    return true;
+}
+
+class applier {
+public:
+    applier(const config_record &config, const change_plan &plan) : config_(config), plan_(plan) {
+        result_.steps.resize(plan.steps.size());
+        made_copy_.assign(plan.steps.size(), false);
+    }
+
+    plan_result run() {
+        if (plan_.empty()) return result_;
+        load_all();
+        check_all();
+        std::set<int> phases;
+        for (const plan_step &s : plan_.steps) phases.insert(s.phase);
+        for (int phase : phases) run_phase(phase);
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i)
+            if (!settled_[i]) result_.steps[i].code = step_result::skipped;
+        return result_;
+    }
+
+private:
+    const config_record &config_;
+    const change_plan &plan_;
+    plan_result result_;
+    std::map<std::string, bbs_file> files_;
+    std::set<int> failed_items_;
+    std::vector<bool> made_copy_;
+    std::vector<bool> settled_ = std::vector<bool>(plan_.steps.size(), false);
+
+    const directory_record &area(int i) const { return plan_.areas.at(static_cast<std::size_t>(i)); }
+
+    // The file a step writes ("" for download files).
+    std::string written_file(const plan_step &s) const {
+        if (is_record_step(s.kind)) return area_dir_path(config_, area(s.area));
+        if (s.kind == step_kind::copy_ext) return area_ext_path(config_, area(s.target));
+        if (is_ext_step(s.kind)) return area_ext_path(config_, area(s.area));
+        if (is_area_step(s.kind)) return dirs_dat_path(config_);
+        return "";
+    }
+
+    bbs_file &file(const std::string &path) { return files_.at(path); }
+
+    void ensure_loaded(const std::string &path, file_type type) {
+        if (files_.count(path)) return;
+        bbs_file f = load(path, type);
+        if (type == file_type::dirs_dat) f.table = plan_.areas;
+        files_.emplace(path, std::move(f));
+    }
+
+    void load_all() {
+        for (const plan_step &s : plan_.steps) {
+            if (is_download_step(s.kind)) continue;
+            const file_type type = is_ext_step(s.kind)    ? file_type::ext
+                                   : is_area_step(s.kind) ? file_type::dirs_dat
+                                                          : file_type::dir;
+            ensure_loaded(written_file(s), type);
+            if (s.kind == step_kind::copy_ext) ensure_loaded(area_ext_path(config_, area(s.area)), file_type::ext);
+        }
+    }
+
+    bool item_live(int item) const { return !failed_items_.count(item); }
+
+    void settle(std::size_t i, step_result::code_t code, std::string path) {
+        result_.steps[i] = {code, std::move(path)};
+        settled_[i] = true;
+        const plan_step &s = plan_.steps[i];
+        if (result_.steps[i].failure() && s.stops_item) {
+            failed_items_.insert(s.item);
+            if (s.undoes_item) undo(s.item);
+        }
+    }
+
+    // Whether an area step finds dirs.dat's first records still the table,
+    // and the area it removes still at its place.
+    static bool area_holds(const plan_step &s, const std::vector<unsigned char> &bytes,
+                           const std::vector<directory_record> &table) {
+        if (!table_holds(bytes, table)) return false;
+        const int n = static_cast<int>(table.size());
+        if (s.kind == step_kind::insert_area) return s.position >= 0 && s.position <= n;
+        return s.position >= 0 && s.position < n && table[static_cast<std::size_t>(s.position)].bytes == s.area_record.bytes;
+    }
+
+    // Whether a step finds what it works on in the file as it is now.
+    step_result::code_t check(const plan_step &s, const bbs_file &f) const {
+        if (f.loaded != step_result::done) return f.loaded;
+        if (s.kind == step_kind::remove_record || s.kind == step_kind::rewrite_record)
+            return find_record(f.image, s.identity) ? step_result::done : step_result::changed;
+        if (is_area_step(s.kind)) return area_holds(s, f.image.bytes, f.table) ? step_result::done : step_result::changed;
+        return step_result::done;
+    }
+
+    // Before anything is written: every step against the files as read.
+    void check_all() {
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+            const plan_step &s = plan_.steps[i];
+            if (is_download_step(s.kind) || !item_live(s.item)) continue;
+            const std::string path = written_file(s);
+            step_result::code_t code = check(s, file(path));
+            std::string named = path;
+            if (code == step_result::done && s.kind == step_kind::copy_ext) {
+                const bbs_file &source = file(area_ext_path(config_, area(s.area)));
+                if (source.loaded != step_result::done) {
+                    code = source.loaded;
+                    named = source.path;
+                }
+            }
+            if (code != step_result::done) settle(i, code, named);
+        }
+    }
+
+    // Applies a step to a new image; false when it no longer finds its record or area.
+    bool apply_to(const plan_step &s, bbs_file &working, std::vector<directory_record> &table) {
+        dir_image &image = working.image;
+        std::vector<unsigned char> &b = image.bytes;
+        switch (s.kind) {
+        case step_kind::insert_record:
+            b = image_with_front_record(image, s.record);
+            return true;
+        case step_kind::remove_record:
+        case step_kind::rewrite_record: {
+            const std::uint32_t d = find_record(image, s.identity);
+            if (!d) return false;
+            b = s.kind == step_kind::remove_record ? image_without_record(image, d) : image_with_record(image, d, s.record);
+            return true;
+        }
+        case step_kind::sort_records:
+            sort_dir_image(b, s.order);
+            return true;
+        case step_kind::put_ext:
+            b = ext_image_without(b, s.name);
+            ext_append_entry(b, s.name, s.text.data(), static_cast<std::uint16_t>(s.text.size()));
+            return true;
+        case step_kind::remove_ext:
+            b = s.by_padded_form ? ext_image_without_file(b, s.name) : ext_image_without(b, s.name);
+            return true;
+        case step_kind::copy_ext:
+            if (auto text = entry_to_copy(file(area_ext_path(config_, area(s.area))).image.bytes, s))
+                ext_append_entry(b, copied_entry_name(s), text->data(), static_cast<std::uint16_t>(text->size()));
+            return true;
+        case step_kind::insert_area:
+        case step_kind::remove_area: {
+            if (!area_holds(s, b, table)) return false;
+            const int n = static_cast<int>(table.size());
+            if (s.kind == step_kind::insert_area) {
+                b = dirs_with_area(b, table.data(), n, s.position, s.area_record);
+                table.insert(table.begin() + s.position, s.area_record);
+            } else {
+                b = dirs_without_area(b, table.data(), n, s.position);
+                table.erase(table.begin() + s.position);
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // The steps of a phase on one file, carried out with one replacement.
+    void run_file(int phase, const std::string &path) {
+        bbs_file &f = file(path);
+        for (;;) {
+            bbs_file working = f;
+            std::vector<directory_record> table = f.table;
+            std::vector<std::size_t> steps;
+            bool retry = false;
+            for (std::size_t i = 0; i < plan_.steps.size() && !retry; ++i) {
+                const plan_step &s = plan_.steps[i];
+                if (s.phase != phase || settled_[i] || is_download_step(s.kind) || written_file(s) != path) continue;
+                if (!item_live(s.item)) continue;
+                if (!apply_to(s, working, table)) {
+                    settle(i, step_result::changed, path);
+                    retry = s.stops_item;  // build again without the failed item
+                    continue;
+                }
+                steps.push_back(i);
+            }
+            if (retry) continue;
+            if (steps.empty()) return;
+            if (working.image.bytes != f.image.bytes &&
+                !pf_replace_file(path, working.image.bytes.data(), working.image.bytes.size())) {
+                for (std::size_t i : steps) settle(i, step_result::failed, path);
+                return;
+            }
+            f.image.bytes = std::move(working.image.bytes);
+            f.table = std::move(table);
+            for (std::size_t i : steps) {
+                const plan_step &s = plan_.steps[i];
+                const bool found = s.kind != step_kind::copy_ext ||
+                                   entry_to_copy(file(area_ext_path(config_, area(s.area))).image.bytes, s);
+                settle(i, found ? step_result::done : step_result::not_needed, path);
+            }
+            return;
+        }
+    }
+
+    bool item_copied(int item) const {
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i)
+            if (plan_.steps[i].item == item && plan_.steps[i].kind == step_kind::copy_download && made_copy_[i]) return true;
+        return false;
+    }
+
+    void run_download(std::size_t i) {
+        const plan_step &s = plan_.steps[i];
+        // A name that is not plain names no file (area_file_path): nothing
+        // is copied or deleted, and the step names the record's name only.
+        const std::optional<std::string> path = area_file_path(area(s.area), s.name);
+        const std::string from = path ? *path : s.name;
+        if (s.kind == step_kind::copy_download) {
+            switch (copy_download(area(s.area), area(s.target), s.name)) {
+            case copy_outcome::copied:
+                made_copy_[i] = true;
+                settle(i, step_result::done, from);
+                break;
+            case copy_outcome::source_missing:
+            case copy_outcome::same_file:
+                settle(i, step_result::not_needed, from);
+                break;
+            case copy_outcome::failed:
+                settle(i, step_result::failed, from);
+                break;
+            }
+            return;
+        }
+        if ((s.after_copy && !item_copied(s.item)) || !path || !file_exists(*path)) {
+            settle(i, step_result::not_needed, from);
+            return;
+        }
+        settle(i, pf_delete(*path) ? step_result::done : step_result::failed, from);
+    }
+
+    void run_phase(int phase) {
+        std::set<std::string> done_files;
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+            const plan_step &s = plan_.steps[i];
+            if (s.phase != phase || settled_[i] || !item_live(s.item)) continue;
+            if (is_download_step(s.kind)) {
+                run_download(i);
+                continue;
+            }
+            const std::string path = written_file(s);
+            if (done_files.insert(path).second) run_file(phase, path);
+        }
+    }
+
+    // Takes back the copies and insertions the item has made, latest first.
+    void undo(int item) {
+        for (std::size_t k = plan_.steps.size(); k-- > 0;) {
+            const plan_step &s = plan_.steps[k];
+            if (s.item != item || !settled_[k] || result_.steps[k].code != step_result::done) continue;
+            if (s.kind == step_kind::copy_download && made_copy_[k]) {
+                // Made only under a plain name, so the path is there.
+                const std::optional<std::string> copy = area_file_path(area(s.target), s.name);
+                const bool removed = copy && pf_delete(*copy);
+                made_copy_[k] = false;
+                result_.undone.push_back(
+                    {static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy.value_or(s.name)}});
+            } else if (s.kind == step_kind::insert_record) {
+                const std::string path = written_file(s);
+                bbs_file &f = file(path);
+                const std::uint32_t d = find_record(f.image, identity_of(s.record, 1));
+                step_result::code_t code = step_result::changed;
+                if (d) {
+                    std::vector<unsigned char> without = image_without_record(f.image, d);
+                    code = pf_replace_file(path, without.data(), without.size()) ? step_result::done : step_result::failed;
+                    if (code == step_result::done) f.image.bytes = std::move(without);
+                }
+                result_.undone.push_back({static_cast<int>(k), {code, path}});
+            }
+        }
+    }
+};
+
+}  // namespace
+
+bool plan_result::item_ok(const change_plan &plan, int item) const {
+    for (std::size_t i = 0; i < plan.steps.size() && i < steps.size(); ++i)
+        if (plan.steps[i].item == item && steps[i].failure()) return false;
+    return true;
+}
+
+plan_result apply_plan(const config_record &config, const change_plan &plan) { return applier(config, plan).run(); }

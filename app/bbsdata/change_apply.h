@@ -1,0 +1,61 @@
+// Carrying out a change plan (change_plan.h) on the BBS's files.
+//
+// Every affected .dir, .EXT and dirs.dat file is read once, before anything
+// is written, and every step is checked against what was read: a record is
+// found by its identity (the first with its padded name and bytes), an area
+// by its image and place, dirs.dat's first records must still be the plan's
+// area table. A step that finds its record or area changed fails and leaves
+// the file alone. Then the phases are carried out in order: each affected
+// file is replaced once per phase (safely, platform/safe_replace.h) with
+// the new image of all that phase's steps on it, and download files are
+// copied and deleted. A failed step fails its item: the item's later steps
+// are skipped (unless the step says otherwise), other items go on.
+#pragma once
+
+#include "app/bbsdata/change_plan.h"
+#include "app/bbsdata/records.h"
+
+#include <string>
+#include <vector>
+
+struct step_result {
+    enum code_t {
+        skipped,     // not tried: an earlier step of its item failed
+        done,        // carried out
+        not_needed,  // nothing to do: a download file missing or shared, an entry not there
+        missing,     // the file could not be opened at all; nothing was written
+        unreadable,  // the file is there but could not be opened for changing, or read whole; nothing was written
+        failed,      // the file could not be written; it is as it was
+        changed,     // the record or area is no longer as the plan saw it; the file was left alone
+        damaged,     // the file is longer than such a file can be (a .dir beyond its header and 65,535
+                     // records, an .EXT with more entries than an area has, dirs.dat beyond 1 MB):
+                     // neither read whole nor copied; nothing was written
+    };
+    code_t code = skipped;
+    // The BBS path concerned: the file written or the download file (for a
+    // copy, the source's).
+    std::string file;
+
+    bool ok() const { return code == done || code == not_needed; }
+    bool failure() const {
+        return code == missing || code == unreadable || code == failed || code == changed || code == damaged;
+    }
+};
+
+// A step taken back because a later step of its item failed.
+struct undo_result {
+    int step = 0;        // index of the step taken back
+    step_result result;  // done, or the failure that left it in place
+};
+
+struct plan_result {
+    std::vector<step_result> steps;  // one for each step of the plan, in its order
+    std::vector<undo_result> undone;
+
+    // True when no step of the item failed.
+    bool item_ok(const change_plan &plan, int item) const;
+};
+
+// Carries out the plan with the configuration's paths. An empty plan writes
+// nothing.
+plan_result apply_plan(const config_record &config, const change_plan &plan);

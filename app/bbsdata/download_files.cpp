@@ -1,0 +1,37 @@
+// Copying a download file into another area's directory without a moment
+// at which a half-written file stands under its name.
+#include "app/bbsdata/download_files.h"
+
+#include "app/bbsdata/bbs_files.h"
+#include "platform/file.h"
+#include "platform/safe_replace.h"
+
+#include <vector>
+
+namespace {
+constexpr std::size_t block_size = 1 << 16;
+}  // namespace
+
+copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name) {
+    // A name that is not plain names no file: there is nothing to copy.
+    const std::optional<std::string> source_path = area_file_path(source, name);
+    const std::optional<std::string> target_path = area_file_path(target, name);
+    if (!source_path || !target_path || !file_exists(*source_path)) return copy_outcome::source_missing;
+    const std::string &from = *source_path, &to = *target_path;
+    if (pf_same_file(from, to)) return copy_outcome::same_file;
+
+    pf_file in = pf_open(from, pf_mode::read_only);
+    if (!in) return copy_outcome::failed;
+    const std::int64_t length = pf_length(in);
+    pf_replacement out;
+    if (length < 0 || !out.begin(to)) return copy_outcome::failed;
+    std::vector<unsigned char> block(block_size);
+    for (;;) {
+        long got = pf_read(in, block.data(), block.size());
+        if (got < 0) return copy_outcome::failed;
+        if (got == 0) break;
+        if (!out.write(block.data(), static_cast<std::size_t>(got))) return copy_outcome::failed;
+    }
+    if (out.length() != length || !out.commit()) return copy_outcome::failed;
+    return copy_outcome::copied;
+}

@@ -1,0 +1,24 @@
+// The files in the areas' download directories: copying one into another
+// area's directory without a moment at which a half-written file stands
+// under its name, and deleting one.
+#pragma once
+
+#include "app/bbsdata/records.h"
+
+#include <string>
+#include <string_view>
+
+enum class copy_outcome {
+    copied,          // the target directory now holds a whole copy
+    source_missing,  // no file to copy
+    same_file,       // both areas' paths reach the same file: nothing to copy
+    failed,          // nothing copied; the target directory is as it was
+};
+
+// Copies the file `name` (as the record stores it) from the source area's
+// download directory into the target's: written beside under a temporary
+// name, its length checked, then renamed into place (replacing a file of
+// that name). The source file is not touched. The paths are built only
+// through area_file_path (bbs_files.h): a name that is not plain names no
+// file, and such a record's file counts as missing.
+copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name);

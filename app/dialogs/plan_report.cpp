@@ -1,0 +1,47 @@
+#include "app/dialogs/plan_report.h"
+
+#include "app/dialogs/file_failure.h"
+
+#include <set>
+
+namespace {
+
+bool tell(const step_result &r, bool missing_too) {
+    return r.code == step_result::failed || r.code == step_result::unreadable || r.code == step_result::changed ||
+           r.code == step_result::damaged || (missing_too && r.code == step_result::missing);
+}
+
+void box_for(step_kind kind, const step_result &r) {
+    const std::string &file = r.file;
+    if (r.code == step_result::damaged)
+        damaged_file_box(file);
+    else if (kind == step_kind::copy_download)
+        file_failure_box("Could Not Copy File: ", file, "The File Was Not Moved");
+    else if (kind == step_kind::delete_download)
+        file_failure_box("Could Not Delete File: ", file, nullptr);
+    else
+        write_failure_box(file);
+}
+
+}  // namespace
+
+int report_plan_failures(const change_plan &plan, const plan_result &result, bool missing_too) {
+    int shown = 0;
+    std::set<int> told;
+    for (const plan_step &first : plan.steps) {
+        if (!told.insert(first.item).second) continue;
+        for (std::size_t i = 0; i < plan.steps.size() && i < result.steps.size(); ++i) {
+            if (plan.steps[i].item != first.item || !tell(result.steps[i], missing_too)) continue;
+            box_for(plan.steps[i].kind, result.steps[i]);
+            ++shown;
+        }
+        // A copy that could not be taken back stands in the target unrecorded.
+        for (const undo_result &u : result.undone) {
+            const plan_step &s = plan.steps[static_cast<std::size_t>(u.step)];
+            if (s.item != first.item || s.kind != step_kind::copy_download || u.result.ok()) continue;
+            file_failure_box("Could Not Delete File: ", u.result.file, nullptr);
+            ++shown;
+        }
+    }
+    return shown;
+}

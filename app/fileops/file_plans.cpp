@@ -1,0 +1,34 @@
+#include "app/fileops/file_plans.h"
+
+#include "app/bbsdata/insert_record.h"
+
+#include <string>
+
+void plan_move_file(change_plan &plan, int item, int source, int target, const record_identity &id) {
+    const std::string name(id.record.filename());
+    // The record arrives unchanged but for its name, brought into padded form.
+    const std::string description(id.record.description());
+    const file_record arriving =
+        make_file_record(plan.areas.at(static_cast<std::size_t>(target)), name.c_str(), description.c_str(), 0, id.record);
+    const bool described = (id.record.flags() & flag_extended_description) != 0;
+
+    plan_copy_download(plan, item, 0, source, target, id.padded);
+    plan_insert_record(plan, item, 1, target, arriving).undoes_item = true;
+    if (described) {
+        plan_step &copy = plan_copy_ext(plan, item, 2, source, target, name);
+        copy.undoes_item = true;
+        copy.by_padded_form = true;
+        plan_step &remove = plan_remove_ext(plan, item, 3, source, name);
+        remove.stops_item = false;
+        remove.by_padded_form = true;
+    }
+    plan_remove_record(plan, item, 4, source, id);
+    plan_delete_download(plan, item, 5, source, id.padded).after_copy = true;
+}
+
+void plan_delete_file(change_plan &plan, int item, int area, const record_identity &id, bool with_file) {
+    const std::string name(id.record.filename());
+    if (with_file) plan_delete_download(plan, item, 0, area, name).stops_item = false;
+    if (id.record.flags() & flag_extended_description) plan_remove_ext(plan, item, 1, area, name).stops_item = false;
+    plan_remove_record(plan, item, 2, area, id);
+}

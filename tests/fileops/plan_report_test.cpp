@@ -1,0 +1,73 @@
+// The boxes that tell what a carried-out plan could not do: which box for
+// which kind of step and outcome, item by item in the plan's order.
+#include "app/dialogs/plan_report.h"
+#include "tests/fileops/ops_fixture.h"
+
+namespace {
+
+struct PlanReportTest : OperationTest {
+    change_plan plan;
+    plan_result result;
+
+    void step(step_kind kind, int item, step_result::code_t code, const std::string &file) {
+        plan.add(kind, item, static_cast<int>(plan.steps.size()), 0);
+        result.steps.push_back({code, file});
+    }
+    // The first line of each box shown, from its fourth row on.
+    static std::vector<std::string> first_lines() {
+        std::vector<std::string> v;
+        for (const std::string &t : message_texts()) {
+            const std::string body = t.substr(3);
+            v.push_back(body.substr(0, body.find('\n')));
+        }
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST_F(PlanReportTest, EachFailureHasTheBoxOfItsKindInItemOrder) {
+    step(step_kind::copy_download, 0, step_result::failed, "FILES\\A\\X.ZIP");
+    step(step_kind::insert_record, 1, step_result::changed, "DATA\\B.dir");
+    step(step_kind::delete_download, 1, step_result::failed, "FILES\\A\\Y.ZIP");
+    step(step_kind::remove_ext, 0, step_result::unreadable, "DATA\\A.EXT");
+    step(step_kind::remove_record, 2, step_result::done, "DATA\\A.dir");
+    step(step_kind::remove_record, 2, step_result::skipped, "DATA\\A.dir");
+    keys(std::vector<uint16_t>(4, key::space));
+    EXPECT_EQ(report_plan_failures(plan, result, true), 4);
+    EXPECT_EQ(first_lines(), (std::vector<std::string>{"   Could Not Copy File: FILES\\A\\X.ZIP",
+                                                       "   Could Not Write File: DATA\\A.EXT",
+                                                       "   Could Not Write File: DATA\\B.dir",
+                                                       "   Could Not Delete File: FILES\\A\\Y.ZIP"}));
+    EXPECT_NE(message_texts()[0].find("The File Was Not Moved"), std::string::npos);
+    EXPECT_NE(message_texts()[1].find("The File Was Left As It Was"), std::string::npos);
+}
+
+TEST_F(PlanReportTest, AMissingFileIsToldOnlyWhenAsked) {
+    step(step_kind::insert_record, 0, step_result::missing, "DATA\\B.dir");
+    EXPECT_EQ(report_plan_failures(plan, result, false), 0);
+    EXPECT_TRUE(message_texts().empty());
+    keys({key::space});
+    EXPECT_EQ(report_plan_failures(plan, result, true), 1);
+    EXPECT_EQ(first_lines(), (std::vector<std::string>{"   Could Not Write File: DATA\\B.dir"}));
+}
+
+TEST_F(PlanReportTest, ACopyThatCouldNotBeTakenBackIsToldAfterItsItemsFailure) {
+    step(step_kind::copy_download, 0, step_result::done, "FILES\\A\\X.ZIP");
+    step(step_kind::insert_record, 0, step_result::failed, "DATA\\B.dir");
+    result.undone.push_back({0, {step_result::failed, "FILES\\B\\X.ZIP"}});
+    keys({key::space, key::space});
+    EXPECT_EQ(report_plan_failures(plan, result, true), 2);
+    EXPECT_EQ(first_lines(), (std::vector<std::string>{"   Could Not Write File: DATA\\B.dir",
+                                                       "   Could Not Delete File: FILES\\B\\X.ZIP"}));
+}
+
+TEST_F(PlanReportTest, ADamagedFileIsToldAsDamagedWhateverTheStep) {
+    step(step_kind::sort_records, 0, step_result::damaged, "DATA\\A.dir");
+    step(step_kind::copy_ext, 1, step_result::damaged, "DATA\\A.EXT");
+    step(step_kind::remove_area, 2, step_result::damaged, "DATA\\dirs.dat");
+    keys(std::vector<uint16_t>(3, key::space));
+    EXPECT_EQ(report_plan_failures(plan, result, false), 3);
+    EXPECT_EQ(first_lines(), (std::vector<std::string>{"   File Damaged: DATA\\A.dir", "   File Damaged: DATA\\A.EXT",
+                                                       "   File Damaged: DATA\\dirs.dat"}));
+}

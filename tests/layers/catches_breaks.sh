@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Copies the program's code, breaks one rule of scripts/check-layers in the
+# copy at a time, and expects the check to fail naming the broken line; the
+# unbroken copy and the allowed forms pass.
+set -u
+src=$1
+check=$src/scripts/check-layers
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fresh() {
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree"
+  cp -r "$src/app" "$src/platform" "$src/window" "$work/tree/"
+}
+
+# expect_break WHAT FILE LINE: appends LINE to FILE in a fresh copy; the check
+# must fail and name FILE.
+expect_break() {
+  fresh
+  printf '%s\n' "$3" >>"$work/tree/$2"
+  if out=$("$check" "$work/tree" 2>&1); then
+    echo "not caught: $1 ($3 in $2)"
+    failures=$((failures + 1))
+  elif [[ $out != *"$2:"* ]]; then
+    echo "caught without naming $2: $1"
+    echo "$out"
+    failures=$((failures + 1))
+  fi
+}
+
+# expect_pass WHAT FILE LINE: the same, and the check must pass.
+expect_pass() {
+  fresh
+  printf '%s\n' "$3" >>"$work/tree/$2"
+  if ! out=$("$check" "$work/tree" 2>&1); then
+    echo "wrongly refused: $1 ($3 in $2)"
+    echo "$out"
+    failures=$((failures + 1))
+  fi
+}
+
+fresh
+"$check" "$work/tree" >/dev/null || { echo "the unbroken copy fails"; failures=$((failures + 1)); }
+
+expect_break "unlink in the application" app/fileops/move_copy.cpp 'void f(const char *p) { ::unlink(p); }'
+expect_break "rename in the safe replacement" platform/safe_replace.cpp 'int g(const char *a, const char *b) { return rename(a, b); }'
+expect_break "std::remove of a path" app/fileops/delete.cpp 'void h(const char *p) { std::remove(p); }'
+expect_break "a raw write in the window library" window/text_printf.cpp 'void k(int fd) { write(fd, "x", 1); }'
+expect_break "mkdtemp beside the child programs" platform/child.cpp 'char *m(char *t) { return mkdtemp(t); }'
+expect_break "a symlink check in the path resolver" platform/path.cpp 'int n(const char *p, struct stat *s) { return lstat(p, s); }'
+expect_break "fopen for writing" platform/system.cpp 'void o() { std::fopen("x", "w"); }'
+expect_break "a marked write where no marker counts" platform/file.cpp 'void q(int fd) { write(fd, "x", 1); }  // not-a-disk-change: the terminal'
+expect_break "stat in the application" app/fileops/move_copy.cpp 'bool u(const char *p) { struct stat st; return ::stat(p, &st) == 0; }'
+expect_break "getenv in the window library" window/text_printf.cpp 'const char *v() { return std::getenv("X"); }'
+expect_break "a file header in the application" app/fileops/move.cpp '#include <sys/stat.h>'
+expect_break "std::filesystem in the application" app/bbsdata/names.cpp 'namespace fs = std::filesystem;'
+expect_break "a file stream in platform" platform/system.cpp '#include <fstream>'
+expect_break "std::filesystem in platform" platform/path.cpp 'void y() { std::filesystem::remove("x"); }'
+expect_break "bbsdata includes a dialog" app/bbsdata/names.cpp '#include "app/dialogs/message_box.h"'
+expect_break "bbsdata includes fileops" app/bbsdata/names.cpp '#include "app/fileops/move.h"'
+expect_break "bbsdata includes the window library" app/bbsdata/names.cpp '#include "window/window.h"'
+expect_break "the window library includes app" window/text_printf.cpp '#include "app/bbsdata/records.h"'
+expect_break "platform includes app" platform/file.cpp '#include "app/bbsdata/records.h"'
+expect_break "platform includes the window library" platform/file.cpp '#include "window/device/device.h"'
+expect_break "the device layer includes the window library" window/device/video.cpp '#include "window/window.h"'
+expect_break "the device layer includes platform" window/device/video.cpp '#include "platform/file.h"'
+
+expect_pass "a marked write to the terminal in the device layer" window/device/video.cpp 'void w(int fd) { (void)!write(fd, "x", 1); }  // not-a-disk-change: the terminal'
+expect_pass "a member named write" app/fileops/move_copy.cpp 'void r(pf_replacement &out) { out.write("x", 1); }'
+expect_pass "a call named in a comment" app/fileops/move_copy.cpp '// unlink(2) is made by the gate'
+expect_pass "a reader's own read" app/bbsdata/names.cpp 'void x(dir_reader &r, file_record &f) { r.next(f); r.read(f); }'
+expect_pass "fopen for reading" platform/system.cpp 'void s() { std::fopen("/proc/meminfo", "r"); }'
+expect_pass "the gate itself" platform/write_gate.cpp 'int t(const char *p) { return ::unlink(p); }'
+
+if [ $failures -gt 0 ]; then
+  echo "$failures case(s) wrong"
+  exit 1
+fi
+echo "every break caught, every allowed form passed"
