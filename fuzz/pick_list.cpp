@@ -87,17 +87,13 @@ AMBREL_FUZZ_TARGET(pick_list) {
         FUZZ_CHECK(markers == 0);
     }
 
-    // Tags: distinct items of the list, then -1 to the end; each shown by
-    // its mark in column 2.
+    // Tags: distinct items of the list; each shown by its mark in column 2.
     const int n = tag_count();
+    FUZZ_CHECK(tagged_items().size() == std::size_t(n));
     std::set<int16_t> seen;
-    for (int i = 0; i < tag_slots; ++i) {
-        if (i < n) {
-            FUZZ_CHECK(tag_list[i] >= 1 && tag_list[i] <= count);
-            FUZZ_CHECK(seen.insert(tag_list[i]).second);
-        } else {
-            FUZZ_CHECK(tag_list[i] == -1);
-        }
+    for (const int16_t item : tagged_items()) {
+        FUZZ_CHECK(item >= 1 && item <= count);
+        FUZZ_CHECK(seen.insert(item).second);
     }
     if (!tagging) FUZZ_CHECK(n == 0);
     for (int16_t item = 1; item <= count; ++item) {

@@ -1,8 +1,9 @@
-// The listing window: every record printed into the virtual screen first, so
-// that scrolling never reads the disk again.
+// The listing window: every record read first, each row printed into the
+// window's virtual screen as the pick list scrolls it into view.
 #include "app/dialogs/file_listing.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,21 +30,66 @@ int16_t no_files_box(int16_t *window) {
 }
 
 // A row holds at most 79 characters: the 80th would carry the text cursor on
-// to the next row, so that the line end left one empty and every later file
-// stood a row below its item. Only a long size text (10000K and more) with a
-// long description comes that far; the description is then cut.
+// to the next row. Only a long size text (10000K and more) with a long
+// description comes that far; the description is then cut.
 constexpr std::size_t row_room = 79;
 
-void print_row(int16_t w, const area_file_index &index, const file_record &rec, bool tagging, bool last) {
-    const std::string name = row_text(rec.filename()), size = size_text(index, rec);
-    std::string description = row_text(rec.description());
-    const std::size_t used =
-        (tagging ? 2 : 1) + std::max<std::size_t>(13, name.size()) + std::max<std::size_t>(5, size.size()) + 1;
-    description.resize(std::min(description.size(), used < row_room ? row_room - used : 0));
-    vs_printf(w, 0, 4, 0, tagging ? "  %-13s" : " %-13s", name.c_str());
-    vs_printf(w, 0, 5, 0, "%5s", size.c_str());
-    vs_printf(w, 0, 3, 0, last ? " %s" : " %s\n", description.c_str());
-}
+// Whether the files of the records are in the area's directory, asked as
+// rows come into view and kept for the listing's life: one look per file
+// while the files are found, and from the first that is not found (which
+// costs a search of the whole directory) one listing answers the rest.
+class presence {
+public:
+    presence(const directory_record &area, std::size_t records) : area_(area), known_(records, unknown) {}
+    bool of(std::size_t i, const file_record &rec) {
+        if (known_[i] == unknown) {
+            bool there = false;
+            if (index_) there = index_->present(rec.filename());
+            else if (!(there = file_exists(std::string(area_.path()) + std::string(rec.filename()))))
+                index_.emplace(area_);
+            known_[i] = there ? 1 : 0;
+        }
+        return known_[i] == 1;
+    }
+
+private:
+    static constexpr signed char unknown = -1;
+    const directory_record &area_;
+    std::vector<signed char> known_;
+    std::optional<area_file_index> index_;
+};
+
+// The rows of a listing, drawn as the pick list scrolls to them.
+struct listing_rows {
+    std::vector<file_record> records;
+    presence present;
+    bool tagging;
+
+    void print_row(int16_t w, int16_t row, std::size_t i) {
+        const file_record &rec = records[i];
+        const std::string name = row_text(rec.filename()), size = size_text_of(rec.size(), present.of(i, rec));
+        std::string description = row_text(rec.description());
+        const std::size_t used =
+            (tagging ? 2 : 1) + std::max<std::size_t>(13, name.size()) + std::max<std::size_t>(5, size.size()) + 1;
+        description.resize(std::min(description.size(), used < row_room ? row_room - used : 0));
+        vs_locatecur(w, 0, 1, row);
+        vs_printf(w, 0, 4, 0, tagging ? "  %-13s" : " %-13s", name.c_str());
+        vs_printf(w, 0, 5, 0, "%5s", size.c_str());
+        vs_printf(w, 0, 3, 0, " %s", description.c_str());
+    }
+    // Every row of the virtual screen afresh from record `first` on.
+    void draw(int16_t w, int16_t first) {
+        const wn_tile_record *t = wn_tile(w, 0);
+        if (!t) return;
+        const int16_t rows = t->vs_rows;
+        vs_fillchar(w, 0, 1, 1, t->vs_cols, rows, 0, 15, 0);
+        for (int16_t r = 1; r <= rows; ++r) {
+            const std::size_t i = std::size_t(first + r - 2);
+            if (i >= records.size()) break;
+            print_row(w, r, i);
+        }
+    }
+};
 
 }  // namespace
 
@@ -61,23 +107,23 @@ int16_t list_area_files(const directory_record *areas, int16_t area, int16_t *wi
 
     const std::string name(current_area.name());
     std::snprintf(listing_title, sizeof listing_title, "%s : %d File(s)", name.c_str(), count);
-    // More files than a virtual screen can hold are cut to what fits.
-    const int16_t rows = count < listing_max_rows ? count : listing_max_rows;
-    const int16_t vs_rows = header.file_count() < 11 ? int16_t(11) : rows;
-    const int16_t w = wn_createw({.vs_rows = vs_rows, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
-                                  .width = 80, .tile_title = listing_title});
+    // The virtual screen holds the rows in view; the pick list scrolls over
+    // all of them, drawing each as it comes into view.
+    const int32_t list_rows = header.file_count() < 11 ? 11 : count;
+    const int16_t w = wn_createw({.vs_rows = int16_t(std::min<int32_t>(list_rows, 11)), .vs_cols = 80, .x = 1,
+                                  .y = 13, .height = 11, .width = 80, .tile_title = listing_title});
     *window = w;
     wn_openw(w);
 
-    // Read every row first, so that the last one printed is known even when
-    // the file holds fewer records than its header counts.
-    const area_file_index index(current_area);
-    const std::vector<file_record> records = read_dir_records(f, 1, std::uint32_t(rows));
+    // Read every record first, so that the last one is known even when the
+    // file holds fewer records than its header counts.
+    std::vector<file_record> records = read_dir_records(f, 1, std::uint32_t(count));
     pf_close(f);
-    const int16_t shown = int16_t(records.size());
-    for (int16_t i = 0; i < shown; ++i) print_row(w, index, records[size_t(i)], tagging != 0, i + 1 == shown);
-    const int16_t r = pick_list(w, {.count = shown, .start = start, .tagging = tagging != 0, .clear = true,
+    const std::size_t shown = records.size();
+    listing_rows rows{std::move(records), presence(current_area, shown), tagging != 0};
+    const pick_rows on_demand{list_rows, [&rows](int16_t win, int16_t first) { rows.draw(win, first); }};
+    const int16_t r = pick_list(w, {.count = int16_t(shown), .start = start, .tagging = tagging != 0, .clear = true,
                                     .archive_view = true, .del_closes = true, .areas = areas,
-                                    .area_count = area_count});
+                                    .area_count = area_count, .rows = &on_demand});
     return r == pick_empty ? pick_escape : r;  // a header that counts records the file lacks
 }

@@ -9,10 +9,6 @@
 // The area listed last; the archive view reads it.
 extern directory_record current_area;
 
-// The most rows a listing's virtual screen holds at 80 columns (its cells
-// must stay within the window library's limit).
-constexpr int16_t listing_max_rows = 409;
-
 // Lists area `area` of the table in a window over the lower half of the
 // screen and runs the pick list over it. *window receives the window opened
 // (the listing, or the no-files box), which the caller deletes. Returns the
