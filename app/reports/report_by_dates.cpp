@@ -5,6 +5,7 @@
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/dir_read.h"
 #include "app/dialogs/notice.h"
+#include "app/dialogs/progress_echo.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/reports/master_list.h"
 #include "app/reports/report_prompts.h"
@@ -113,7 +114,7 @@ void report_by_dates(directory_record *areas, int16_t area_count) {
                                          .width = 79,
                                          .tile_title = " Generating File / Any Key To Interrupt "});
     wn_openw(progress);
-    auto echo = [&](std::string_view text) { vs_printstr(progress, 0, 15, 0, std::string(text).c_str()); };
+    progress_echo echo(progress);
 
     pf_file file = pf_open(path, pf_mode::write_truncate);
     if (!file) {
@@ -148,6 +149,7 @@ void report_by_dates(directory_record *areas, int16_t area_count) {
         if (interrupt_key_pressed()) break;
     }
 
+    echo.flush();
     wn_delw(progress);
     if (!out.finish()) show_notice(not_written_line("Report File", path));
 }
