@@ -13,6 +13,6 @@ extern directory_record current_area;
 // screen and runs the pick list over it. *window receives the window opened
 // (the listing, or the no-files box), which the caller deletes. Returns the
 // chosen file's 0-based index, -1 for Esc, no files or no readable .dir file,
-// -3 for Del. Tags go to tag_list as record numbers.
+// -3 for Del. Tags are record numbers (tagged_items).
 int16_t list_area_files(const directory_record *areas, int16_t area, int16_t *window,
                         int16_t tagging, int16_t start, int16_t area_count);
