@@ -10,6 +10,7 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
+#include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/dir_read.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
@@ -34,40 +35,31 @@ int16_t no_files_box(int16_t *window) {
 // description comes that far; the description is then cut.
 constexpr std::size_t row_room = 79;
 
-// Whether the files of the records are in the area's directory, asked as
-// rows come into view and kept for the listing's life: one look per file
-// while the files are found, and from the first that is not found (which
-// costs a search of the whole directory) one listing answers the rest.
+// Whether the files of the records are in the area's directory: one listing
+// of the directory, made when the first row is drawn, answers every row.
 class presence {
 public:
-    presence(const directory_record &area, std::size_t records) : area_(area), known_(records, unknown) {}
-    bool of(std::size_t i, const file_record &rec) {
-        if (known_[i] == unknown) {
-            bool there = false;
-            if (index_) there = index_->present(rec.filename());
-            else if (!(there = file_exists(std::string(area_.path()) + std::string(rec.filename()))))
-                index_.emplace(area_);
-            known_[i] = there ? 1 : 0;
-        }
-        return known_[i] == 1;
+    explicit presence(const directory_record &area) : area_(area) {}
+    bool of(const file_record &rec) {
+        if (!index_) index_.emplace(area_);
+        return index_->present(rec.filename());
     }
 
 private:
-    static constexpr signed char unknown = -1;
     const directory_record &area_;
-    std::vector<signed char> known_;
     std::optional<area_file_index> index_;
 };
 
 // The rows of a listing, drawn as the pick list scrolls to them.
 struct listing_rows {
-    std::vector<file_record> records;
+    dir_image image;  // the .dir file as read
+    std::size_t records;
     presence present;
     bool tagging;
 
     void print_row(int16_t w, int16_t row, std::size_t i) {
-        const file_record &rec = records[i];
-        const std::string name = row_text(rec.filename()), size = size_text_of(rec.size(), present.of(i, rec));
+        const file_record rec = image.record(std::uint32_t(i + 1));
+        const std::string name = row_text(rec.filename()), size = size_text_of(rec.size(), present.of(rec));
         std::string description = row_text(rec.description());
         const std::size_t used =
             (tagging ? 2 : 1) + std::max<std::size_t>(13, name.size()) + std::max<std::size_t>(5, size.size()) + 1;
@@ -85,7 +77,7 @@ struct listing_rows {
         vs_fillchar(w, 0, 1, 1, t->vs_cols, rows, 0, 15, 0);
         for (int16_t r = 1; r <= rows; ++r) {
             const std::size_t i = std::size_t(first + r - 2);
-            if (i >= records.size()) break;
+            if (i >= records) break;
             print_row(w, r, i);
         }
     }
@@ -115,12 +107,13 @@ int16_t list_area_files(const directory_record *areas, int16_t area, int16_t *wi
     *window = w;
     wn_openw(w);
 
-    // Read every record first, so that the last one is known even when the
-    // file holds fewer records than its header counts.
-    std::vector<file_record> records = read_dir_records(f, 1, std::uint32_t(count));
+    // Read the whole file first, so that the last record is known even when
+    // the file holds fewer records than its header counts.
+    dir_image image;
+    if (!pf_seek(f, 0) || read_dir_image(f, image.bytes) == dir_image_read::failed) image.bytes.clear();
     pf_close(f);
-    const std::size_t shown = records.size();
-    listing_rows rows{std::move(records), presence(current_area, shown), tagging != 0};
+    const std::size_t shown = std::min<std::size_t>(std::size_t(count), image.whole_records());
+    listing_rows rows{std::move(image), shown, presence(current_area), tagging != 0};
     const pick_rows on_demand{list_rows, [&rows](int16_t win, int16_t first) { rows.draw(win, first); }};
     const int16_t r = pick_list(w, {.count = int16_t(shown), .start = start, .tagging = tagging != 0, .clear = true,
                                     .archive_view = true, .del_closes = true, .areas = areas,
