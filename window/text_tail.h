@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -26,22 +27,27 @@ public:
     void write();
 
     // True when write() has something to do.
-    bool pending() const { return scrolls_ != 0 || !pieces_.empty() || moved_; }
+    bool pending() const { return moved_; }
 
 private:
     struct piece {
-        std::string text;
+        std::size_t at, size;   // the text in buffer_
         int16_t fg, bg;
-        int col, row;           // the cursor before the first character
-        long scrolls;           // scrolls before the first character
-        long last_line;         // screen line of the last character (see line_of)
+        int col;                // the cursor's column before the first character
+        long line;              // the cursor's line before the first character
+        long last_line;         // the line of the last character
     };
     void restart();
+    long scrolls() const { return line_ > rows_ ? line_ - rows_ : 0; }
 
     int16_t w_, t_;
     int rows_ = 1, cols_ = 1;
-    int col_ = 1, row_ = 1;     // the cursor as the gathered text leaves it
-    long scrolls_ = 0;          // scrolls the gathered text makes
-    bool moved_ = false;        // the gathered text moves the cursor
+    // The cursor as the gathered text leaves it: its column, and its line
+    // counted from the top of the virtual screen as it was when the
+    // gathering began (row r after s scrolls is line r + s).
+    int col_ = 1;
+    long line_ = 1;
+    bool moved_ = false;        // text was gathered since the last writing
+    std::string buffer_;        // the texts of the pieces, one after another
     std::deque<piece> pieces_;  // texts that may still show, oldest first
 };

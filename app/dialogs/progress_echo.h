@@ -28,4 +28,5 @@ public:
 private:
     vs_text_tail tail_;
     std::chrono::steady_clock::time_point last_{};  // the last writing
+    unsigned since_clock_ = 31;                     // lines since the clock was read
 };
