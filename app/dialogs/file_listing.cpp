@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    const directory_record &area_;
+    directory_record area_;
     std::optional<area_file_index> index_;
 };
 
