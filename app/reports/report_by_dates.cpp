@@ -37,23 +37,23 @@ struct work_copy {
     }
 };
 
-// Copies the .dir file into the work copy, keeping what passes as the image
-// of the copy, as far as a .dir image is read (dir_image_limit: the sort and
-// the listing reach no record behind it). False when the copy could not be
-// made whole.
+// Copies the .dir file into the work copy, as far as a .dir image is read
+// (dir_image_limit: the sort and the listing reach no record behind it, so
+// no more is copied: a damaged file of any length gives a copy of that
+// bound), and keeps what passes as the image of the copy. False when the
+// copy could not be made whole.
 bool copy_area_file(const std::string &dir_path, pf_unique_file &copy, unsigned char *buffer, dir_image &image) {
     pf_file in = pf_open(dir_path, pf_mode::read_only);
     if (!in) return false;
     image.bytes.clear();
     const std::int64_t length = pf_length(in);
     if (length > 0) image.bytes.reserve(std::min<std::size_t>(std::size_t(length), dir_image_limit));
-    for (;;) {
-        long got = pf_read(in, buffer, copy_chunk);
+    while (image.bytes.size() < dir_image_limit) {
+        long got = pf_read(in, buffer, std::min(copy_chunk, dir_image_limit - image.bytes.size()));
         if (got < 0) return false;
         if (got == 0) break;
         if (!pf_write(copy.file, buffer, static_cast<std::size_t>(got))) return false;
-        const std::size_t room = dir_image_limit - image.bytes.size();
-        image.bytes.insert(image.bytes.end(), buffer, buffer + std::min<std::size_t>(room, std::size_t(got)));
+        image.bytes.insert(image.bytes.end(), buffer, buffer + got);
     }
     return true;
 }
@@ -133,10 +133,12 @@ void report_by_dates(directory_record *areas, int16_t area_count) {
     wn_openw(progress);
     progress_echo echo(progress);
 
-    pf_file file = pf_open(path, pf_mode::write_truncate);
+    std::string bbs_file;
+    pf_file file = open_report_file(path, bbs_config, areas, area_count, &bbs_file);
     if (!file) {
         wn_delw(progress);
-        show_notice(not_created_line("Report File", path));
+        show_notice(bbs_file.empty() ? not_created_line("Report File", path)
+                                     : bbs_file_line("Report File", path, bbs_file));
         return;
     }
     pf_text_writer out(std::move(file));
