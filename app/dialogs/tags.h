@@ -27,5 +27,5 @@ void untag(int16_t item);
 int16_t append_tag(int16_t item);
 // Number of tagged items.
 int16_t tag_count();
-// The tagged items in the order they were tagged.
+// The tagged items in the order they were tagged; valid until the tags change.
 std::span<const int16_t> tagged_items();
