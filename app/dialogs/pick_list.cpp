@@ -195,7 +195,8 @@ void draw_rows(list_state &s, int16_t first) {
         if (item > s.count) break;
         const uint8_t w = s.written[std::size_t(item)];
         if (w & wrote_marker_column) vs_putc(s.window, 0, 1, r, pick_chosen_colour, 0, ' ');
-        if (w & wrote_tag_column) vs_putc(s.window, 0, 2, r, pick_chosen_colour, 0, is_tagged(int16_t(item)) ? '*' : ' ');
+        if (w & wrote_tag_column)
+            vs_putc(s.window, 0, 2, r, pick_chosen_colour, 0, is_tagged(int16_t(item)) ? '*' : ' ');
     }
 }
 

@@ -110,7 +110,8 @@ int main(int argc, char **argv) {
 
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const long idle = peak_kb(self, dir, "--idle"), listed = peak_kb(self, dir, "--list");
-    std::printf("peak resident memory: %.1f MB listing the area to its end (%.1f MB without the listing; goal <= 16 MB)\n",
+    std::printf("peak resident memory: %.1f MB listing the area to its end (%.1f MB without the listing; "
+                "goal <= 16 MB)\n",
                 listed / 1024.0, idle / 1024.0);
     std::filesystem::remove_all(dir);
     return listed < 0 || idle < 0 ? 1 : 0;

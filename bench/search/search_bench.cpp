@@ -39,7 +39,8 @@ long plain_scan(const std::vector<directory_record> &areas, const std::vector<st
         std::fputs("====================================\n", out);
         long left = header.record_count();
         while (left > 0) {
-            const std::size_t got = std::fread(block.data(), dir_record_size, std::min<std::size_t>(512, std::size_t(left)), in);
+            const std::size_t want = std::min<std::size_t>(512, std::size_t(left));
+            const std::size_t got = std::fread(block.data(), dir_record_size, want, in);
             if (got == 0) break;
             for (std::size_t k = 0; k < got; ++k) {
                 file_record r;

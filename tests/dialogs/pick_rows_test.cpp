@@ -17,7 +17,8 @@ void capture(const directory_record *, int16_t) { screens_seen.push_back(screen_
 // Item i's row: long enough that Left and Right move the view.
 std::string item_text(int i, bool tagging) {
     char row[96];
-    std::snprintf(row, sizeof row, "%sItem %05d %s|", tagging ? "  " : " ", i, std::string(size_t(50 + i % 15), 'a' + char(i % 26)).c_str());
+    const std::string filler(size_t(50 + i % 15), char('a' + i % 26));
+    std::snprintf(row, sizeof row, "%sItem %05d %s|", tagging ? "  " : " ", i, filler.c_str());
     return row;
 }
 

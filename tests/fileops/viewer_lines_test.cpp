@@ -17,7 +17,8 @@ protected:
     // The cells of a virtual screen of `rows` x 80 after every line the
     // viewer reads of the stream was printed into it with vs_printstr.
     static std::vector<unsigned char> printed_one_by_one(std::FILE *stream, int rows) {
-        const int16_t w = wn_createw({.vs_rows = int16_t(rows), .vs_cols = 80, .x = 1, .y = 13, .height = 11, .width = 79});
+        const int16_t w =
+            wn_createw({.vs_rows = int16_t(rows), .vs_cols = 80, .x = 1, .y = 13, .height = 11, .width = 79});
         wn_openw(w);
         std::rewind(stream);
         char line[80];
@@ -45,7 +46,8 @@ TEST_F(ViewerLines, SearchWithManyHitsEndsAsEveryLinePrinted) {
         for (int i = 0; i < 250; ++i) {
             char file[16], description[100];
             std::snprintf(file, sizeof file, "F%d_%d.ZIP", a, i);
-            std::snprintf(description, sizeof description, "Zipped %s number %d", std::string(size_t(i % 70), 'x').c_str(), i);
+            const std::string filler(size_t(i % 70), 'x');
+            std::snprintf(description, sizeof description, "Zipped %s number %d", filler.c_str(), i);
             area.files.push_back({file, description});
         }
         fixture.push_back(area);
@@ -77,7 +79,11 @@ TEST_F(ViewerLines, AnyTextEndsAsEveryLinePrinted) {
             switch (i % 5) {
                 case 0: std::fprintf(s.get(), "%d %s\n", i, std::string(size_t(100 + i % 40), 'L').c_str()); break;
                 case 1: std::fprintf(s.get(), "\t%d\ttabbed\t\t\tline\r\n", i); break;
-                case 2: std::fputs("before", s.get()), std::fputc(0, s.get()), std::fprintf(s.get(), "after %d\n", i); break;
+                case 2:
+                    std::fputs("before", s.get());
+                    std::fputc(0, s.get());
+                    std::fprintf(s.get(), "after %d\n", i);
+                    break;
                 default: std::fprintf(s.get(), "line %d\n", i); break;
             }
         }

@@ -26,7 +26,8 @@ protected:
             for (int i = 0; i < 40 + 37 * a; ++i) {
                 char name[16];
                 std::snprintf(name, sizeof name, "F%03d%03d .ZIP", a, i);
-                records.push_back(menu_bbs::record(name, std::string(size_t(10 + (i * 7) % 50), 'a' + char(i % 26)) + " %s",
+                const std::string description = std::string(size_t(10 + (i * 7) % 50), char('a' + i % 26)) + " %s";
+                records.push_back(menu_bbs::record(name, description,
                                                    uint32_t(i * 900), "01/0" + std::to_string(1 + i % 9) + "/96",
                                                    uint16_t(i), uint32_t(1000 - i)));
             }
