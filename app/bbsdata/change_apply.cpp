@@ -16,6 +16,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -96,6 +99,7 @@ private:
     std::map<std::string, bbs_file> files_;
     std::set<int> failed_items_;
     std::vector<bool> made_copy_;
+    std::set<int> copied_items_;  // items with a copy made and not taken back
     std::vector<bool> settled_ = std::vector<bool>(plan_.steps.size(), false);
 
     const directory_record &area(int i) const { return plan_.areas.at(static_cast<std::size_t>(i)); }
@@ -179,19 +183,16 @@ private:
         }
     }
 
-    // Applies a step to a new image; false when it no longer finds its record or area.
+    // Applies a step that is not built in a run (apply_run) to a new image;
+    // false when it no longer finds its record or area.
     bool apply_to(const plan_step &s, bbs_file &working, std::vector<directory_record> &table) {
         dir_image &image = working.image;
         std::vector<unsigned char> &b = image.bytes;
         switch (s.kind) {
-        case step_kind::insert_record:
-            b = image_with_front_record(image, s.record);
-            return true;
-        case step_kind::remove_record:
         case step_kind::rewrite_record: {
             const std::uint32_t d = find_record(image, s.identity);
             if (!d) return false;
-            b = s.kind == step_kind::remove_record ? image_without_record(image, d) : image_with_record(image, d, s.record);
+            b = image_with_record(image, d, s.record);
             return true;
         }
         case step_kind::sort_records:
@@ -200,13 +201,6 @@ private:
         case step_kind::put_ext:
             b = ext_image_without(b, s.name);
             ext_append_entry(b, s.name, s.text.data(), static_cast<std::uint16_t>(s.text.size()));
-            return true;
-        case step_kind::remove_ext:
-            b = ext_image_without(b, s.name);
-            return true;
-        case step_kind::copy_ext:
-            if (auto text = ext_first_text(file(area_ext_path(config_, area(s.area))).image.bytes, s.name))
-                ext_append_entry(b, s.name, text->data(), static_cast<std::uint16_t>(text->size()));
             return true;
         case step_kind::insert_area:
         case step_kind::remove_area: {
@@ -226,49 +220,161 @@ private:
         }
     }
 
+    // One attempt at a phase's steps on one file: the new image and the steps it holds.
+    struct attempt {
+        bbs_file working;
+        std::vector<directory_record> table;
+        std::vector<std::size_t> applied;  // steps in the new image, in plan order
+        std::set<int> items;               // their items
+        std::set<std::size_t> not_found;   // copy_ext steps whose entry the source lacks
+    };
+
+    static bool batched(step_kind k) {
+        return k == step_kind::insert_record || k == step_kind::remove_record || k == step_kind::remove_ext ||
+               k == step_kind::copy_ext;
+    }
+
+    void take(attempt &a, std::size_t i) {
+        a.applied.push_back(i);
+        a.items.insert(plan_.steps[i].item);
+    }
+
+    // A step that no longer finds its record or area, or would grow a count
+    // too far. True when the attempt must be built again without the item,
+    // because some of its steps are already in the new image.
+    bool refuse(attempt &a, std::size_t i, const std::string &path) {
+        const plan_step &s = plan_.steps[i];
+        const bool rebuild = s.stops_item && a.items.count(s.item);
+        settle(i, step_result::changed, path);
+        return rebuild;
+    }
+
+    // A run of steps of one kind, applied to the new image as one after the
+    // other would be, in one pass where the kind allows. True when the
+    // attempt must be built again.
+    bool apply_run(attempt &a, std::span<const std::size_t> run, const std::string &path) {
+        dir_image &image = a.working.image;
+        const step_kind kind = plan_.steps[run.front()].kind;
+        auto live = [&](std::size_t i) { return item_live(plan_.steps[i].item); };
+        switch (kind) {
+        case step_kind::insert_record: {
+            // A count never grows past what a signed 16-bit reader takes.
+            std::vector<file_record> records;
+            for (std::size_t i : run) {
+                if (!live(i)) continue;
+                if (image.count() + records.size() + 1 > dir_most_records) {
+                    if (refuse(a, i, path)) return true;
+                    continue;
+                }
+                records.push_back(plan_.steps[i].record);
+                take(a, i);
+            }
+            if (!records.empty()) image.bytes = image_with_front_records(image, records);
+            return false;
+        }
+        case step_kind::remove_record: {
+            std::vector<bool> gone(std::size_t{image.count()} + 1, false);
+            std::vector<std::uint32_t> removed;
+            for (std::size_t i : run) {
+                if (!live(i)) continue;
+                const std::uint32_t d = find_record(image, plan_.steps[i].identity, gone);
+                if (!d) {
+                    if (refuse(a, i, path)) return true;
+                    continue;
+                }
+                gone[d] = true;
+                removed.push_back(d);
+                take(a, i);
+            }
+            if (!removed.empty()) image.bytes = image_without_records(image, removed);
+            return false;
+        }
+        case step_kind::remove_ext: {
+            std::unordered_set<std::string> names;
+            for (std::size_t i : run) {
+                if (!live(i)) continue;
+                const std::string &name = plan_.steps[i].name;
+                names.insert(name.substr(0, name.find('\0')));
+                take(a, i);
+            }
+            if (!names.empty()) image.bytes = ext_image_without(image.bytes, names);
+            return false;
+        }
+        case step_kind::copy_ext: {
+            std::map<std::string, std::unordered_map<std::string, std::string>> sources;
+            std::vector<std::pair<std::string, const std::string *>> entries;
+            for (std::size_t i : run) {
+                if (!live(i)) continue;
+                const plan_step &s = plan_.steps[i];
+                const std::string from = area_ext_path(config_, area(s.area));
+                auto at = sources.find(from);
+                if (at == sources.end()) at = sources.emplace(from, ext_first_texts(file(from).image.bytes)).first;
+                const std::string name = s.name.substr(0, s.name.find('\0'));
+                take(a, i);
+                const auto text = at->second.find(name);
+                if (text == at->second.end()) {
+                    a.not_found.insert(i);
+                    continue;
+                }
+                entries.emplace_back(s.name, &text->second);
+            }
+            if (!entries.empty()) image.bytes.resize(ext_sound_length(image.bytes));
+            for (const auto &[name, text] : entries) {
+                const std::vector<unsigned char> header = ext_make_header(name, static_cast<std::uint16_t>(text->size()));
+                image.bytes.insert(image.bytes.end(), header.begin(), header.end());
+                image.bytes.insert(image.bytes.end(), text->begin(), text->end());
+            }
+            return false;
+        }
+        default:
+            for (std::size_t i : run) {
+                if (!live(i)) continue;
+                if (!apply_to(plan_.steps[i], a.working, a.table)) {
+                    if (refuse(a, i, path)) return true;
+                    continue;
+                }
+                take(a, i);
+            }
+            return false;
+        }
+    }
+
     // The steps of a phase on one file, carried out with one replacement.
     void run_file(int phase, const std::string &path) {
         bbs_file &f = file(path);
         for (;;) {
-            bbs_file working = f;
-            std::vector<directory_record> table = f.table;
-            std::vector<std::size_t> steps;
-            bool retry = false;
-            for (std::size_t i = 0; i < plan_.steps.size() && !retry; ++i) {
+            std::vector<std::size_t> todo;
+            for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
                 const plan_step &s = plan_.steps[i];
-                if (s.phase != phase || settled_[i] || is_download_step(s.kind) || written_file(s) != path) continue;
-                if (!item_live(s.item)) continue;
-                if (!apply_to(s, working, table)) {
-                    settle(i, step_result::changed, path);
-                    retry = s.stops_item;  // build again without the failed item
-                    continue;
-                }
-                steps.push_back(i);
+                if (s.phase != phase || settled_[i] || is_download_step(s.kind) || !item_live(s.item)) continue;
+                if (written_file(s) == path) todo.push_back(i);
+            }
+            if (todo.empty()) return;
+            attempt a{f, f.table, {}, {}, {}};
+            bool retry = false;
+            for (std::size_t k = 0; k < todo.size() && !retry;) {
+                std::size_t end = k + 1;
+                const step_kind kind = plan_.steps[todo[k]].kind;
+                if (batched(kind))
+                    while (end < todo.size() && plan_.steps[todo[end]].kind == kind) ++end;
+                retry = apply_run(a, std::span<const std::size_t>(todo).subspan(k, end - k), path);
+                k = end;
             }
             if (retry) continue;
-            if (steps.empty()) return;
-            if (working.image.bytes != f.image.bytes &&
-                !pf_replace_file(path, working.image.bytes.data(), working.image.bytes.size())) {
-                for (std::size_t i : steps) settle(i, step_result::failed, path);
+            if (a.applied.empty()) return;
+            if (a.working.image.bytes != f.image.bytes &&
+                !pf_replace_file(path, a.working.image.bytes.data(), a.working.image.bytes.size())) {
+                for (std::size_t i : a.applied) settle(i, step_result::failed, path);
                 return;
             }
-            f.image.bytes = std::move(working.image.bytes);
-            f.table = std::move(table);
-            for (std::size_t i : steps) {
-                const plan_step &s = plan_.steps[i];
-                const bool found = s.kind != step_kind::copy_ext ||
-                                   ext_first_text(file(area_ext_path(config_, area(s.area))).image.bytes, s.name);
-                settle(i, found ? step_result::done : step_result::not_needed, path);
-            }
+            f.image.bytes = std::move(a.working.image.bytes);
+            f.table = std::move(a.table);
+            for (std::size_t i : a.applied) settle(i, a.not_found.count(i) ? step_result::not_needed : step_result::done, path);
             return;
         }
     }
 
-    bool item_copied(int item) const {
-        for (std::size_t i = 0; i < plan_.steps.size(); ++i)
-            if (plan_.steps[i].item == item && plan_.steps[i].kind == step_kind::copy_download && made_copy_[i]) return true;
-        return false;
-    }
+    bool item_copied(int item) const { return copied_items_.count(item) != 0; }
 
     void run_download(std::size_t i) {
         const plan_step &s = plan_.steps[i];
@@ -277,6 +383,7 @@ private:
             switch (copy_download(area(s.area), area(s.target), s.name)) {
             case copy_outcome::copied:
                 made_copy_[i] = true;
+                copied_items_.insert(s.item);
                 settle(i, step_result::done, from);
                 break;
             case copy_outcome::source_missing:
@@ -319,6 +426,7 @@ private:
                 const std::string copy = download_path(area(s.target), s.name);
                 const bool removed = pf_delete(copy);
                 made_copy_[k] = false;
+                copied_items_.erase(s.item);
                 result_.undone.push_back({static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy}});
             } else if (s.kind == step_kind::insert_record) {
                 const std::string path = written_file(s);

@@ -68,3 +68,25 @@ void ext_append_entry(std::vector<unsigned char> &image, std::string_view padded
     image.insert(image.end(), header.begin(), header.end());
     image.insert(image.end(), text, text + length);
 }
+
+std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image,
+                                             const std::unordered_set<std::string> &padded) {
+    std::vector<unsigned char> out;
+    out.reserve(image.size());
+    for (const ext_entry &e : ext_walk(image)) {
+        if (e.damaged() || e.cut_short() || padded.count(std::string(ext_entry_name(image, e)))) continue;
+        out.insert(out.end(), image.begin() + static_cast<long>(e.offset),
+                   image.begin() + static_cast<long>(e.offset + e.extent()));
+    }
+    return out;
+}
+
+std::unordered_map<std::string, std::string> ext_first_texts(const std::vector<unsigned char> &image) {
+    std::unordered_map<std::string, std::string> texts;
+    for (const ext_entry &e : ext_walk(image)) {
+        if (e.damaged() || e.cut_short()) continue;
+        texts.try_emplace(std::string(ext_entry_name(image, e)),
+                          reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length);
+    }
+    return texts;
+}

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 constexpr std::size_t ext_header_size = 15;
@@ -62,3 +64,12 @@ void ext_append_entry(std::vector<unsigned char> &image, std::string_view padded
 // an entry (damaged entries, an entry or header cut short by the end); the
 // entries that stay keep their order and bytes.
 std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, std::string_view padded);
+
+// As above for every name of the set at once: the image that taking out
+// each name in turn leaves.
+std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image,
+                                             const std::unordered_set<std::string> &padded);
+
+// The text of the first sound entry of each name the image holds, by name
+// (the name field up to its NUL): ext_first_text for every name in one walk.
+std::unordered_map<std::string, std::string> ext_first_texts(const std::vector<unsigned char> &image);

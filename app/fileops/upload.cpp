@@ -5,9 +5,9 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/dir_read.h"
-#include "app/bbsdata/dir_reader.h"
 #include "app/bbsdata/insert_record.h"
 #include "app/bbsdata/names.h"
+#include "app/bbsdata/recorded_names.h"
 #include "app/dialogs/area_list.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/notice.h"
@@ -94,26 +94,16 @@ bool uploadable_name(const directory_record &area, std::string_view disk_name) {
     return found && stored && *found == *stored;
 }
 
-int area_has_file(char *name, int16_t area, const directory_record *areas) {
-    dir_reader reader(area_dir_path(bbs_config, areas[area]));
-    int has = 0;
-    if (!reader.is_open()) return 0;
-    file_record r;
-    while (reader.next(r)) {
-        char stored[padded_name_size + 1] = {};
-        std::string_view f = r.filename();
-        f.copy(stored, std::min(f.size(), padded_name_size - 1));
-        if (same_file_name(name, stored)) has = 1;
-    }
-    return has;
-}
-
 void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, int16_t all_areas,
                        const char *mask, int16_t list_window, int16_t area_count) {
     wn_default_scroll = 0;
     const directory_record &a = areas[area];
     int count = area_record_count(a);
     const std::vector<pf_dir_entry> found = pf_find_files(std::string(a.path()) + mask);
+    // The area's names are read once; each file found is looked up there
+    // and each upload added, so the scan reads the .dir file once.
+    recorded_names recorded;
+    if (!found.empty()) recorded = read_recorded_names(area_dir_path(bbs_config, a), padded_name_size - 1);
     if (found.empty()) {
         if (!all_areas) message_box(any_key_title, no_files_text);
         wn_default_scroll = 2;
@@ -128,12 +118,17 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
             vs_printf(list_window, 0, 15, 0, "%s\n", name);
             continue;
         }
-        const int has = area_has_file(name, area, areas);
+        // Once the area has records, the name is shown and offered in its
+        // padded form, as the comparison with them leaves it.
+        if (recorded.records > 0) padded_name(name);
         vs_printf(list_window, 0, 15, 0, "%s\n", name);
-        if (has) continue;
+        if (recorded.has(name)) continue;
         bool inserted = false;
         *answer = offer(name, area, areas, area_count, &inserted);
-        if (inserted) ++count;
+        if (inserted) {
+            ++count;
+            recorded.add(name);
+        }
     }
     if (!all_areas && a.max_files() <= count) message_box(any_key_title, full_text);
     wn_default_scroll = 2;
