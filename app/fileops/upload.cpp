@@ -15,6 +15,7 @@
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
 #include "app/dialogs/read_line.h"
+#include "app/fileops/area_full.h"
 #include "app/fileops/field_editor.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
@@ -29,7 +30,6 @@ namespace {
 int16_t area_position = 0;  // the "Upload Files" area list's remembered position
 
 constexpr char no_files_text[] = "\n\n\n                              No Files To Upload";
-constexpr char full_text[] = "\n\n\n                        Max Numbers of Files Reached";
 
 // The mask prompt; false when the operator cancelled. The window is deleted.
 bool ask_mask(char *mask) {
@@ -109,7 +109,7 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
         wn_default_scroll = 2;
         return;
     }
-    for (std::size_t i = 0; i < found.size() && *answer != pick_escape && a.max_files() > count; ++i) {
+    for (std::size_t i = 0; i < found.size() && *answer != pick_escape && !area_is_full(a, count); ++i) {
         char name[256] = {};
         found[i].name.copy(name, sizeof name - 1);
         // A name that does not lead back to this file is listed as it is on
@@ -130,7 +130,7 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
             recorded.add(name);
         }
     }
-    if (!all_areas && a.max_files() <= count) message_box(any_key_title, full_text);
+    if (!all_areas && area_is_full(a, count)) message_box(any_key_title, area_full_text);
     wn_default_scroll = 2;
 }
 
