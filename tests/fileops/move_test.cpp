@@ -219,3 +219,26 @@ TEST_F(MoveTest, OfTwoSameNamedRecordsTheTaggedOneMoves) {
     EXPECT_EQ(target.count(), 4u);
     EXPECT_EQ(target.record(1).bytes, second.bytes);
 }
+
+TEST_F(MoveTest, ATargetOneShortOfItsMaxFilesTakesOneFileAndTellsIt) {
+    bbs.areas[1].set_max_files(4);  // DST holds 3
+    script({1, 2, 3}, {to_dst, {key::enter}, {key::space}});  // the second choice meets the box, which takes a key
+    run();
+    EXPECT_EQ(names(1), (name_list{"FILE0001.ZIP", "FILE0101.ZIP", "FILE0102.ZIP", "FILE0103.ZIP"}));
+    EXPECT_EQ(names(0), (name_list{"FILE0002.ZIP", "FILE0003.ZIP", "FILE0004.ZIP", "FILE0005.ZIP", "FILE0006.ZIP"}));
+    EXPECT_TRUE(fs::exists(bbs.download(0) / "FILE0002.ZIP"));
+    ASSERT_EQ(message_texts().size(), 1u);
+    EXPECT_EQ(message_texts()[0], "\n\n\n                        Max Numbers of Files Reached\n\n\n\n\n\n\n");
+    EXPECT_EQ(windows_titled(" Move FILE0002.ZIP To Which Section? ").size(), 1u);
+    EXPECT_EQ(windows_titled(" Move FILE0003.ZIP To Which Section? ").size(), 0u) << "the rest stay without a question";
+}
+
+TEST_F(MoveTest, TheSecondFileForOneTargetSeesTheFirstOneThere) {
+    src[3].set_filename("FILE0001.ZIP");  // record 4 has record 1's name
+    write_file(bbs.dir_file(0), dir_bytes(6, src));
+    script({1, 4, 2}, {to_dst, {key::enter}, {key::space}, {key::enter}});
+    run();
+    EXPECT_EQ(names(1), (name_list{"FILE0002.ZIP", "FILE0001.ZIP", "FILE0101.ZIP", "FILE0102.ZIP", "FILE0103.ZIP"}));
+    EXPECT_EQ(names(0), (name_list{"FILE0003.ZIP", "FILE0001.ZIP", "FILE0005.ZIP", "FILE0006.ZIP"}));
+    EXPECT_EQ(windows_titled(" ANY KEY TO CONTINUE ").size(), 1u) << "the notice for the second FILE0001.ZIP";
+}

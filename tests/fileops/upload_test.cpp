@@ -223,3 +223,69 @@ TEST_F(UploadTest, AFailedInsertionIsReportedAndLeavesTheFile) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(read_file(bbs.dir_file(0)), old);
 }
+
+TEST_F(UploadTest, AFullAreaOffersNothingAndTellsIt) {
+    struct row {
+        std::int16_t max_files;
+        std::uint32_t count;  // as the header says; two records are there
+    } rows[] = {{2, 2}, {1, 2}, {32767, 32767}, {32767, 40000}, {0, 2}};
+    for (const row &w : rows) {
+        SCOPED_TRACE(std::to_string(w.max_files) + " max, " + std::to_string(w.count) + " counted");
+        deleted_windows::seen.clear();
+        bbs.areas.clear();
+        bbs.add_area("FULL").set_max_files(w.max_files);
+        const bytes before = dir_bytes(w.count, numbered(2));
+        write_file(bbs.dir_file(0), before);
+        put(0, "NEW.ZIP");
+        auto t = table();
+        keys({key::enter, key::enter, key::space});  // the area, every file, the box
+        upload_to_area(t.data(), count());
+        EXPECT_EQ(headless_keys_left(), 0u);
+        EXPECT_EQ(windows_titled(" Choose Option / ESC To Abort ").size(), 0u);
+        ASSERT_EQ(message_texts().size(), 1u);
+        EXPECT_EQ(message_texts()[0], "\n\n\n                        Max Numbers of Files Reached\n\n\n\n\n\n\n");
+        EXPECT_EQ(read_file(bbs.dir_file(0)), before);
+    }
+}
+
+TEST_F(UploadTest, TheScanOffersTheNewFilesInTheirOrderWhateverTheCaseOfNamesAndRecords) {
+    bbs.add_area("CASES");
+    // Records as other programs may leave them: lower case, not padded.
+    write_file(bbs.dir_file(0), dir_bytes(3, {make_record("readme.txt", "lower"), make_record("DOC     .TXT", "padded"),
+                                              make_record("Mixed.Zip", "mixed")}));
+    for (const char *f : {"README.TXT", "doc.txt", "New.Zip", "MIXED.ZIP", "a.zip", "Zeta.arj", "b"}) put(0, f);
+    auto t = table();
+    keys({key::enter, key::enter});
+    for (int i = 0; i < 4; ++i) keys({key::down, key::enter});  // Skip each one offered
+    upload_to_area(t.data(), count());
+    EXPECT_EQ(headless_keys_left(), 0u);
+    std::vector<std::string> offered;
+    for (const window_snapshot &w : windows_titled(" Choose Option / ESC To Abort ")) offered.push_back(w.text(1));
+    ASSERT_EQ(offered.size(), 4u);
+    for (std::string &o : offered) o = o.substr(1, o.find(" into") - 1);  // after the choice marker
+    EXPECT_EQ(offered, (name_list{"Upload NEW     .ZIP", "Upload ZETA    .ARJ", "Upload A       .ZIP", "Upload B       .   "}));
+    EXPECT_EQ(listed(), (name_list{"MIXED   .ZIP", "NEW     .ZIP", "README  .TXT", "ZETA    .ARJ", "A       .ZIP", "B       .",
+                                   "DOC     .TXT"}));
+}
+
+TEST_F(UploadTest, NamesTurnPaddedOnceTheFirstUploadGivesTheAreaARecord) {
+    bbs.add_area("FRESH");
+    write_file(bbs.dir_file(0), dir_bytes(0, {}));
+    for (const char *f : {"b.zip", "c.zip", "d.zip"}) put(0, f);
+    auto t = table();
+    keys({key::enter, key::enter});
+    keys({key::down, key::enter});  // b.zip: Skip
+    keys({key::enter});             // c.zip: Upload
+    text("the c file\r");
+    keys({key::down, key::enter});  // d.zip: Skip
+    upload_to_area(t.data(), count());
+    EXPECT_EQ(headless_keys_left(), 0u);
+    std::vector<std::string> offered;
+    for (const window_snapshot &w : windows_titled(" Choose Option / ESC To Abort ")) {
+        const std::string row = w.text(1);
+        offered.push_back(row.substr(1, row.find(" into") - 1));  // after the choice marker
+    }
+    EXPECT_EQ(offered, (name_list{"Upload b.zip", "Upload c.zip", "Upload D       .ZIP"}));
+    EXPECT_EQ(listed(), (name_list{"b.zip", "c.zip", "D       .ZIP"}));
+    EXPECT_EQ(names(0), (name_list{"C       .ZIP"}));
+}
