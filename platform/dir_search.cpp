@@ -140,3 +140,10 @@ bool pf_dir_listing::file_present(std::string_view name) const {
     auto it = folded_.find(pf_upper(name));
     return it != folded_.end() && it->second.regular;
 }
+
+std::string pf_dir_listing::entry_for(std::string_view name) const {
+    if (name.empty()) return {};
+    if (exact_.count(std::string(name))) return std::string(name);
+    auto it = folded_.find(pf_upper(name));
+    return it == folded_.end() ? std::string() : it->second.name;
+}

@@ -43,6 +43,10 @@ public:
 
     // `name` is a plain name (pf_plain_name already applied), no separator.
     bool file_present(std::string_view name) const;
+    // The entry (of any type) that a plain name as the last component of a
+    // path reaches, as pf_resolve_path takes it: the exact entry, else the
+    // smallest equal without regard to case; "" when there is none.
+    std::string entry_for(std::string_view name) const;
     std::size_t size() const { return exact_.size(); }
 
 private:

@@ -86,12 +86,14 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
 
 }  // namespace
 
-bool uploadable_name(const directory_record &area, std::string_view disk_name) {
+bool uploadable_name(const pf_dir_listing &directory, std::string_view disk_name) {
     if (!pf_is_short_name(disk_name)) return false;
-    const std::string path(area.path());
-    auto found = pf_resolve_path(path + std::string(disk_name));
-    auto stored = pf_resolve_path(path + padded_form(disk_name));
-    return found && stored && *found == *stored;
+    const std::string found = directory.entry_for(pf_plain_name(disk_name));
+    return !found.empty() && found == directory.entry_for(pf_plain_name(padded_form(disk_name)));
+}
+
+bool uploadable_name(const directory_record &area, std::string_view disk_name) {
+    return uploadable_name(pf_dir_listing::of_bbs_dir(area.path()), disk_name);
 }
 
 void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, int16_t all_areas,
@@ -103,7 +105,11 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
     // The area's names are read once; each file found is looked up there
     // and each upload added, so the scan reads the .dir file once.
     recorded_names recorded;
-    if (!found.empty()) recorded = read_recorded_names(area_dir_path(bbs_config, a), padded_name_size - 1);
+    pf_dir_listing directory;  // which file each name reaches
+    if (!found.empty()) {
+        recorded = read_recorded_names(area_dir_path(bbs_config, a), padded_name_size - 1);
+        directory = pf_dir_listing::of_bbs_dir(a.path());
+    }
     if (found.empty()) {
         if (!all_areas) message_box(any_key_title, no_files_text);
         wn_default_scroll = 2;
@@ -114,7 +120,7 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
         found[i].name.copy(name, sizeof name - 1);
         // A name that does not lead back to this file is listed as it is on
         // disk (its padded form would name another file) and never offered.
-        if (!uploadable_name(a, found[i].name)) {
+        if (!uploadable_name(directory, found[i].name)) {
             vs_printf(list_window, 0, 15, 0, "%s\n", name);
             continue;
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/bbsdata/records.h"
+#include "platform/dir_search.h"
 
 #include <cstdint>
 #include <string_view>
@@ -21,3 +22,6 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
 // True when a file found on disk can be recorded: its name has an 8.3 form,
 // and that form, as the BBS stores it, names this very file again.
 bool uploadable_name(const directory_record &area, std::string_view disk_name);
+// The same with the area's directory listed once (platform/dir_search.h),
+// for a scan that asks it of every file found.
+bool uploadable_name(const pf_dir_listing &directory, std::string_view disk_name);
