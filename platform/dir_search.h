@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +39,9 @@ public:
     pf_dir_listing() = default;
     // Lists a host directory; an unreadable or missing one lists nothing.
     static pf_dir_listing of_host_dir(const std::string &host_dir);
+    // The same, telling `each` of every entry as it is read.
+    static pf_dir_listing of_host_dir(const std::string &host_dir,
+                                      const std::function<void(const std::string &name, bool regular)> &each);
     // Lists the directory a BBS path names.
     static pf_dir_listing of_bbs_dir(std::string_view bbs_dir);
 
@@ -57,3 +61,14 @@ private:
     std::unordered_map<std::string, bool> exact_;
     std::unordered_map<std::string, folded_entry> folded_;
 };
+
+// One reading of the directory of a BBS pattern (as pf_find_files takes
+// it): the names of the files pf_find_files finds, sorted by name, without
+// their sizes, and the listing of every entry of the directory. Entries whose
+// type the directory tells are not looked up one by one.
+struct pf_dir_scan {
+    std::vector<std::string> names;
+    pf_dir_listing listing;
+};
+pf_dir_scan pf_scan_files(std::string_view bbs_pattern);
+

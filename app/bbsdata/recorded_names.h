@@ -17,6 +17,8 @@ struct recorded_names {
 
     // True when a record's filename has the padded form of `name`.
     bool has(std::string_view name) const;
+    // The same for a name already in padded form.
+    bool has_padded(const std::string &padded_name) const { return padded.count(padded_name) != 0; }
     // A record of this name was added to the area.
     void add(std::string_view name);
 };

@@ -101,36 +101,32 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
     wn_default_scroll = 0;
     const directory_record &a = areas[area];
     int count = area_record_count(a);
-    const std::vector<pf_dir_entry> found = pf_find_files(std::string(a.path()) + mask);
-    // The area's names are read once; each file found is looked up there
-    // and each upload added, so the scan reads the .dir file once.
-    recorded_names recorded;
-    pf_dir_listing directory;  // which file each name reaches
-    if (!found.empty()) {
-        recorded = read_recorded_names(area_dir_path(bbs_config, a), padded_name_size - 1);
-        directory = pf_dir_listing::of_bbs_dir(a.path());
-    }
-    if (found.empty()) {
+    // One reading of the directory gives the files and which name reaches
+    // which file; the area's names are read once, each file is looked up
+    // there and each upload added: the scan reads the .dir file once.
+    const pf_dir_scan found = pf_scan_files(std::string(a.path()) + mask);
+    if (found.names.empty()) {
         if (!all_areas) message_box(any_key_title, no_files_text);
         wn_default_scroll = 2;
         return;
     }
-    for (std::size_t i = 0; i < found.size() && *answer != pick_escape && !area_is_full(a, count); ++i) {
-        char name[256] = {};
-        found[i].name.copy(name, sizeof name - 1);
+    recorded_names recorded = read_recorded_names(area_dir_path(bbs_config, a), padded_name_size - 1);
+    for (std::size_t i = 0; i < found.names.size() && *answer != pick_escape && !area_is_full(a, count); ++i) {
+        const std::string &disk_name = found.names[i];
         // A name that does not lead back to this file is listed as it is on
         // disk (its padded form would name another file) and never offered.
-        if (!uploadable_name(directory, found[i].name)) {
-            vs_printf(list_window, 0, 15, 0, "%s\n", name);
+        if (!uploadable_name(found.listing, disk_name)) {
+            vs_printf(list_window, 0, 15, 0, "%s\n", disk_name.c_str());
             continue;
         }
         // Once the area has records, the name is shown and offered in its
         // padded form, as the comparison with them leaves it.
-        if (recorded.records > 0) padded_name(name);
-        vs_printf(list_window, 0, 15, 0, "%s\n", name);
-        if (recorded.has(name)) continue;
+        const std::string padded = padded_form(disk_name);
+        const std::string &name = recorded.records > 0 ? padded : disk_name;
+        vs_printf(list_window, 0, 15, 0, "%s\n", name.c_str());
+        if (recorded.has_padded(padded)) continue;
         bool inserted = false;
-        *answer = offer(name, area, areas, area_count, &inserted);
+        *answer = offer(name.c_str(), area, areas, area_count, &inserted);
         if (inserted) {
             ++count;
             recorded.add(name);
