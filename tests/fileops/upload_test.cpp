@@ -289,3 +289,52 @@ TEST_F(UploadTest, NamesTurnPaddedOnceTheFirstUploadGivesTheAreaARecord) {
     EXPECT_EQ(listed(), (name_list{"b.zip", "c.zip", "D       .ZIP"}));
     EXPECT_EQ(names(0), (name_list{"C       .ZIP"}));
 }
+
+TEST_F(UploadTest, TheListOfALongScanEndsAsPrintingEveryNameLeavesIt) {
+    bbs.add_area("LONG");
+    std::vector<file_record> recorded;
+    std::vector<std::string> printed;  // what the scan prints, in its order
+    for (int i = 0; i < 25; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%02d.ZIP", i);
+        put(0, name);
+        char padded[16];
+        std::snprintf(padded, sizeof padded, "F%02d     .ZIP", i);
+        recorded.push_back(make_record(padded, "on disk", static_cast<unsigned>(i)));
+    }
+    // Names of no 8.3 form, long enough to take two rows of the window.
+    const std::string long_a = "G" + std::string(99, 'a') + ".zip", long_b = "H" + std::string(120, 'b') + ".zip";
+    put(0, long_a);
+    put(0, long_b);
+    put(0, "ZNEW.ZIP");
+    put(0, "F12A.ZIP");  // offered half-way
+    write_file(bbs.dir_file(0), dir_bytes(25, recorded));
+    for (const file_record &r : recorded) {
+        printed.emplace_back(r.filename());
+        if (printed.back() == "F12     .ZIP") printed.emplace_back("F12A    .ZIP");
+    }
+    printed.push_back(long_a);
+    printed.push_back(long_b);
+    printed.emplace_back("ZNEW    .ZIP");
+
+    // The window as printing every name leaves it.
+    const int16_t w = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11, .width = 80});
+    for (const std::string &line : printed) vs_printf(w, 0, 15, 0, "%s\n", line.c_str());
+    wn_delw(w);
+    const window_snapshot want = deleted_windows::seen.back();
+    deleted_windows::seen.clear();
+
+    auto t = table();
+    keys({key::enter, key::enter, key::down, key::enter, key::down, key::enter});  // F12A.ZIP, ZNEW.ZIP: Skip
+    upload_to_area(t.data(), count());
+    EXPECT_EQ(headless_keys_left(), 0u);
+    EXPECT_EQ(windows_titled(" Choose Option / ESC To Abort ").size(), 2u);
+    const window_snapshot *got = nullptr;
+    for (const window_snapshot &s : deleted_windows::seen)
+        if (s.vs_rows == 11 && s.y == 13 && s.tile_title.empty()) got = &s;
+    ASSERT_NE(got, nullptr);
+    for (int r = 1; r <= 11; ++r) EXPECT_EQ(got->text(r), want.text(r)) << "row " << r;
+    ASSERT_EQ(got->cells.size(), want.cells.size());
+    for (std::size_t i = 0; i < want.cells.size(); ++i)
+        ASSERT_EQ(int(got->cells[i]), int(want.cells[i])) << "cell byte " << i;
+}
