@@ -192,9 +192,9 @@ const pf_dir_entry *pf_dir_listing::find_file(std::string_view name) const {
     return &files_[static_cast<std::size_t>(*value)];
 }
 
-std::string pf_dir_listing::entry_for(std::string_view name) const {
-    if (name.empty()) return {};
-    if (exact_.count(std::string(name))) return std::string(name);
+const std::string *pf_dir_listing::entry_for(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    if (auto it = exact_.find(std::string(name)); it != exact_.end()) return &it->first;
     auto it = folded_.find(pf_upper(name));
-    return it == folded_.end() ? std::string() : it->second;
+    return it == folded_.end() ? nullptr : &it->second;
 }

@@ -53,8 +53,8 @@ public:
     bool file_present(std::string_view name) const;
     // The entry (of any type) that a plain name as the last component of a
     // path reaches, as pf_resolve_path takes it: the exact entry, else the
-    // smallest equal without regard to case; "" when there is none.
-    std::string entry_for(std::string_view name) const;
+    // smallest equal without regard to case; null when there is none.
+    const std::string *entry_for(std::string_view name) const;
     std::size_t size() const { return exact_.size(); }
 
     // Only for a listing made with files: the regular files in the order of

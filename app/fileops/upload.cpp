@@ -125,8 +125,9 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
 
 bool uploadable_name(const pf_dir_listing &directory, std::string_view disk_name) {
     if (!pf_is_short_name(disk_name)) return false;
-    const std::string found = directory.entry_for(pf_plain_name(disk_name));
-    return !found.empty() && found == directory.entry_for(pf_plain_name(padded_form(disk_name)));
+    const std::string *found = directory.entry_for(pf_plain_name(disk_name));
+    const std::string *stored = found ? directory.entry_for(pf_plain_name(padded_form(disk_name))) : nullptr;
+    return stored && *found == *stored;
 }
 
 bool uploadable_name(const directory_record &area, std::string_view disk_name) {

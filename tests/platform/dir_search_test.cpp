@@ -112,10 +112,12 @@ TEST(dir_listing, answers_as_the_file_system_does) {
         const auto resolved = pf_resolve_path(dir / "area" + "/" + name);
         const bool there = resolved && std::filesystem::exists(std::filesystem::symlink_status(*resolved));
         const std::string want = there ? std::filesystem::path(*resolved).filename().string() : "";
-        EXPECT_EQ(listing.entry_for(name), want) << name;
+        const std::string *entry = listing.entry_for(name);
+        EXPECT_EQ(entry ? *entry : "", want) << name;
     }
-    EXPECT_EQ(listing.entry_for("chess.ZIP"), "CHESS.ZIP") << "the smallest variant";
-    EXPECT_EQ(listing.entry_for(""), "");
+    ASSERT_NE(listing.entry_for("chess.ZIP"), nullptr);
+    EXPECT_EQ(*listing.entry_for("chess.ZIP"), "CHESS.ZIP") << "the smallest variant";
+    EXPECT_EQ(listing.entry_for(""), nullptr);
 }
 
 // A listing with files answers the same, and also gives every regular file
