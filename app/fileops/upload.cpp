@@ -130,6 +130,21 @@ bool uploadable_name(const pf_dir_listing &directory, std::string_view disk_name
     return stored && *found == *stored;
 }
 
+namespace {
+
+// uploadable_name for a name the listing itself holds, with its padded form
+// at hand: the name reaches itself, so only the padded form is looked up,
+// and not even that when it is the name again.
+bool uploadable_entry(const pf_dir_listing &directory, const std::string &disk_name, const std::string &padded) {
+    if (!pf_is_short_name(disk_name)) return false;
+    const std::string plain = pf_plain_name(padded);
+    if (plain == disk_name) return true;
+    const std::string *stored = directory.entry_for(plain);
+    return stored && *stored == disk_name;
+}
+
+}  // namespace
+
 bool uploadable_name(const directory_record &area, std::string_view disk_name) {
     return uploadable_name(pf_dir_listing::of_bbs_dir(area.path()), disk_name);
 }
@@ -152,15 +167,15 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
     list_printer listed(list_window);
     for (std::size_t i = 0; i < found.names.size() && *answer != pick_escape && !area_is_full(a, count); ++i) {
         const std::string &disk_name = found.names[i];
+        const std::string padded = padded_form(disk_name);
         // A name that does not lead back to this file is listed as it is on
         // disk (its padded form would name another file) and never offered.
-        if (!uploadable_name(found.listing, disk_name)) {
+        if (!uploadable_entry(found.listing, disk_name, padded)) {
             listed.add(disk_name);
             continue;
         }
         // Once the area has records, the name is shown and offered in its
         // padded form, as the comparison with them leaves it.
-        const std::string padded = padded_form(disk_name);
         const std::string &name = recorded.records > 0 ? padded : disk_name;
         listed.add(name);
         if (recorded.has_padded(padded)) continue;
