@@ -185,8 +185,7 @@ private:
 
     // Applies a step that is not built in a run (apply_run) to a new image;
     // false when it no longer finds its record or area.
-    bool apply_to(const plan_step &s, bbs_file &working, std::vector<directory_record> &table) {
-        dir_image &image = working.image;
+    bool apply_to(const plan_step &s, dir_image &image, std::vector<directory_record> &table) {
         std::vector<unsigned char> &b = image.bytes;
         switch (s.kind) {
         case step_kind::rewrite_record: {
@@ -221,12 +220,25 @@ private:
     }
 
     // One attempt at a phase's steps on one file: the new image and the steps it holds.
+    // The file's image is copied only when a step changes it in place; a run
+    // built in one pass makes its new image from the one before.
     struct attempt {
-        bbs_file working;
+        const bbs_file &base;
+        std::optional<dir_image> changed;  // the new image, once a step has made one
         std::vector<directory_record> table;
         std::vector<std::size_t> applied;  // steps in the new image, in plan order
         std::set<int> items;               // their items
         std::set<std::size_t> not_found;   // copy_ext steps whose entry the source lacks
+
+        const dir_image &image() const { return changed ? *changed : base.image; }
+        dir_image &own() {
+            if (!changed) changed = base.image;
+            return *changed;
+        }
+        void set(std::vector<unsigned char> bytes) {
+            if (!changed) changed.emplace();
+            changed->bytes = std::move(bytes);
+        }
     };
 
     static bool batched(step_kind k) {
@@ -253,7 +265,7 @@ private:
     // other would be, in one pass where the kind allows. True when the
     // attempt must be built again.
     bool apply_run(attempt &a, std::span<const std::size_t> run, const std::string &path) {
-        dir_image &image = a.working.image;
+        const dir_image &image = a.image();
         const step_kind kind = plan_.steps[run.front()].kind;
         auto live = [&](std::size_t i) { return item_live(plan_.steps[i].item); };
         switch (kind) {
@@ -269,7 +281,7 @@ private:
                 records.push_back(plan_.steps[i].record);
                 take(a, i);
             }
-            if (!records.empty()) image.bytes = image_with_front_records(image, records);
+            if (!records.empty()) a.set(image_with_front_records(image, records));
             return false;
         }
         case step_kind::remove_record: {
@@ -286,7 +298,7 @@ private:
                 removed.push_back(d);
                 take(a, i);
             }
-            if (!removed.empty()) image.bytes = image_without_records(image, removed);
+            if (!removed.empty()) a.set(image_without_records(image, removed));
             return false;
         }
         case step_kind::remove_ext: {
@@ -297,7 +309,7 @@ private:
                 names.insert(name.substr(0, name.find('\0')));
                 take(a, i);
             }
-            if (!names.empty()) image.bytes = ext_image_without(image.bytes, names);
+            if (!names.empty()) a.set(ext_image_without(image.bytes, names));
             return false;
         }
         case step_kind::copy_ext: {
@@ -318,18 +330,20 @@ private:
                 }
                 entries.emplace_back(s.name, &text->second);
             }
-            if (!entries.empty()) image.bytes.resize(ext_sound_length(image.bytes));
+            if (entries.empty()) return false;
+            std::vector<unsigned char> &bytes = a.own().bytes;
+            bytes.resize(ext_sound_length(bytes));
             for (const auto &[name, text] : entries) {
                 const std::vector<unsigned char> header = ext_make_header(name, static_cast<std::uint16_t>(text->size()));
-                image.bytes.insert(image.bytes.end(), header.begin(), header.end());
-                image.bytes.insert(image.bytes.end(), text->begin(), text->end());
+                bytes.insert(bytes.end(), header.begin(), header.end());
+                bytes.insert(bytes.end(), text->begin(), text->end());
             }
             return false;
         }
         default:
             for (std::size_t i : run) {
                 if (!live(i)) continue;
-                if (!apply_to(plan_.steps[i], a.working, a.table)) {
+                if (!apply_to(plan_.steps[i], a.own(), a.table)) {
                     if (refuse(a, i, path)) return true;
                     continue;
                 }
@@ -350,7 +364,7 @@ private:
                 if (written_file(s) == path) todo.push_back(i);
             }
             if (todo.empty()) return;
-            attempt a{f, f.table, {}, {}, {}};
+            attempt a{f, std::nullopt, f.table, {}, {}, {}};
             bool retry = false;
             for (std::size_t k = 0; k < todo.size() && !retry;) {
                 std::size_t end = k + 1;
@@ -362,12 +376,12 @@ private:
             }
             if (retry) continue;
             if (a.applied.empty()) return;
-            if (a.working.image.bytes != f.image.bytes &&
-                !pf_replace_file(path, a.working.image.bytes.data(), a.working.image.bytes.size())) {
+            if (a.changed && a.changed->bytes != f.image.bytes &&
+                !pf_replace_file(path, a.changed->bytes.data(), a.changed->bytes.size())) {
                 for (std::size_t i : a.applied) settle(i, step_result::failed, path);
                 return;
             }
-            f.image.bytes = std::move(a.working.image.bytes);
+            if (a.changed) f.image.bytes = std::move(a.changed->bytes);
             f.table = std::move(a.table);
             for (std::size_t i : a.applied) settle(i, a.not_found.count(i) ? step_result::not_needed : step_result::done, path);
             return;

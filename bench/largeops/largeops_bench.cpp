@@ -195,6 +195,10 @@ std::vector<record_identity> tagged(const std::string &dir_path, const std::vect
     return collect_tagged_identities(image, tags);
 }
 
+bool no_failure(const plan_result &r) {
+    return std::none_of(r.steps.begin(), r.steps.end(), [](const step_result &s) { return s.failure(); });
+}
+
 void move_and_delete(const std::string &base) {
     const std::string dir = base + "/move";
     generate(dir, 2, 32767, 0);
@@ -222,7 +226,7 @@ void move_and_delete(const std::string &base) {
     const std::string source_path = area_dir_path(bbs_config, s.areas[0]);
     const std::vector<std::int16_t> tags = thousand_tags(32767, 1996);
 
-    std::vector<double> move, delete_, floor2, floor1;
+    std::vector<double> move, delete_, floor2, floor1, move_apply, delete_apply;
     for (int r = 0; r < rounds; ++r) {
         bench::put("largeops_bench", "DATA/AREA01.dir", source0);
         bench::put("largeops_bench", "DATA/AREA02.dir", target0);
@@ -230,9 +234,9 @@ void move_and_delete(const std::string &base) {
             move_run run(s.areas.data(), s.count, 0);
             for (const record_identity &id : tagged(source_path, tags))
                 if (plan_move_answer(bbs_config, run, 1, id) != move_answer::planned) std::fprintf(stderr, "largeops_bench: not planned\n");
-            const plan_result result = apply_plan(bbs_config, run.plan);
-            for (int item = 0; item < run.items; ++item)
-                if (!result.item_ok(run.plan, item)) std::fprintf(stderr, "largeops_bench: a move failed\n");
+            plan_result result;
+            move_apply.push_back(bench::millis([&] { result = apply_plan(bbs_config, run.plan); }));
+            if (!no_failure(result)) std::fprintf(stderr, "largeops_bench: a move failed\n");
         }));
         if (dir_image{slurp("DATA/AREA02.dir")}.count() != 32767 || dir_image{slurp("DATA/AREA01.dir")}.count() != 31767)
             std::fprintf(stderr, "largeops_bench: the move left other counts\n");
@@ -242,9 +246,9 @@ void move_and_delete(const std::string &base) {
             change_plan plan(s.areas.data(), s.count);
             int item = 0;
             for (const record_identity &id : tagged(source_path, tags)) plan_delete_file(plan, item++, 0, id, false);
-            const plan_result result = apply_plan(bbs_config, plan);
-            for (int i = 0; i < item; ++i)
-                if (!result.item_ok(plan, i)) std::fprintf(stderr, "largeops_bench: a removal failed\n");
+            plan_result result;
+            delete_apply.push_back(bench::millis([&] { result = apply_plan(bbs_config, plan); }));
+            if (!no_failure(result)) std::fprintf(stderr, "largeops_bench: a removal failed\n");
         }));
         if (dir_image{slurp("DATA/AREA01.dir")}.count() != 31767) std::fprintf(stderr, "largeops_bench: the delete left another count\n");
 
@@ -255,6 +259,8 @@ void move_and_delete(const std::string &base) {
     }
     ratio_line("move of 1,000 tagged files (32,767 -> 31,767)", bench::median(move), bench::median(floor2), 3);
     ratio_line("delete of 1,000 tagged files (of 32,767)", bench::median(delete_), bench::median(floor1), 3);
+    std::printf("  of which carrying out the plan: move %.2f ms, delete %.2f ms\n", bench::median(move_apply),
+                bench::median(delete_apply));
 }
 
 }  // namespace
