@@ -8,7 +8,9 @@
 #include "app/bbsdata/ext_walk.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/bbsdata/whole_file.h"
+#include "platform/dir_search.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "platform/safe_replace.h"
 
 #include <algorithm>
@@ -390,14 +392,62 @@ private:
 
     bool item_copied(int item) const { return copied_items_.count(item) != 0; }
 
+    // An area's download directory, listed once for the plan: which entry
+    // each name reaches, without a search of the directory per file.
+    struct download_dir {
+        std::optional<std::string> host;  // the directory, when its path leads anywhere
+        pf_dir_listing listing;
+    };
+    std::map<std::string, download_dir> download_dirs_;
+    // Names whose entries this plan has copied in or deleted: the listing no
+    // longer tells of them, so they are resolved afresh.
+    std::set<std::string> touched_;
+
+    static std::string name_key(const directory_record &a, const std::string &name) {
+        return std::string(a.path()) + '\0' + pf_upper(pf_plain_name(name));
+    }
+    void touch(const directory_record &a, const std::string &name) { touched_.insert(name_key(a, name)); }
+
+    download_dir &listed(const directory_record &a) {
+        const std::string path(a.path());
+        auto at = download_dirs_.find(path);
+        if (at == download_dirs_.end()) {
+            download_dir d;
+            d.host = pf_resolve_path(path);
+            if (d.host) d.listing = pf_dir_listing::of_host_dir(*d.host);
+            at = download_dirs_.emplace(path, std::move(d)).first;
+        }
+        return at->second;
+    }
+
+    // The path of the file a stored name reaches in an area's directory (as
+    // the BBS path of download_path would), or nothing when no entry has
+    // the name. With `to_make`, the path a new file of the name gets.
+    std::optional<std::string> reach(const directory_record &a, const std::string &name, bool to_make = false) {
+        if (touched_.count(name_key(a, name))) return download_path(a, name);
+        download_dir &d = listed(a);
+        const std::string plain = pf_plain_name(name);
+        if (!d.host || plain.empty() || plain.find('/') != std::string::npos) {
+            if (to_make) return download_path(a, name);  // as the resolver takes it
+            return std::nullopt;
+        }
+        const std::string *entry = d.listing.entry_for(plain);
+        if (!entry && !to_make) return std::nullopt;
+        return *d.host + "/" + (entry ? *entry : plain);
+    }
+
     void run_download(std::size_t i) {
         const plan_step &s = plan_.steps[i];
         const std::string from = download_path(area(s.area), s.name);
         if (s.kind == step_kind::copy_download) {
-            switch (copy_download(area(s.area), area(s.target), s.name)) {
+            const std::optional<std::string> source = reach(area(s.area), s.name);
+            const copy_outcome outcome = source ? copy_download_between(*source, *reach(area(s.target), s.name, true))
+                                                : copy_outcome::source_missing;
+            switch (outcome) {
             case copy_outcome::copied:
                 made_copy_[i] = true;
                 copied_items_.insert(s.item);
+                touch(area(s.target), s.name);
                 settle(i, step_result::done, from);
                 break;
             case copy_outcome::source_missing:
@@ -410,11 +460,14 @@ private:
             }
             return;
         }
-        if ((s.after_copy && !item_copied(s.item)) || !file_exists(from)) {
+        const std::optional<std::string> there = reach(area(s.area), s.name);
+        if ((s.after_copy && !item_copied(s.item)) || !there || !file_exists(*there)) {
             settle(i, step_result::not_needed, from);
             return;
         }
-        settle(i, pf_delete(from) ? step_result::done : step_result::failed, from);
+        const bool deleted = pf_delete(*there);
+        touch(area(s.area), s.name);
+        settle(i, deleted ? step_result::done : step_result::failed, from);
     }
 
     void run_phase(int phase) {
@@ -439,6 +492,7 @@ private:
             if (s.kind == step_kind::copy_download && made_copy_[k]) {
                 const std::string copy = download_path(area(s.target), s.name);
                 const bool removed = pf_delete(copy);
+                touch(area(s.target), s.name);
                 made_copy_[k] = false;
                 copied_items_.erase(s.item);
                 result_.undone.push_back({static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy}});

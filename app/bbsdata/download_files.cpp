@@ -17,8 +17,10 @@ std::string download_path(const directory_record &area, std::string_view name) {
 }
 
 copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name) {
-    const std::string from = download_path(source, name);
-    const std::string to = download_path(target, name);
+    return copy_download_between(download_path(source, name), download_path(target, name));
+}
+
+copy_outcome copy_download_between(const std::string &from, const std::string &to) {
     if (!file_exists(from)) return copy_outcome::source_missing;
     if (pf_same_file(from, to)) return copy_outcome::same_file;
 

@@ -23,3 +23,5 @@ std::string download_path(const directory_record &area, std::string_view name);
 // name, its length checked, then renamed into place (replacing a file of
 // that name). The source file is not touched.
 copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name);
+// The same between two paths already formed (BBS or host paths).
+copy_outcome copy_download_between(const std::string &from, const std::string &to);

@@ -384,3 +384,37 @@ TEST(ApplyPlan, NoInsertionGrowsACountPast32767) {
     EXPECT_EQ(apply_plan(bbs.config, more).steps[0].code, step_result::changed);
     EXPECT_EQ(read_file(bbs.dir_file(0)), above);
 }
+
+TEST(GatheredDownloads, NamesReachTheFilesTheResolverReaches) {
+    temp_bbs bbs;
+    bbs.add_area("SRC");
+    bbs.add_area("DST");
+    const file_record x1 = make_record("X       .ZIP", "first", 1), x2 = make_record("X       .ZIP", "second", 2),
+                      low = make_record("LOW     .ZIP", "lower case on disk", 3);
+    write_file(bbs.dir_file(0), dir_bytes(3, {x1, x2, low}));
+    write_file(bbs.dir_file(1), dir_bytes(0, {}));
+    write_text(bbs.download(0) / "X.ZIP", "upper");
+    write_text(bbs.download(0) / "x.zip", "lower");
+    write_text(bbs.download(0) / "low.zip", "low");
+    bbs.write_dirs_dat();
+
+    // Both records of X with their files: the first reaches X.ZIP, and once
+    // that is gone the second reaches x.zip.
+    change_plan removal(bbs.areas.data(), 2);
+    plan_delete_file(removal, 0, 0, identity_of(x1, 1), true);
+    plan_delete_file(removal, 1, 0, identity_of(x2, 2), true);
+    const plan_result r = apply_plan(bbs.config, removal);
+    EXPECT_TRUE(r.item_ok(removal, 0) && r.item_ok(removal, 1));
+    EXPECT_EQ(r.steps[0].code, step_result::done);
+    EXPECT_EQ(r.steps[2].code, step_result::done);
+    EXPECT_FALSE(fs::exists(bbs.download(0) / "X.ZIP"));
+    EXPECT_FALSE(fs::exists(bbs.download(0) / "x.zip"));
+
+    // A file stored in lower case moves under the plain name of its record.
+    move_run run(bbs.areas.data(), 2, 0);
+    ASSERT_EQ(plan_move_answer(bbs.config, run, 1, identity_of(low, 1)), move_answer::planned);
+    const plan_result m = apply_plan(bbs.config, run.plan);
+    EXPECT_TRUE(m.item_ok(run.plan, 0));
+    EXPECT_EQ(text_of(read_file(bbs.download(1) / "LOW.ZIP")), "low");
+    EXPECT_FALSE(fs::exists(bbs.download(0) / "low.zip"));
+}
