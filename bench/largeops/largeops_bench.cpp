@@ -2,6 +2,10 @@
 // of the same work, measured in the same run on BBSes that the sample
 // generator writes under DIR (default: the system's temporary directory):
 //
+// The scans' floor is measured in process (a readdir of each directory, a
+// read of each .dir file) and, as the master list's benchmark does, as the
+// commands find and cat.
+//
 //   upload scan   one area of 30,000 records, 16,000 of their files on disk
 //                 and 1,000 new files that sort last; the time until the
 //                 first new file is offered, against one listing of the
@@ -96,6 +100,18 @@ void ratio_line(const char *what, double t, double floor, double goal) {
     std::printf("%-44s %9.2f ms   floor %9.2f ms   = %.2f x (goal <= %.0f x)\n", what, t, floor, t / floor, goal);
 }
 
+// The same floor as the commands the master list's benchmark takes for it
+// (find of the directories, cat of the .dir files), run through the shell.
+double command_floor(const std::string &command) {
+    return bench::millis([&] {
+        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "largeops_bench: %s failed\n", command.c_str());
+    });
+}
+
+void command_line(const char *what, double t, double floor) {
+    std::printf("%-44s %9.2f ms   find + cat %6.2f ms   = %.2f x\n", what, t, floor, t / floor);
+}
+
 // The BBS of the current directory, with the window library on the headless
 // device: every list or box that asks meets Esc.
 struct bbs_session {
@@ -143,7 +159,7 @@ void upload_scan(const std::string &base) {
     open_screen();
     std::printf("upload scan: %zu files on disk, %u records\n", list_dir(download),
                 dir_image{slurp("DATA/AREA01.dir")}.count());
-    std::vector<double> scan, floor;
+    std::vector<double> scan, floor, commands;
     for (int r = 0; r < rounds; ++r) {
         scan.push_back(bench::millis([&] {
             if (scan_area(s, 0) != -1) std::fprintf(stderr, "largeops_bench: no file was offered\n");
@@ -152,8 +168,10 @@ void upload_scan(const std::string &base) {
             list_dir(download);
             slurp("DATA/AREA01.dir");
         }));
+        commands.push_back(command_floor("find FILES/AREA01 -type f >/dev/null && cat DATA/AREA01.dir >/dev/null"));
     }
     ratio_line("upload scan, to the first new file", bench::median(scan), bench::median(floor), 2);
+    command_line("  the same against the commands", bench::median(scan), bench::median(commands));
 }
 
 void upload_all(const std::string &base) {
@@ -162,8 +180,9 @@ void upload_all(const std::string &base) {
     if (::chdir(dir.c_str()) != 0) std::exit(1);
     bbs_session s;
     open_screen();
-    std::vector<double> scan, floor;
+    std::vector<double> scan, floor, commands;
     for (int r = 0; r < rounds; ++r) {
+        commands.push_back(command_floor("find FILES -type f >/dev/null && cat DATA/*.dir >/dev/null"));
         scan.push_back(bench::millis([&] {
             for (int16_t a = 0; a < s.count; ++a)
                 if (scan_area(s, a) == -1) std::fprintf(stderr, "largeops_bench: a file was offered\n");
@@ -178,6 +197,7 @@ void upload_all(const std::string &base) {
         }));
     }
     ratio_line("Upload Files(ALL), 64 x 5,000, nothing new", bench::median(scan), bench::median(floor), 2);
+    command_line("  the same against the commands", bench::median(scan), bench::median(commands));
 }
 
 // 1,000 distinct record numbers of an area, in a random tagging order.
