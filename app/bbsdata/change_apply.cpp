@@ -5,12 +5,12 @@
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/dir_read.h"
 #include "app/bbsdata/download_files.h"
+#include "app/bbsdata/ext_stream.h"
 #include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/names.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/bbsdata/whole_file.h"
-#include "platform/dir_search.h"
 #include "platform/file.h"
-#include "platform/path.h"
 #include "platform/safe_replace.h"
 
 #include <algorithm>
@@ -47,10 +47,32 @@ bool is_download_step(step_kind k) { return k == step_kind::copy_download || k =
 
 enum class file_type { dir, ext, dirs_dat };
 
+// The most of dirs.dat a change reads and carries: far more than its 64
+// areas (9,024 bytes) take. A longer file is damaged and left as it is.
+constexpr std::size_t dirs_dat_limit = 1 << 20;
+
+// Whether an .EXT file holds no more entries than an area has records,
+// walked header by header (ext_stream.h) before any of it is read whole;
+// else `code` says why not.
+bool ext_entries_fit(pf_file &file, step_result::code_t &code) {
+    ext_stream walk(file);
+    ext_entry e;
+    ext_header h;
+    while (walk.next(e, h)) {
+    }
+    if (walk.too_long())
+        code = step_result::damaged;
+    else if (walk.failed())
+        code = step_result::unreadable;
+    return code == step_result::done;
+}
+
 // Reads a file as its writer opens it (for reading and writing). A missing
 // .EXT file is an empty one, which the first write creates; a missing .dir
-// file or dirs.dat cannot be changed, nor a .dir file longer than is read
-// whole (its tail would be lost).
+// file or dirs.dat cannot be changed. A file longer than such a file can be
+// (a .dir beyond its header and 65,535 records, an .EXT beyond
+// ext_image_limit or with more entries than an area has, dirs.dat beyond
+// dirs_dat_limit) is damaged: it is read no further and never written.
 bbs_file load(const std::string &path, file_type type) {
     bbs_file f;
     f.path = path;
@@ -62,10 +84,32 @@ bbs_file load(const std::string &path, file_type type) {
             f.loaded = step_result::missing;
         return f;
     }
-    const bool read = type == file_type::dir ? read_dir_image(handle, f.image.bytes) == dir_image_read::whole
-                                             : read_whole_file(handle, f.image.bytes);
-    if (!read) f.loaded = step_result::unreadable;
+    if (type == file_type::dir) {
+        const dir_image_read read = read_dir_image(handle, f.image.bytes);
+        if (read != dir_image_read::whole)
+            f.loaded = read == dir_image_read::too_large ? step_result::damaged : step_result::unreadable;
+    } else if (type != file_type::ext || ext_entries_fit(handle, f.loaded)) {
+        const whole_file_read read =
+            read_whole_file(handle, f.image.bytes, type == file_type::ext ? ext_image_limit : dirs_dat_limit);
+        if (read != whole_file_read::whole)
+            f.loaded = read == whole_file_read::too_large ? step_result::damaged : step_result::unreadable;
+    }
+    if (f.loaded != step_result::done) {
+        f.image.bytes.clear();
+        f.image.bytes.shrink_to_fit();
+    }
     return f;
+}
+
+// The entry a copy_ext step carries from the source's image.
+std::optional<std::string> entry_to_copy(const std::vector<unsigned char> &source, const plan_step &s) {
+    return s.by_padded_form ? ext_first_text_of_file(source, s.name) : ext_first_text(source, s.name);
+}
+
+// The name a copy_ext step writes the entry under: the padded form the
+// moved record has in the target.
+std::string copied_entry_name(const plan_step &s) {
+    return s.by_padded_form && plain_dos_name(s.name) ? padded_form(s.name) : s.name;
 }
 
 bool table_holds(const std::vector<unsigned char> &bytes, const std::vector<directory_record> &table) {
@@ -221,9 +265,10 @@ private:
         }
     }
 
-    // One attempt at a phase's steps on one file: the new image and the steps it holds.
-    // The file's image is copied only when a step changes it in place; a run
-    // built in one pass makes its new image from the one before.
+    // One attempt at a phase's steps on one file: the new image and the
+    // steps it holds. The file's image is copied only when a step changes it
+    // in place; a run built in one pass makes its new image from the one
+    // before.
     struct attempt {
         const bbs_file &base;
         std::optional<dir_image> changed;  // the new image, once a step has made one
@@ -304,33 +349,31 @@ private:
             return false;
         }
         case step_kind::remove_ext: {
-            std::unordered_set<std::string> names;
+            ext_names names;
             for (std::size_t i : run) {
                 if (!live(i)) continue;
-                const std::string &name = plan_.steps[i].name;
-                names.insert(name.substr(0, name.find('\0')));
+                names.add(plan_.steps[i].name, plan_.steps[i].by_padded_form);
                 take(a, i);
             }
             if (!names.empty()) a.set(ext_image_without(image.bytes, names));
             return false;
         }
         case step_kind::copy_ext: {
-            std::map<std::string, std::unordered_map<std::string, std::string>> sources;
+            std::map<std::string, ext_first_entries> sources;
             std::vector<std::pair<std::string, const std::string *>> entries;
             for (std::size_t i : run) {
                 if (!live(i)) continue;
                 const plan_step &s = plan_.steps[i];
                 const std::string from = area_ext_path(config_, area(s.area));
                 auto at = sources.find(from);
-                if (at == sources.end()) at = sources.emplace(from, ext_first_texts(file(from).image.bytes)).first;
-                const std::string name = s.name.substr(0, s.name.find('\0'));
+                if (at == sources.end()) at = sources.emplace(from, ext_first_entries(file(from).image.bytes)).first;
                 take(a, i);
-                const auto text = at->second.find(name);
-                if (text == at->second.end()) {
+                const std::string *text = s.by_padded_form ? at->second.text_of_file(s.name) : at->second.text(s.name);
+                if (!text) {
                     a.not_found.insert(i);
                     continue;
                 }
-                entries.emplace_back(s.name, &text->second);
+                entries.emplace_back(copied_entry_name(s), text);
             }
             if (entries.empty()) return false;
             std::vector<unsigned char> &bytes = a.own().bytes;
@@ -356,6 +399,8 @@ private:
     }
 
     // The steps of a phase on one file, carried out with one replacement.
+    // Runs of insertions, removals and .EXT changes are each built in one
+    // pass, as their steps one after another would leave the image.
     void run_file(int phase, const std::string &path) {
         bbs_file &f = file(path);
         for (;;) {
@@ -392,62 +437,17 @@ private:
 
     bool item_copied(int item) const { return copied_items_.count(item) != 0; }
 
-    // An area's download directory, listed once for the plan: which entry
-    // each name reaches, without a search of the directory per file.
-    struct download_dir {
-        std::optional<std::string> host;  // the directory, when its path leads anywhere
-        pf_dir_listing listing;
-    };
-    std::map<std::string, download_dir> download_dirs_;
-    // Names whose entries this plan has copied in or deleted: the listing no
-    // longer tells of them, so they are resolved afresh.
-    std::set<std::string> touched_;
-
-    static std::string name_key(const directory_record &a, const std::string &name) {
-        return std::string(a.path()) + '\0' + pf_upper(pf_plain_name(name));
-    }
-    void touch(const directory_record &a, const std::string &name) { touched_.insert(name_key(a, name)); }
-
-    download_dir &listed(const directory_record &a) {
-        const std::string path(a.path());
-        auto at = download_dirs_.find(path);
-        if (at == download_dirs_.end()) {
-            download_dir d;
-            d.host = pf_resolve_path(path);
-            if (d.host) d.listing = pf_dir_listing::of_host_dir(*d.host);
-            at = download_dirs_.emplace(path, std::move(d)).first;
-        }
-        return at->second;
-    }
-
-    // The path of the file a stored name reaches in an area's directory (as
-    // the BBS path of download_path would), or nothing when no entry has
-    // the name. With `to_make`, the path a new file of the name gets.
-    std::optional<std::string> reach(const directory_record &a, const std::string &name, bool to_make = false) {
-        if (touched_.count(name_key(a, name))) return download_path(a, name);
-        download_dir &d = listed(a);
-        const std::string plain = pf_plain_name(name);
-        if (!d.host || plain.empty() || plain.find('/') != std::string::npos) {
-            if (to_make) return download_path(a, name);  // as the resolver takes it
-            return std::nullopt;
-        }
-        const std::string *entry = d.listing.entry_for(plain);
-        if (!entry && !to_make) return std::nullopt;
-        return *d.host + "/" + (entry ? *entry : plain);
-    }
-
     void run_download(std::size_t i) {
         const plan_step &s = plan_.steps[i];
-        const std::string from = download_path(area(s.area), s.name);
+        // A name that is not plain names no file (area_file_path): nothing
+        // is copied or deleted, and the step names the record's name only.
+        const std::optional<std::string> path = area_file_path(area(s.area), s.name);
+        const std::string from = path ? *path : s.name;
         if (s.kind == step_kind::copy_download) {
-            const std::optional<std::string> source = reach(area(s.area), s.name);
-            const copy_outcome outcome = source ? copy_download_between(*source, *reach(area(s.target), s.name, true))
-                                                : copy_outcome::source_missing;
-            switch (outcome) {
+            switch (copy_download(area(s.area), area(s.target), s.name)) {
             case copy_outcome::copied:
                 made_copy_[i] = true;
                 copied_items_.insert(s.item);
-                touch(area(s.target), s.name);
                 settle(i, step_result::done, from);
                 break;
             case copy_outcome::source_missing:
@@ -460,14 +460,11 @@ private:
             }
             return;
         }
-        const std::optional<std::string> there = reach(area(s.area), s.name);
-        if ((s.after_copy && !item_copied(s.item)) || !there || !file_exists(*there)) {
+        if ((s.after_copy && !item_copied(s.item)) || !path || !file_exists(*path)) {
             settle(i, step_result::not_needed, from);
             return;
         }
-        const bool deleted = pf_delete(*there);
-        touch(area(s.area), s.name);
-        settle(i, deleted ? step_result::done : step_result::failed, from);
+        settle(i, pf_delete(*path) ? step_result::done : step_result::failed, from);
     }
 
     void run_phase(int phase) {
@@ -490,12 +487,13 @@ private:
             const plan_step &s = plan_.steps[k];
             if (s.item != item || !settled_[k] || result_.steps[k].code != step_result::done) continue;
             if (s.kind == step_kind::copy_download && made_copy_[k]) {
-                const std::string copy = download_path(area(s.target), s.name);
-                const bool removed = pf_delete(copy);
-                touch(area(s.target), s.name);
+                // Made only under a plain name, so the path is there.
+                const std::optional<std::string> copy = area_file_path(area(s.target), s.name);
+                const bool removed = copy && pf_delete(*copy);
                 made_copy_[k] = false;
                 copied_items_.erase(s.item);
-                result_.undone.push_back({static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy}});
+                result_.undone.push_back(
+                    {static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy.value_or(s.name)}});
             } else if (s.kind == step_kind::insert_record) {
                 const std::string path = written_file(s);
                 bbs_file &f = file(path);

@@ -1,6 +1,7 @@
 #include "app/bbsdata/ext_walk.h"
 
 #include "app/bbsdata/bytes.h"
+#include "app/bbsdata/names.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,15 +36,37 @@ std::vector<unsigned char> ext_make_header(std::string_view padded, std::uint16_
     return header;
 }
 
-std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, std::string_view padded) {
+namespace {
+
+template <class Matches>
+std::vector<unsigned char> image_without(const std::vector<unsigned char> &image, Matches matches) {
     std::vector<unsigned char> out;
     out.reserve(image.size());
     for (const ext_entry &e : ext_walk(image)) {
-        if (e.damaged() || e.cut_short() || ext_name_matches(image, e, padded)) continue;
+        if (e.damaged() || e.cut_short() || matches(e)) continue;
         out.insert(out.end(), image.begin() + static_cast<long>(e.offset),
                    image.begin() + static_cast<long>(e.offset + e.extent()));
     }
     return out;
+}
+
+template <class Matches>
+std::optional<std::string> first_text(const std::vector<unsigned char> &image, Matches matches) {
+    for (const ext_entry &e : ext_walk(image)) {
+        if (e.damaged() || e.cut_short() || !matches(e)) continue;
+        return std::string(reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, std::string_view padded) {
+    return image_without(image, [&](const ext_entry &e) { return ext_name_matches(image, e, padded); });
+}
+
+std::vector<unsigned char> ext_image_without_file(const std::vector<unsigned char> &image, std::string_view name) {
+    return image_without(image, [&](const ext_entry &e) { return same_stored_name(ext_entry_name(image, e), name); });
 }
 
 std::size_t ext_sound_length(const std::vector<unsigned char> &image) {
@@ -54,11 +77,11 @@ std::size_t ext_sound_length(const std::vector<unsigned char> &image) {
 }
 
 std::optional<std::string> ext_first_text(const std::vector<unsigned char> &image, std::string_view padded) {
-    for (const ext_entry &e : ext_walk(image)) {
-        if (e.damaged() || e.cut_short() || !ext_name_matches(image, e, padded)) continue;
-        return std::string(reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length);
-    }
-    return std::nullopt;
+    return first_text(image, [&](const ext_entry &e) { return ext_name_matches(image, e, padded); });
+}
+
+std::optional<std::string> ext_first_text_of_file(const std::vector<unsigned char> &image, std::string_view name) {
+    return first_text(image, [&](const ext_entry &e) { return same_stored_name(ext_entry_name(image, e), name); });
 }
 
 void ext_append_entry(std::vector<unsigned char> &image, std::string_view padded, const char *text,
@@ -69,24 +92,45 @@ void ext_append_entry(std::vector<unsigned char> &image, std::string_view padded
     image.insert(image.end(), text, text + length);
 }
 
-std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image,
-                                             const std::unordered_set<std::string> &padded) {
-    std::vector<unsigned char> out;
-    out.reserve(image.size());
-    for (const ext_entry &e : ext_walk(image)) {
-        if (e.damaged() || e.cut_short() || padded.count(std::string(ext_entry_name(image, e)))) continue;
-        out.insert(out.end(), image.begin() + static_cast<long>(e.offset),
-                   image.begin() + static_cast<long>(e.offset + e.extent()));
-    }
-    return out;
+void ext_names::add(std::string_view name, bool of_file) {
+    name = name.substr(0, name.find('\0'));
+    exact_.emplace(name);
+    if (of_file && plain_dos_name(name)) padded_.insert(padded_form(name));
 }
 
-std::unordered_map<std::string, std::string> ext_first_texts(const std::vector<unsigned char> &image) {
-    std::unordered_map<std::string, std::string> texts;
+bool ext_names::match(std::string_view entry_name) const {
+    entry_name = entry_name.substr(0, entry_name.find('\0'));
+    if (exact_.count(std::string(entry_name))) return true;
+    return !padded_.empty() && plain_dos_name(entry_name) && padded_.count(padded_form(entry_name));
+}
+
+std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, const ext_names &names) {
+    return image_without(image, [&](const ext_entry &e) { return names.match(ext_entry_name(image, e)); });
+}
+
+ext_first_entries::ext_first_entries(const std::vector<unsigned char> &image) {
+    std::size_t order = 0;
     for (const ext_entry &e : ext_walk(image)) {
         if (e.damaged() || e.cut_short()) continue;
-        texts.try_emplace(std::string(ext_entry_name(image, e)),
-                          reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length);
+        std::string_view name = ext_entry_name(image, e);
+        name = name.substr(0, name.find('\0'));
+        const first f{order++, std::string(reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length)};
+        by_field_.try_emplace(std::string(name), f);
+        if (plain_dos_name(name)) by_padded_.try_emplace(padded_form(name), f);
     }
-    return texts;
+}
+
+const std::string *ext_first_entries::text(std::string_view padded) const {
+    auto it = by_field_.find(std::string(padded.substr(0, padded.find('\0'))));
+    return it == by_field_.end() ? nullptr : &it->second.text;
+}
+
+const std::string *ext_first_entries::text_of_file(std::string_view name) const {
+    name = name.substr(0, name.find('\0'));
+    const first *best = nullptr;
+    if (auto it = by_field_.find(std::string(name)); it != by_field_.end()) best = &it->second;
+    if (plain_dos_name(name))
+        if (auto it = by_padded_.find(padded_form(name)); it != by_padded_.end() && (!best || it->second.order < best->order))
+            best = &it->second;
+    return best ? &best->text : nullptr;
 }

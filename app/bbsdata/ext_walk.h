@@ -54,6 +54,11 @@ std::vector<unsigned char> ext_make_header(std::string_view padded, std::uint16_
 // one cut short by the end never match), or nothing.
 std::optional<std::string> ext_first_text(const std::vector<unsigned char> &image, std::string_view padded);
 
+// As ext_first_text, an entry taken when its name belongs to the record's
+// name by same_stored_name (names.h): the entry "one.zip" is the record
+// "ONE     .ZIP"'s and the other way round, as a move matches them.
+std::optional<std::string> ext_first_text_of_file(const std::vector<unsigned char> &image, std::string_view name);
+
 // Appends an entry for the padded name behind the last readable entry
 // (bytes after it that no walk can read as an entry are dropped, so that
 // the new entry can be found).
@@ -65,11 +70,42 @@ void ext_append_entry(std::vector<unsigned char> &image, std::string_view padded
 // entries that stay keep their order and bytes.
 std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, std::string_view padded);
 
-// As above for every name of the set at once: the image that taking out
-// each name in turn leaves.
-std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image,
-                                             const std::unordered_set<std::string> &padded);
+// As ext_image_without, the entries dropped being those whose name belongs to
+// the record's name by same_stored_name.
+std::vector<unsigned char> ext_image_without_file(const std::vector<unsigned char> &image, std::string_view name);
 
-// The text of the first sound entry of each name the image holds, by name
-// (the name field up to its NUL): ext_first_text for every name in one walk.
-std::unordered_map<std::string, std::string> ext_first_texts(const std::vector<unsigned char> &image);
+// The names a run of removals takes out together: each as ext_image_without
+// takes it (by its name field) or as ext_image_without_file does (by a
+// record's name).
+class ext_names {
+public:
+    void add(std::string_view name, bool of_file);
+    bool empty() const { return exact_.empty(); }
+    // True when one of the names takes out an entry of this name field.
+    bool match(std::string_view entry_name) const;
+
+private:
+    std::unordered_set<std::string> exact_;   // name fields up to the NUL
+    std::unordered_set<std::string> padded_;  // padded forms of the plain record names
+};
+
+// The image that taking out each of the names in turn leaves, in one walk.
+std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, const ext_names &names);
+
+// The first sound entry of every name an image holds, found in one walk, for
+// many lookups in the same image.
+class ext_first_entries {
+public:
+    explicit ext_first_entries(const std::vector<unsigned char> &image);
+    // As ext_first_text and ext_first_text_of_file; null for nothing.
+    const std::string *text(std::string_view padded) const;
+    const std::string *text_of_file(std::string_view name) const;
+
+private:
+    struct first {
+        std::size_t order = 0;  // of the entry in the image
+        std::string text;
+    };
+    std::unordered_map<std::string, first> by_field_;   // name field up to the NUL
+    std::unordered_map<std::string, first> by_padded_;  // padded form of a plain name field
+};

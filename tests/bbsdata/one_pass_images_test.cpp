@@ -107,8 +107,10 @@ TEST(OnePassImages, FindingPassesOverRemovedRecords) {
 
 TEST(OnePassImages, NamesOutOfAnExtImageAreTheNamesOneAfterAnother) {
     std::mt19937 rng(5);
-    const std::vector<std::string> pool = {"ALPHA   .ZIP", "BRAVO   .ZIP", "CHARLIE .TXT", "DELTA   .   ", "ECHO    .ARJ"};
-    for (int round = 0; round < 200; ++round) {
+    // Entry names as other programs leave them too: not padded, lower case.
+    const std::vector<std::string> pool = {"ALPHA   .ZIP", "alpha.zip", "BRAVO   .ZIP", "Bravo.Zip", "CHARLIE .TXT",
+                                           "DELTA   .   ", "delta",     "ECHO    .ARJ", "x y.zip"};
+    for (int round = 0; round < 300; ++round) {
         bytes image;
         for (int e = 0, n = static_cast<int>(rng() % 12); e < n; ++e) {
             const std::string &name = pool[rng() % pool.size()];
@@ -116,22 +118,26 @@ TEST(OnePassImages, NamesOutOfAnExtImageAreTheNamesOneAfterAnother) {
             image = concat({image, ext_entry_bytes(name, std::string(length, static_cast<char>('a' + e)))});
         }
         if (rng() % 3 == 0) image.resize(image.size() - std::min<std::size_t>(image.size(), rng() % 30));
-        std::unordered_set<std::string> names;
+        ext_names names;
         bytes one_by_one = image;
-        for (int k = 0, n = static_cast<int>(rng() % 4); k < n; ++k) {
+        for (int k = 0, n = 1 + static_cast<int>(rng() % 4); k < n; ++k) {
             const std::string &name = pool[rng() % pool.size()];
-            names.insert(name);
-            one_by_one = ext_image_without(one_by_one, name);
+            const bool of_file = rng() % 2;
+            names.add(name, of_file);
+            one_by_one = of_file ? ext_image_without_file(one_by_one, name) : ext_image_without(one_by_one, name);
         }
-        if (names.empty()) one_by_one = ext_image_without(one_by_one, "NOT     .HER");
         EXPECT_EQ(ext_image_without(image, names), one_by_one) << "round " << round;
 
-        const auto texts = ext_first_texts(image);
+        const ext_first_entries first(image);
         for (const std::string &name : pool) {
-            const auto one = ext_first_text(image, name);
-            const auto found = texts.find(name);
-            ASSERT_EQ(one.has_value(), found != texts.end()) << name;
-            if (one) EXPECT_EQ(*one, found->second) << name;
+            for (const bool of_file : {false, true}) {
+                const auto one = of_file ? ext_first_text_of_file(image, name) : ext_first_text(image, name);
+                const std::string *found = of_file ? first.text_of_file(name) : first.text(name);
+                ASSERT_EQ(one.has_value(), found != nullptr) << name << (of_file ? " of a file" : "");
+                if (one) {
+                    EXPECT_EQ(*one, *found) << name;
+                }
+            }
         }
     }
 }
