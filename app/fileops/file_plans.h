@@ -9,8 +9,6 @@
 #include "app/bbsdata/records.h"
 
 #include <map>
-#include <string>
-#include <unordered_set>
 
 // Moving the record `id` of area `source` to area `target` (its record,
 // extended description and download file). In phases: the copy of the
