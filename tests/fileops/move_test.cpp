@@ -265,3 +265,21 @@ TEST_F(MoveTest, TheSecondFileForOneTargetSeesTheFirstOneThere) {
     EXPECT_EQ(names(0), (name_list{"FILE0003.ZIP", "FILE0001.ZIP", "FILE0005.ZIP", "FILE0006.ZIP"}));
     EXPECT_EQ(windows_titled(" ANY KEY TO CONTINUE ").size(), 1u) << "the notice for the second FILE0001.ZIP";
 }
+
+TEST_F(MoveTest, TheFailuresOfAGatheredRunAreToldAfterTheLastAnswerInItsOrder) {
+    bbs.add_area("GONE");  // no .dir file: the insertion there fails
+    script({1, 2, 3}, {{key::home, key::down, key::down, key::enter}, to_dst, {key::home, key::down, key::down, key::enter},
+                       {key::space}, {key::space}});
+    run();
+    EXPECT_EQ(names(1).front(), "FILE0002.ZIP");
+    EXPECT_EQ(names(0), (name_list{"FILE0001.ZIP", "FILE0003.ZIP", "FILE0004.ZIP", "FILE0005.ZIP", "FILE0006.ZIP"}));
+    // In the order the windows went: the three target lists, then a box for
+    // the first answer and one for the third.
+    std::vector<std::string> order;
+    for (const window_snapshot &w : deleted_windows::seen)
+        if (w.tile_title.rfind(" Move ", 0) == 0 || w.tile_title == " Any Key To Continue ") order.push_back(w.tile_title);
+    EXPECT_EQ(order, (name_list{" Move FILE0001.ZIP To Which Section? ", " Move FILE0002.ZIP To Which Section? ",
+                                " Move FILE0003.ZIP To Which Section? ", " Any Key To Continue ", " Any Key To Continue "}));
+    ASSERT_EQ(message_texts().size(), 2u);
+    for (const std::string &t : message_texts()) EXPECT_NE(t.find("GONE.dir"), std::string::npos) << t;
+}
