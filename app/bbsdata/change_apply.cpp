@@ -11,6 +11,7 @@
 #include "app/bbsdata/sort_records.h"
 #include "app/bbsdata/whole_file.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "platform/safe_replace.h"
 
 #include <algorithm>
@@ -437,6 +438,25 @@ private:
 
     bool item_copied(int item) const { return copied_items_.count(item) != 0; }
 
+    // Each area's download directory is listed once for the plan
+    // (area_file_index), so that a file it does not hold is passed over
+    // without a search of the directory for each name. A name this plan has
+    // copied into a directory is asked of the disk again.
+    std::map<std::string, area_file_index> indexes_;
+    std::set<std::string> copied_in_;  // area path, NUL, the plain name in upper case
+
+    static std::string copy_key(const directory_record &a, const std::string &name) {
+        return std::string(a.path()) + '\0' + pf_upper(pf_plain_name(name));
+    }
+
+    bool surely_absent(const directory_record &a, const std::string &name) {
+        if (copied_in_.count(copy_key(a, name))) return false;
+        const std::string path(a.path());
+        auto at = indexes_.find(path);
+        if (at == indexes_.end()) at = indexes_.emplace(path, area_file_index(a)).first;
+        return !at->second.present(name);
+    }
+
     void run_download(std::size_t i) {
         const plan_step &s = plan_.steps[i];
         // A name that is not plain names no file (area_file_path): nothing
@@ -444,10 +464,14 @@ private:
         const std::optional<std::string> path = area_file_path(area(s.area), s.name);
         const std::string from = path ? *path : s.name;
         if (s.kind == step_kind::copy_download) {
-            switch (copy_download(area(s.area), area(s.target), s.name)) {
+            const copy_outcome outcome = surely_absent(area(s.area), s.name)
+                                             ? copy_outcome::source_missing
+                                             : copy_download(area(s.area), area(s.target), s.name);
+            switch (outcome) {
             case copy_outcome::copied:
                 made_copy_[i] = true;
                 copied_items_.insert(s.item);
+                copied_in_.insert(copy_key(area(s.target), s.name));
                 settle(i, step_result::done, from);
                 break;
             case copy_outcome::source_missing:
@@ -460,7 +484,7 @@ private:
             }
             return;
         }
-        if ((s.after_copy && !item_copied(s.item)) || !path || !file_exists(*path)) {
+        if ((s.after_copy && !item_copied(s.item)) || !path || surely_absent(area(s.area), s.name) || !file_exists(*path)) {
             settle(i, step_result::not_needed, from);
             return;
         }
