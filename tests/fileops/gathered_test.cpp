@@ -417,4 +417,19 @@ TEST(GatheredDownloads, NamesReachTheFilesTheResolverReaches) {
     EXPECT_TRUE(m.item_ok(run.plan, 0));
     EXPECT_EQ(text_of(read_file(bbs.download(1) / "LOW.ZIP")), "low");
     EXPECT_FALSE(fs::exists(bbs.download(0) / "low.zip"));
+
+    // A file the plan copies into a directory is there for its later steps,
+    // though the directory was listed before: copied back from DST, then
+    // deleted there under another spelling of the name.
+    write_text(bbs.download(0) / "new.zip", "new");
+    change_plan both(bbs.areas.data(), 2);
+    plan_delete_download(both, 0, 0, 0, "NEW     .ZIP");   // lists SRC's directory, which has no LOW.ZIP
+    plan_copy_download(both, 1, 1, 1, 0, "LOW     .ZIP");  // DST -> SRC
+    plan_delete_download(both, 2, 2, 0, "Low.Zip");
+    const plan_result b = apply_plan(bbs.config, both);
+    EXPECT_EQ(b.steps[0].code, step_result::done);
+    EXPECT_EQ(b.steps[1].code, step_result::done);
+    EXPECT_EQ(b.steps[2].code, step_result::done) << "the copy made in the plan is found";
+    EXPECT_FALSE(fs::exists(bbs.download(0) / "LOW.ZIP"));
+    EXPECT_TRUE(fs::exists(bbs.download(1) / "LOW.ZIP"));
 }
