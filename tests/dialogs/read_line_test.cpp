@@ -87,7 +87,7 @@ const std::vector<line_case> line_cases = {
      "\x82t\x82"},
     // Opening with a text already typed in.
     {"initial_accepted_with_enter", 58, 0, text("\n"), read_line_entered, "Ready text", "Ready text", "Ready text"},
-    {"initial_edited", 58, 0, text("\b\bXY\n"), read_line_entered, "ReadyXY", "ReadyXY", "Ready1"},
+    {"initial_edited", 58, 0, text("\b\bXY\n"), read_line_entered, "ReadXY", "ReadXY", "Ready1"},
     {"initial_then_esc_cancels", 58, 0, text("more\x1b"), read_line_cancelled, "before", "Readymore", "Ready"},
     {"initial_cut_at_the_limit", 5, 0, text("Z\n"), read_line_entered, "ABCDE", "ABCDE", "ABCDEFG"},
     {"initial_erased_is_empty", 12, 0, text("\b\b\n"), read_line_cancelled, "before", "", "ab"},
