@@ -28,3 +28,12 @@ void plan_delete_file(change_plan &plan, int item, int area, const record_identi
     if (id.record.flags() & flag_extended_description) plan_remove_ext(plan, item, 1, area, name).stops_item = false;
     plan_remove_record(plan, item, 2, area, id);
 }
+
+std::size_t plan_upload_file(change_plan &plan, int item, int area, file_record record, const std::string &extended) {
+    if (!extended.empty()) {
+        plan_put_ext(plan, item, 0, area, std::string(record.filename()), extended);
+        record.set_flags(static_cast<std::uint16_t>(record.flags() | flag_extended_description));
+    }
+    plan_insert_record(plan, item, 1, area, record);
+    return plan.steps.size() - 1;
+}

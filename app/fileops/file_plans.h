@@ -6,6 +6,9 @@
 #include "app/bbsdata/change_plan.h"
 #include "app/bbsdata/record_identity.h"
 
+#include <cstddef>
+#include <string>
+
 // Moving the record `id` of area `source` to area `target` (its record,
 // extended description and download file). In phases: the copy of the
 // download file into the target; the record at the front of the target's
@@ -23,3 +26,11 @@ void plan_move_file(change_plan &plan, int item, int source, int target, const r
 // `with_file` (a failure there is told and the record still goes), then its
 // extended description when the record is flagged, then the record.
 void plan_delete_file(change_plan &plan, int item, int area, const record_identity &id, bool with_file);
+
+// Uploading a file: `record` becomes record 1 of the area's .dir file. With
+// an extended description (the .EXT entry's text, lines ending CR LF) its
+// entry is put in the area's .EXT file first and the record goes in flagged,
+// so a flagged record always has its entry: a failure there keeps the record
+// out, and an interruption between the two leaves only an entry that the
+// file's next upload replaces. Returns the index of the record's step.
+std::size_t plan_upload_file(change_plan &plan, int item, int area, file_record record, const std::string &extended);
