@@ -5,6 +5,7 @@
 #include "app/bbsdata/dir_image.h"
 #include "app/fileops/upload.h"
 #include "tests/fileops/ops_fixture.h"
+#include "platform/write_gate.h"
 #include "tools/samplebbs/bbs_writer.h"
 #include "window/device/headless.h"
 
@@ -70,6 +71,24 @@ TEST_F(UploadDescTest, AcceptedDescriptionGoesInWithItsExtendedDescription) {
     EXPECT_EQ(prompt_box(), "  Sorts, finds and      counts.\nShareware, 1994\nEnter New Description:\n\n")
         << "the extended description stands above the prompt";
     EXPECT_TRUE(message_texts().empty());
+}
+
+// The entry goes in before the record: when the .EXT file cannot be
+// written, no flagged record is left without its entry.
+TEST_F(UploadDescTest, ExtendedDescriptionThatCannotBeWrittenKeepsTheRecordOut) {
+    put_zip("TOOLKIT.ZIP", {{"FILE_ID.DIZ", diz}});
+    const bytes old_dir = read_file(bbs.dir_file(0));
+    to_the_prompt();
+    keys({key::enter, key::space});  // accept; the key for the failure box
+    pf_gate_fail_at(1, EIO, pf_fault_repeat::always);
+    upload();
+    pf_gate_reset();
+    EXPECT_EQ(read_file(bbs.dir_file(0)), old_dir);
+    EXPECT_FALSE(ext_file_has_bytes());
+    ASSERT_EQ(message_texts().size(), 1u);
+    EXPECT_NE(message_texts()[0].find("Could Not Write File: " + std::string(bbs.config.datadir()) + "UTILS.EXT"),
+              std::string::npos)
+        << message_texts()[0];
 }
 
 TEST_F(UploadDescTest, TheTextTypedInCanBeEdited) {
