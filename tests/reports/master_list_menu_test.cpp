@@ -1,5 +1,5 @@
 // Main-menu item 2: the master file list keyed and echoed from the menu.
-#include "tests/reports_menu/menu_fixture.h"
+#include "tests/reports/menu_fixture.h"
 
 #include "app/reports/master_list_menu.h"
 #include "window/device/headless.h"

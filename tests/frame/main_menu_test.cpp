@@ -1,7 +1,7 @@
 // The main menu, its about window, the main loop's passes and the start-up
 // checks of interactive mode.
-#include "dialog_fixture.h"
-#include "temp_bbs.h"
+#include "tests/dialogs/dialog_fixture.h"
+#include "tests/dialogs/temp_bbs.h"
 
 #include <unistd.h>
 

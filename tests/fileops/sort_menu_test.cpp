@@ -1,6 +1,6 @@
 // Menu items "Sort Files" and "Sort Files(ALL)" on the headless screen.
-#include "tests/reports_menu/menu_fixture.h"
-#include "tests/sort/sort_fixture.h"
+#include "tests/reports/menu_fixture.h"
+#include "tests/support/dir_files.h"
 
 #include "app/fileops/sort_areas.h"
 #include "window/device/headless.h"
@@ -8,6 +8,8 @@
 
 
 namespace {
+
+using namespace dir_files;
 
 // Z, A, M: by name A M Z, by downloads Z M A, by upload time M A Z.
 std::vector<file_record> three() {

@@ -1,6 +1,6 @@
 // The report texts of the description search, the file find and the
 // new-file scan, written from a BBS on disk.
-#include "search_bbs.h"
+#include "tests/fileops/search_bbs.h"
 
 #include "app/fileops/new_files.h"
 #include "app/fileops/search.h"

@@ -1,5 +1,5 @@
 // Main-menu item 3: the report by dates.
-#include "tests/reports_menu/menu_fixture.h"
+#include "tests/reports/menu_fixture.h"
 
 #include "app/reports/report_by_dates.h"
 #include "window/device/headless.h"

@@ -1,4 +1,6 @@
-// Scratch directories and .dir file images for the sort tests.
+// Scratch directories and .dir file images for the tests of the sort and of
+// the safe replacement. In a namespace of its own: the sample BBS's helpers
+// have a scratch_dir of their own, linked into the same test programs.
 #pragma once
 
 #include "tests/support/child_process.h"
@@ -19,6 +21,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace dir_files {
 
 // A directory of its own under the system's temporary directory, removed
 // with everything in it at the end of the test.
@@ -104,3 +108,5 @@ inline std::vector<file_record> random_records(std::mt19937 &rng, int n) {
 template <class Work> bool with_small_file_limit(Work work) {
     return in_child([&] { return work() ? 0 : 1; }, 100) == 0;
 }
+
+}  // namespace dir_files

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tests/dialogs/dialog_fixture.h"
-#include "tests/reports_menu/menu_bbs.h"
+#include "tests/reports/menu_bbs.h"
 
 #include <string>
 

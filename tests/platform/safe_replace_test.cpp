@@ -1,15 +1,19 @@
 #include "app/bbsdata/sort_records.h"
 #include "platform/safe_replace.h"
 #include "platform/temp_files.h"
-#include "tests/sort/sort_fixture.h"
+#include "tests/support/dir_files.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+using namespace dir_files;
 
 struct stat stat_of(const std::string &path) {
     struct stat st {};
@@ -190,6 +194,81 @@ TEST(SafeReplaceCrash, EveryMomentHoldsOldOrNew) {
         }
         EXPECT_TRUE(completed) << c.what;
     }
+}
+
+// Replacing a file piece by piece.
+
+namespace fs = std::filesystem;
+
+struct Replacement : ::testing::Test {
+    scratch_dir dir;
+    std::string file = dir.file("AREA.dir");
+    // Entries beside the file.
+    std::size_t entries() const {
+        std::size_t n = 0;
+        for (const std::string &e : dir.entries()) n += e != "AREA.dir";
+        return n;
+    }
+};
+
+TEST_F(Replacement, PiecesCommittedReplaceTheFileWhole) {
+    write_bytes(file, "the old content, longer than the new");
+    fs::permissions(file, fs::perms(0604));
+    pf_replacement r;
+    ASSERT_TRUE(r.begin(file));
+    ASSERT_TRUE(r.write("new ", 4));
+    ASSERT_TRUE(r.write("content", 7));
+    EXPECT_EQ(r.length(), 11);
+    EXPECT_EQ(read_bytes(file), "the old content, longer than the new") << "untouched until the commit";
+    ASSERT_TRUE(r.commit());
+    EXPECT_EQ(read_bytes(file), "new content");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0604));
+    EXPECT_EQ(entries(), 0u);
+}
+
+TEST_F(Replacement, LeftUncommittedItLeavesNoTrace) {
+    write_bytes(file, "old");
+    {
+        pf_replacement r;
+        ASSERT_TRUE(r.begin(file));
+        ASSERT_TRUE(r.write("partial", 7));
+        EXPECT_EQ(entries(), 1u) << "the new content lies beside the file";
+    }
+    EXPECT_EQ(read_bytes(file), "old");
+    EXPECT_EQ(entries(), 0u);
+}
+
+TEST_F(Replacement, ANewFileIsCreatedAtCommit) {
+    const std::string fresh = dir.file("NEW.EXT");
+    pf_replacement r;
+    ASSERT_TRUE(r.begin(fresh));
+    EXPECT_FALSE(fs::exists(fresh));
+    ASSERT_TRUE(r.write("x", 1));
+    ASSERT_TRUE(r.commit());
+    EXPECT_EQ(read_bytes(fresh), "x");
+}
+
+TEST_F(Replacement, NoFileTakesTheReplacementOfADirectory) {
+    fs::create_directory(file);
+    pf_replacement r;
+    EXPECT_FALSE(r.begin(file));
+    EXPECT_FALSE(r.commit());
+}
+
+TEST_F(Replacement, AWriteThatFailsKeepsTheOldFile) {
+    write_bytes(file, "old content");
+    const int code = in_child(
+        [&] {
+            pf_replacement r;
+            if (!r.begin(file)) return 2;
+            const std::string big(4096, 'b');
+            bool wrote = r.write(big.data(), big.size());
+            return !wrote && !r.commit() ? 0 : 1;
+        },
+        1024);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read_bytes(file), "old content");
+    EXPECT_EQ(entries(), 0u);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // scan and the shell.
 #include "tests/dialogs/dialog_fixture.h"
 
-#include "search_bbs.h"
+#include "tests/fileops/search_bbs.h"
 
 #include <filesystem>
 #include <set>

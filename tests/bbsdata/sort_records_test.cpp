@@ -1,12 +1,14 @@
 #include "app/bbsdata/sort_records.h"
-#include "tests/sort/on_file_sort.h"
-#include "tests/sort/sort_fixture.h"
+#include "tests/bbsdata/on_file_sort.h"
+#include "tests/support/dir_files.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 namespace {
+
+using namespace dir_files;
 
 std::vector<std::string> names_in(const std::string &image) {
     std::vector<std::string> out;
