@@ -11,7 +11,8 @@
 // The field editor: field 0 the file name, 1 the description, 2 the extended
 // description. upload_form 1 gives the upload's " Key New Description " box.
 // Returns -2 when done (always for field 2), -1 when the prompt was
-// cancelled.
+// cancelled or the new file name refused (not a plain DOS name: a box says
+// so and the record keeps its name).
 //
 // For the upload of a file that carries a description file: the prompt
 // opens with `initial` typed in, and the lines of `shown_above` (an extended

@@ -37,16 +37,18 @@ void report_skipped(std::string_view name) {
 
 // Unpacks and scans in the private directory dir, then comes back; the
 // scanner's standard output goes to output (when not null; else to the
-// terminal). The scanner's exit status, or
-// nothing when dir could not be made current (nothing ran then).
-std::optional<int> unpack_and_scan(const std::string &dir, const std::string &extract, std::FILE *output) {
+// terminal). The scanner's exit status, or nothing when dir could not be
+// made current (nothing ran then).
+std::optional<int> unpack_and_scan(const std::string &dir, const std::vector<std::string> &extract,
+                                   std::FILE *output) {
     pf_saved_place place;
     if (!place.valid() || !change_to_directory(dir)) return std::nullopt;
     int status = -1;
     {
         pf_terminal_loan loan(device_terminal_hooks());
         pf_clear_terminal();
-        pf_run_command(extract);
+        if (!extract.empty()) pf_run_program(extract[0], extract);
+        // The sysop's own command line, given no name: a shell may expand it.
         pf_child_options options;
         if (output) options.stdout_fd = fileno(output);
         status = pf_run_command(scanner_command(), options);
@@ -95,7 +97,8 @@ std::string scan_verdict(int status) {
 bool scan_file(std::string_view name, const directory_record *areas, int16_t area, std::FILE *report) {
     const directory_record &a = areas[area];
     const std::string stored(name);
-    if (!file_exists(std::string(a.path()) + file_name_of(stored))) return false;
+    const std::optional<std::string> path = area_file_path(a, stored);
+    if (!path || !file_exists(*path)) return false;
     const std::optional<std::string_view> extension = extension_of(stored);
     const std::optional<std::string> archive = archive_host_path(a, stored);
     if (!extension || !archive) return false;
@@ -107,8 +110,7 @@ bool scan_file(std::string_view name, const directory_record *areas, int16_t are
     for (int i = 0; i < config_record::archiver_count; ++i) {
         const archiver_entry entry = bbs_config.archiver(i);
         if (!archiver_serves(entry, *extension)) continue;
-        std::string extract;
-        expand_command(extract, entry.extract_command(), *archive);
+        const std::vector<std::string> extract = expand_command(entry.extract_command(), *archive);
         const temp_stream output = open_temp_stream();
         const std::optional<std::string> dir = make_scan_dir();
         const std::optional<int> status = dir ? unpack_and_scan(*dir, extract, output.get()) : std::nullopt;
