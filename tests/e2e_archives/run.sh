@@ -165,18 +165,19 @@ if want view; then
 start view "$bbs"
 expect_text "Select Menu: F1 = HELP"
 open_new_uploads
-view_row() {  # view_row KEYS MEMBER OTHER-TEXT: V on the file KEYS lead to
+view_row() {  # view_row KEYS MEMBER OTHER-TEXT [VIEWER-KEY]: V on the file KEYS lead to
     send "$1" v
     expect_text " List Archive Contents / ESC To Exit "
+    [ $# -gt 3 ] && send "$4"
     expect_text "$2"
     expect_text "$3"
     send Escape
     expect_gone "List Archive Contents"
 }
-view_row Home "FILE_ID.DIZ" "Archive:  $new/tools.zip"
-view_row Down "DESC.SDI" "PACK.TXT"
+view_row Home "FILE_ID.DIZ" "Archive:  $new/TOOLS.ZIP"
+view_row Down "desc.sdi" "pack.txt"  # jlha stores names in lower case
 view_row Down "FILE_ID.DIZ" "KIT.DOC"
-view_row Down "FILE_ID.DIZ" "NOTES.TXT"
+view_row Down "FILE_ID.DIZ" "NOTES.TXT" End  # 7z lists its members below its banner
 send Escape
 expect_text "Select Menu: F1 = HELP"
 send Escape
@@ -202,7 +203,12 @@ send Escape
 expect_gone "Virus Scan Results"
 expect_text "Select Menu: F1 = HELP"
 send Escape
-finished 0
+# The scan used the normal screen, so what stood there before is gone.
+wait_file "$work/status" && [ "$(cat "$work/status")" = 0 ] && ok || bad "the program did not end with status 0"
+wait_file "$work/after"
+cmp -s "$work/before" "$work/after" && ok || bad "terminal settings changed"
+expect_text "AFTER-RUN"
+[ "$(flag alternate_on)" = 0 ] && ok || bad "alternate screen still on"
 [ "$(ls -A "$bbs/TEMP")" = "" ] && ok || bad "the scan left $(ls -A "$bbs/TEMP" | tr '\n' ' ') in TEMP"
 fi
 

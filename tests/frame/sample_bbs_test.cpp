@@ -138,7 +138,7 @@ TEST(sample_bbs, archivers_and_description_files) {
     read_sample(root, config);
     const char *const want[4][3] = {{"ZIP", "unzip -o -qq %1", "unzip -l %1"},
                                     {"ARJ", "arj e -y %1", "arj l %1"},
-                                    {"7Z", "7z e -y %1", "7z l %1"},
+                                    {"7Z ", "7z e -y %1", "7z l %1"},
                                     {"LZH", "lha e %1", "lha l %1"}};
     for (int i = 0; i < config_record::archiver_count; ++i) {
         EXPECT_EQ(config.archiver(i).extension(), want[i][0]) << i;

@@ -178,11 +178,13 @@ config_record make_config(lcg &rng) {
     c.set_sysop_name("MARTA KOVAC");
     c.set_system_number(7);
     // Real archivers (scripts/deps demo installs them); each extracts into
-    // the current directory and takes member names after the archive.
+    // the current directory and takes member names after the archive. An
+    // extension is compared with the stored name's, whose padded form keeps
+    // the blank after a two-letter one.
     const char *const archivers[4][3] = {
         {"ZIP", "unzip -o -qq %1", "unzip -l %1"},
         {"ARJ", "arj e -y %1", "arj l %1"},
-        {"7Z", "7z e -y %1", "7z l %1"},
+        {"7Z ", "7z e -y %1", "7z l %1"},
         {"LZH", "lha e %1", "lha l %1"},
     };
     for (int i = 0; i < config_record::archiver_count; ++i) {
