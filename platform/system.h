@@ -28,6 +28,9 @@ std::string pf_absolute_host_path(const std::string &host_path);
 // limits when those are set.
 std::uint64_t pf_free_memory();
 
+// True when standard error is a terminal (progress is drawn only there).
+bool pf_stderr_is_terminal();
+
 // The calendar clock: seconds since 1970-01-01 00:00 UTC, cut to 32 bits.
 std::uint32_t pf_clock_seconds();
 

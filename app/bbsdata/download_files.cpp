@@ -1,9 +1,13 @@
 // Copying a download file into another area's directory without a moment
-// at which a half-written file stands under its name.
+// at which a half-written file stands under its name; which files found on
+// disk can be recorded.
 #include "app/bbsdata/download_files.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/names.h"
+#include "platform/dir_search.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "platform/safe_replace.h"
 
 #include <vector>
@@ -36,4 +40,12 @@ copy_outcome copy_download(const directory_record &source, const directory_recor
     }
     if (out.length() != length || !out.commit()) return copy_outcome::failed;
     return copy_outcome::copied;
+}
+
+bool uploadable_name(const directory_record &area, std::string_view disk_name) {
+    if (!pf_is_short_name(disk_name)) return false;
+    const std::string path(area.path());
+    auto found = pf_resolve_path(path + std::string(disk_name));
+    auto stored = pf_resolve_path(path + padded_form(disk_name));
+    return found && stored && *found == *stored;
 }

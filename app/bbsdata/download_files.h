@@ -23,3 +23,7 @@ std::string download_path(const directory_record &area, std::string_view name);
 // name, its length checked, then renamed into place (replacing a file of
 // that name). The source file is not touched.
 copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name);
+
+// True when a file found on disk can be recorded: its name has an 8.3 form,
+// and that form, as the BBS stores it, names this very file again.
+bool uploadable_name(const directory_record &area, std::string_view disk_name);

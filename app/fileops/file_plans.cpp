@@ -28,3 +28,9 @@ void plan_delete_file(change_plan &plan, int item, int area, const record_identi
     if (id.record.flags() & flag_extended_description) plan_remove_ext(plan, item, 1, area, name).stops_item = false;
     plan_remove_record(plan, item, 2, area, id);
 }
+
+void plan_upload_file(change_plan &plan, int item, int area, const file_record &record, const std::string &extended) {
+    plan_insert_record(plan, item, 0, area, record).undoes_item = true;
+    if (!extended.empty())
+        plan_put_ext(plan, item, 1, area, std::string(record.filename()), extended).undoes_item = true;
+}

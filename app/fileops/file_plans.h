@@ -6,6 +6,8 @@
 #include "app/bbsdata/change_plan.h"
 #include "app/bbsdata/record_identity.h"
 
+#include <string>
+
 // Moving the record `id` of area `source` to area `target` (its record,
 // extended description and download file). In phases: the copy of the
 // download file into the target; the record at the front of the target's
@@ -23,3 +25,10 @@ void plan_move_file(change_plan &plan, int item, int source, int target, const r
 // `with_file` (a failure there is told and the record still goes), then its
 // extended description when the record is flagged, then the record.
 void plan_delete_file(change_plan &plan, int item, int area, const record_identity &id, bool with_file);
+
+// Uploading a file: `record` (made by make_file_record) at the front of the
+// area's .dir file, then, when `extended` is not empty, its extended
+// description as the entry of its name in the area's .EXT file (the record
+// carries the flag). A failure at the .EXT file takes the record back, so no
+// flagged record is left without its entry.
+void plan_upload_file(change_plan &plan, int item, int area, const file_record &record, const std::string &extended);

@@ -16,6 +16,7 @@
 #include "app/dialogs/plan_report.h"
 #include "app/dialogs/read_line.h"
 #include "app/fileops/field_editor.h"
+#include "app/fileops/file_plans.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -74,7 +75,7 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
         if (described != read_line_cancelled) {
             const std::string description(record.description());
             change_plan plan(areas, area_count);
-            plan_insert_record(plan, 0, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record));
+            plan_upload_file(plan, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record), "");
             const plan_result result = apply_plan(bbs_config, plan);
             report_plan_failures(plan, result, false);  // a missing .dir file is passed over
             *inserted = result.steps[0].code == step_result::done;
@@ -85,14 +86,6 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
 }
 
 }  // namespace
-
-bool uploadable_name(const directory_record &area, std::string_view disk_name) {
-    if (!pf_is_short_name(disk_name)) return false;
-    const std::string path(area.path());
-    auto found = pf_resolve_path(path + std::string(disk_name));
-    auto stored = pf_resolve_path(path + padded_form(disk_name));
-    return found && stored && *found == *stored;
-}
 
 int area_has_file(char *name, int16_t area, const directory_record *areas) {
     dir_reader reader(area_dir_path(bbs_config, areas[area]));

@@ -1,0 +1,335 @@
+// upload (AREA... | --all): records the files in the areas' download
+// directories that match the mask and have no record yet, with their
+// descriptions from a list file, the archive's description file or the
+// command line; one change plan per area, carried out by apply_plan, or with
+// --dry-run only told.
+#include "app/archive_desc/desc_map.h"
+#include "app/archive_desc/desc_reader.h"
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/change_apply.h"
+#include "app/bbsdata/download_files.h"
+#include "app/bbsdata/insert_record.h"
+#include "app/bbsdata/names.h"
+#include "app/bbsdata/whole_file.h"
+#include "app/cli/area_contents.h"
+#include "app/cli/commands.h"
+#include "app/cli/exit_status.h"
+#include "app/cli/list_files.h"
+#include "app/cli/messages.h"
+#include "app/cli/plan_failures.h"
+#include "app/cli/progress.h"
+#include "app/cli/utf8_text.h"
+#include "app/fileops/file_plans.h"
+#include "platform/dir_search.h"
+#include "platform/file.h"
+#include "platform/path.h"
+
+#include <cerrno>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Names that describe other files and are never uploaded themselves.
+bool is_description_list(std::string_view name) {
+    for (const char *list : {"FILES.BBS", "DESCRIPT.ION", "FILE_ID.DIZ"})
+        if (pf_same_ignoring_case(name, list)) return true;
+    return false;
+}
+
+// A --list file: DESCRIPT.ION when its name is that or ends in ".ION", else
+// FILES.BBS. Its entries by the padded form of their names (the first entry
+// of a name counts). False after printing the error when it cannot be read.
+bool read_list(const std::string &host_path, std::unordered_map<std::string, list_entry> &entries) {
+    errno = 0;
+    pf_file f = pf_open_host(host_path, pf_mode::read_only);
+    std::vector<unsigned char> bytes;
+    if (!f || !read_whole_file(f, bytes)) {
+        print_error(file_error(host_path, f ? "cannot read" : "cannot open", errno ? errno : EIO));
+        return false;
+    }
+    const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    std::string base = host_path.substr(host_path.find_last_of('/') + 1);
+    const bool ion = pf_same_ignoring_case(base, "DESCRIPT.ION") ||
+                     (base.size() > 4 && pf_same_ignoring_case(std::string_view(base).substr(base.size() - 4), ".ION"));
+    for (list_entry &e : (ion ? read_descript_ion(text) : read_files_bbs(text)).entries)
+        if (pf_is_short_name(e.name)) entries.try_emplace(padded_form(e.name), std::move(e));
+    return true;
+}
+
+struct described {
+    desc_fields fields;
+    const char *source = "";  // list, diz or option
+};
+
+// What one area's walk found, in the order of the directory.
+struct upload_event {
+    enum kind_t { added, duplicate, skipped } kind = added;
+    std::string file;        // as found on disk
+    const char *reason = ""; // skipped: the JSON name of the reason
+    std::string why;         // skipped: the text
+    std::vector<int> areas;  // duplicate: the other areas recording the name (0-based)
+    int item = -1;           // added: the plan item
+    file_record record;      // added
+    std::string extended;    // added: the .EXT text
+    const char *source = ""; // added
+};
+
+struct upload_totals {
+    std::size_t areas = 0, added = 0, skipped = 0, duplicates = 0, failed = 0;
+};
+
+class uploader {
+public:
+    uploader(const bbs_session &bbs, const upload_options &options)
+        : bbs_(bbs), options_(options), records_(bbs.table.size()), recorded_(bbs.table.size()) {}
+
+    bool load_list() { return options_.list.empty() || read_list(options_.list, list_); }
+    bool area(int index);
+    upload_totals totals;
+
+private:
+    const bbs_session &bbs_;
+    const upload_options &options_;
+    std::unordered_map<std::string, list_entry> list_;
+    std::vector<std::optional<area_records>> records_;
+    std::vector<std::unordered_set<std::string>> recorded_;  // padded names each area records, once read
+    std::optional<std::unordered_map<std::string, std::vector<int>>> owners_;  // padded name -> areas
+
+    const area_records &records_of(int index) {
+        auto &slot = records_[static_cast<std::size_t>(index)];
+        if (!slot) {
+            slot = read_area_records(area_dir_path(bbs_.config, bbs_.table[static_cast<std::size_t>(index)]));
+            auto &names = recorded_[static_cast<std::size_t>(index)];
+            for (const file_record &r : slot->records) names.insert(padded_form(r.filename()));
+        }
+        return *slot;
+    }
+    // Which areas record each name: read the first time a new file needs it.
+    std::unordered_map<std::string, std::vector<int>> &owners() {
+        if (!owners_) {
+            owners_.emplace();
+            for (std::size_t i = 0; i < bbs_.table.size(); ++i) {
+                records_of(static_cast<int>(i));
+                for (const std::string &name : recorded_[i]) (*owners_)[name].push_back(static_cast<int>(i));
+            }
+        }
+        return *owners_;
+    }
+    std::optional<described> description_of(const directory_record &a, const std::string &name,
+                                            const std::string &padded);
+    void report(int index, const upload_event &e, bool ok, const change_plan *plan, const plan_result *result);
+};
+
+std::optional<described> uploader::description_of(const directory_record &a, const std::string &name,
+                                                   const std::string &padded) {
+    if (auto it = list_.find(padded); it != list_.end()) {
+        std::vector<std::string> lines{it->second.description};
+        lines.insert(lines.end(), it->second.extended.begin(), it->second.extended.end());
+        if (auto f = map_desc_lines(lines)) return described{*f, "list"};
+    }
+    if (options_.diz) {
+        if (auto host = pf_resolve_path(download_path(a, name))) {
+            const desc_read d = read_archive_desc(*host);
+            if (d.status == desc_status::found)
+                if (auto f = desc_fields_of(d.text)) return described{*f, "diz"};
+        }
+    }
+    if (!options_.description.empty())
+        if (auto f = map_desc_lines({utf8_to_cp437(options_.description)})) return described{{f->description, {}}, "option"};
+    return std::nullopt;
+}
+
+void uploader::report(int index, const upload_event &e, bool ok, const change_plan *plan, const plan_result *result) {
+    const std::string label = area_label(bbs_.table, index);
+    const std::string file = cp437_to_utf8(e.file);
+    json o;
+    std::string line;
+    switch (e.kind) {
+    case upload_event::added: {
+        if (!ok) {
+            ++totals.failed;
+            print_item_failures(*plan, *result, e.item, label + ": " + file);
+            o = {{"action", "failed"}, {"area", index + 1}, {"area_name", json_text(bbs_.table[index].name())},
+                 {"file", file}};
+            break;
+        }
+        ++totals.added;
+        const std::vector<std::string> lines = ext_text_lines(e.extended);
+        line = "added: " + label + ": " + file + " \"" + cp437_to_utf8(e.record.description()) + "\"";
+        if (!lines.empty()) line += " (" + std::to_string(lines.size()) + " extended lines)";
+        json extended = json::array();
+        for (const std::string &l : lines) extended.push_back(json_text(l));
+        o = {{"action", "added"},
+             {"area", index + 1},
+             {"area_name", json_text(bbs_.table[index].name())},
+             {"file", file},
+             {"name", json_text(e.record.filename())},
+             {"size", e.record.size()},
+             {"date", json_text(e.record.date())},
+             {"uploader", json_text(e.record.uploader())},
+             {"upload_time", e.record.upload_time()},
+             {"source", e.source},
+             {"description", json_text(e.record.description())},
+             {"extended", extended}};
+        break;
+    }
+    case upload_event::duplicate: {
+        ++totals.duplicates;
+        line = "duplicate: " + label + ": " + file + ": also in ";
+        json numbers = json::array();
+        for (std::size_t k = 0; k < e.areas.size(); ++k) {
+            line += (k ? ", " : "") + area_label(bbs_.table, e.areas[k]);
+            numbers.push_back(e.areas[k] + 1);
+        }
+        o = {{"action", "duplicate"}, {"area", index + 1}, {"area_name", json_text(bbs_.table[index].name())},
+             {"file", file}, {"areas", numbers}};
+        break;
+    }
+    case upload_event::skipped:
+        ++totals.skipped;
+        line = "skipped: " + label + ": " + file + ": " + e.why;
+        o = {{"action", "skipped"}, {"area", index + 1}, {"area_name", json_text(bbs_.table[index].name())},
+             {"file", file}, {"reason", e.reason}};
+        break;
+    }
+    if (options_.json)
+        print_json_line(o);
+    else if (!line.empty())
+        print_line(line);
+}
+
+bool uploader::area(int index) {
+    ++totals.areas;
+    const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
+    const area_records &recs = records_of(index);
+    if (!recs.opened) {
+        print_error(area_label(bbs_.table, index) + ": " +
+                    file_error(cp437_to_utf8(area_dir_path(bbs_.config, a)), "cannot open", recs.error));
+        return false;
+    }
+    auto &recorded = recorded_[static_cast<std::size_t>(index)];
+    int count = static_cast<std::uint16_t>(recs.header_count);
+    const int max_files = a.max_files();
+
+    change_plan plan(bbs_.table.data(), static_cast<int>(bbs_.table.size()));
+    std::vector<upload_event> events;
+    auto skip = [&](const std::string &file, const char *reason, std::string why) {
+        upload_event e;
+        e.kind = upload_event::skipped;
+        e.file = file;
+        e.reason = reason;
+        e.why = std::move(why);
+        events.push_back(std::move(e));
+    };
+    for (const pf_dir_entry &found : pf_find_files(std::string(a.path()) + options_.mask)) {
+        const std::string &name = found.name;
+        if (is_description_list(name)) continue;
+        bool excluded = false;
+        for (const std::string &mask : options_.exclude) excluded = excluded || pf_mask_match(mask, name);
+        if (excluded) continue;
+        if (!pf_is_short_name(name)) {
+            skip(name, "not_dos_name", "no DOS 8.3 name");
+            continue;
+        }
+        const std::string padded = padded_form(name);
+        if (recorded.count(padded)) continue;
+        if (!uploadable_name(a, name)) {
+            skip(name, "not_dos_name", "its DOS name names another file");
+            continue;
+        }
+        if (max_files <= count) {
+            skip(name, "area_full", "area full (max files " + std::to_string(max_files) + ")");
+            continue;
+        }
+        std::optional<described> d = description_of(a, name, padded);
+        if (!d) {
+            skip(name, "no_description", "no description");
+            continue;
+        }
+        auto &owner_map = owners();
+        if (auto it = owner_map.find(padded); it != owner_map.end()) {
+            upload_event e;
+            e.kind = upload_event::duplicate;
+            e.file = name;
+            for (int other : it->second)
+                if (other != index) e.areas.push_back(other);
+            if (!e.areas.empty()) {
+                events.push_back(std::move(e));
+                if (options_.skip_dupes) {
+                    skip(name, "duplicate", "duplicate");
+                    continue;
+                }
+            }
+        }
+
+        file_record record = make_file_record(a, name.c_str(), d->fields.description.c_str(), 1, file_record());
+        if (!options_.uploader.empty()) record.set_uploader(utf8_to_cp437(options_.uploader));
+        if (options_.file_date)
+            if (auto when = pf_modified_seconds(download_path(a, name))) {
+                record.set_date(upload_date_text(*when));
+                record.set_upload_time(*when);
+            }
+        if (!d->fields.extended.empty()) record.set_flags(flag_extended_description);
+        upload_event e;
+        e.kind = upload_event::added;
+        e.file = name;
+        e.item = static_cast<int>(events.size());
+        e.record = record;
+        e.extended = d->fields.extended;
+        e.source = d->source;
+        plan_upload_file(plan, e.item, index, record, e.extended);
+        events.push_back(std::move(e));
+        ++count;
+        recorded.insert(padded);
+        owner_map[padded].push_back(index);
+    }
+
+    std::optional<plan_result> result;
+    if (!options_.dry_run && !plan.empty()) result = apply_plan(bbs_.config, plan);
+    bool ok = true;
+    for (const upload_event &e : events) {
+        const bool item_ok = !result || e.kind != upload_event::added || result->item_ok(plan, e.item);
+        ok = ok && item_ok;
+        report(index, e, item_ok, &plan, result ? &*result : nullptr);
+    }
+    return ok;
+}
+
+}  // namespace
+
+int run_upload(const bbs_session &bbs, const upload_options &options) {
+    if (options.all == !options.areas.empty()) {
+        print_error(options.all ? "give AREA... or --all, not both" : "give AREA... or --all");
+        return cli_usage;
+    }
+    std::vector<int> areas;
+    if (!select_areas(bbs.table, options.areas, areas)) return cli_usage;
+    uploader up(bbs, options);
+    if (!up.load_list()) return cli_failed;
+    bool ok = true;
+    progress_meter progress("upload", areas.size(), "areas");
+    for (std::size_t k = 0; k < areas.size(); ++k) {
+        progress.update(k, area_label(bbs.table, areas[k]));
+        ok = up.area(areas[k]) && ok;
+    }
+    progress.finish();
+    const upload_totals &t = up.totals;
+    if (options.json) {
+        print_json_line({{"summary",
+                          {{"areas", t.areas},
+                           {"added", t.added},
+                           {"skipped", t.skipped},
+                           {"duplicates", t.duplicates},
+                           {"failed", t.failed},
+                           {"dry_run", options.dry_run}}}});
+    } else {
+        print_line("added " + std::to_string(t.added) + " files to " + std::to_string(t.areas) + " areas, " +
+                   std::to_string(t.skipped) + " skipped, " + std::to_string(t.duplicates) + " duplicates, " +
+                   std::to_string(t.failed) + " failed" + (options.dry_run ? " (dry run: nothing written)" : ""));
+    }
+    return ok ? cli_done : cli_failed;
+}
