@@ -89,27 +89,48 @@ bool pf_mask_match(std::string_view mask, std::string_view name) {
            glob_match(mask.substr(0, mask.size() - 2), name);
 }
 
-std::vector<pf_dir_entry> pf_find_files(std::string_view bbs_pattern) {
+namespace {
+
+// The regular, not hidden files of the pattern's directory that match its
+// mask, each handed to `take` with the directory's descriptor.
+template <class Take> void walk_pattern(std::string_view bbs_pattern, Take take) {
     std::size_t cut = bbs_pattern.find_last_of("\\/");
     if (cut == std::string_view::npos && bbs_pattern.size() >= 2 && bbs_pattern[1] == ':') cut = 1;
     std::string_view dir = cut == std::string_view::npos ? std::string_view() : bbs_pattern.substr(0, cut + 1);
     std::string_view mask = cut == std::string_view::npos ? bbs_pattern : bbs_pattern.substr(cut + 1);
-    std::vector<pf_dir_entry> found;
-    if (mask.empty()) return found;
+    if (mask.empty()) return;
     auto host = pf_resolve_path(dir);
-    if (!host) return found;
+    if (!host) return;
     DIR *d = ::opendir(host->c_str());
-    if (!d) return found;
+    if (!d) return;
     int fd = ::dirfd(d);
     while (struct dirent *e = ::readdir(d)) {
         if (e->d_name[0] == '.') continue;
         if (!pf_mask_match(mask, e->d_name)) continue;
-        struct stat st;
-        if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-        found.push_back({e->d_name, static_cast<std::uint64_t>(st.st_size)});
+        take(fd, e);
     }
     ::closedir(d);
+}
+
+}  // namespace
+
+std::vector<pf_dir_entry> pf_find_files(std::string_view bbs_pattern) {
+    std::vector<pf_dir_entry> found;
+    walk_pattern(bbs_pattern, [&](int fd, const struct dirent *e) {
+        struct stat st;
+        if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return;
+        found.push_back({e->d_name, static_cast<std::uint64_t>(st.st_size)});
+    });
     std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    return found;
+}
+
+std::vector<std::string> pf_find_file_names(std::string_view bbs_pattern) {
+    std::vector<std::string> found;
+    walk_pattern(bbs_pattern, [&](int fd, const struct dirent *e) {
+        if (is_regular_entry(fd, e)) found.emplace_back(e->d_name);
+    });
+    std::sort(found.begin(), found.end());
     return found;
 }
 

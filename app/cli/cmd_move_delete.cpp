@@ -62,6 +62,7 @@ int run_move(const bbs_session &bbs, const move_options &options) {
 
     std::unordered_set<std::string> target_names;
     for (const file_record &r : to->records) target_names.insert(padded_form(r.filename()));
+    int target_count = static_cast<std::uint16_t>(to->header_count);
     bool ok = true;
     change_plan plan(bbs.table.data(), static_cast<int>(bbs.table.size()));
     std::vector<planned_file> moves;
@@ -80,6 +81,14 @@ int run_move(const bbs_session &bbs, const move_options &options) {
             print_line("skipped: " + source_label + ": " + file + ": already in " + target_label);
             continue;
         }
+        // As an upload, a move never takes the target past its most files.
+        const int max_files = bbs.table[static_cast<std::size_t>(target)].max_files();
+        if (max_files <= target_count) {
+            print_line("skipped: " + source_label + ": " + file + ": " + target_label + " is full (max files " +
+                       std::to_string(max_files) + ")");
+            continue;
+        }
+        ++target_count;
         target_names.insert(padded);
         const int item = static_cast<int>(moves.size());
         plan_move_file(plan, item, source, target, identity_of(record, n.number));

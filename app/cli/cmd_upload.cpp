@@ -85,7 +85,7 @@ struct upload_totals {
 class uploader {
 public:
     uploader(const bbs_session &bbs, const upload_options &options)
-        : bbs_(bbs), options_(options), records_(bbs.table.size()), recorded_(bbs.table.size()) {}
+        : bbs_(bbs), options_(options), areas_(bbs.table.size()) {}
 
     bool load_list() { return options_.list.empty() || read_list(options_.list, list_); }
     bool area(int index);
@@ -95,48 +95,59 @@ private:
     const bbs_session &bbs_;
     const upload_options &options_;
     std::unordered_map<std::string, list_entry> list_;
-    std::vector<std::optional<area_records>> records_;
-    std::vector<std::unordered_set<std::string>> recorded_;  // padded names each area records, once read
+    // What the walk keeps of an area's .dir file, read once: the padded
+    // names it records (and those recorded since), not the records.
+    struct area_names {
+        bool read = false, opened = false;
+        int error = 0;
+        std::uint32_t header_count = 0;
+        std::unordered_set<std::string> names;
+    };
+    std::vector<area_names> areas_;
     std::optional<std::unordered_map<std::string, std::vector<int>>> owners_;  // padded name -> areas
 
-    const area_records &records_of(int index) {
-        auto &slot = records_[static_cast<std::size_t>(index)];
-        if (!slot) {
-            slot = read_area_records(area_dir_path(bbs_.config, bbs_.table[static_cast<std::size_t>(index)]));
-            auto &names = recorded_[static_cast<std::size_t>(index)];
-            for (const file_record &r : slot->records) names.insert(padded_form(r.filename()));
+    area_names &names_of(int index) {
+        area_names &slot = areas_[static_cast<std::size_t>(index)];
+        if (!slot.read) {
+            const area_records recs =
+                read_area_records(area_dir_path(bbs_.config, bbs_.table[static_cast<std::size_t>(index)]));
+            slot.read = true;
+            slot.opened = recs.opened;
+            slot.error = recs.error;
+            slot.header_count = recs.header_count;
+            slot.names.reserve(recs.records.size());
+            for (const file_record &r : recs.records) slot.names.insert(padded_form(r.filename()));
         }
-        return *slot;
+        return slot;
     }
     // Which areas record each name: read the first time a new file needs it.
     std::unordered_map<std::string, std::vector<int>> &owners() {
         if (!owners_) {
             owners_.emplace();
-            for (std::size_t i = 0; i < bbs_.table.size(); ++i) {
-                records_of(static_cast<int>(i));
-                for (const std::string &name : recorded_[i]) (*owners_)[name].push_back(static_cast<int>(i));
-            }
+            for (std::size_t i = 0; i < bbs_.table.size(); ++i)
+                for (const std::string &name : names_of(static_cast<int>(i)).names)
+                    (*owners_)[name].push_back(static_cast<int>(i));
         }
         return *owners_;
     }
-    std::optional<described> description_of(const directory_record &a, const std::string &name,
+    std::optional<described> description_of(const std::optional<std::string> &host_dir, const std::string &name,
                                             const std::string &padded);
     void report(int index, const upload_event &e, bool ok, const change_plan *plan, const plan_result *result);
 };
 
-std::optional<described> uploader::description_of(const directory_record &a, const std::string &name,
-                                                   const std::string &padded) {
+std::optional<described> uploader::description_of(const std::optional<std::string> &host_dir,
+                                                   const std::string &name, const std::string &padded) {
     if (auto it = list_.find(padded); it != list_.end()) {
         std::vector<std::string> lines{it->second.description};
         lines.insert(lines.end(), it->second.extended.begin(), it->second.extended.end());
         if (auto f = map_desc_lines(lines)) return described{*f, "list"};
     }
-    if (options_.diz) {
-        if (auto host = pf_resolve_path(download_path(a, name))) {
-            const desc_read d = read_archive_desc(*host);
-            if (d.status == desc_status::found)
-                if (auto f = desc_fields_of(d.text)) return described{*f, "diz"};
-        }
+    if (options_.diz && host_dir) {
+        // The name is as the directory listing gave it: the host path is the
+        // directory's and the name.
+        const desc_read d = read_archive_desc(*host_dir + name);
+        if (d.status == desc_status::found)
+            if (auto f = desc_fields_of(d.text)) return described{*f, "diz"};
     }
     if (!options_.description.empty())
         if (auto f = map_desc_lines({utf8_to_cp437(options_.description)})) return described{{f->description, {}}, "option"};
@@ -205,18 +216,23 @@ void uploader::report(int index, const upload_event &e, bool ok, const change_pl
 bool uploader::area(int index) {
     ++totals.areas;
     const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
-    const area_records &recs = records_of(index);
+    area_names &recs = names_of(index);
     if (!recs.opened) {
         print_error(area_label(bbs_.table, index) + ": " +
                     file_error(cp437_to_utf8(area_dir_path(bbs_.config, a)), "cannot open", recs.error));
         return false;
     }
-    auto &recorded = recorded_[static_cast<std::size_t>(index)];
+    std::unordered_set<std::string> &recorded = recs.names;
     int count = static_cast<std::uint16_t>(recs.header_count);
     const int max_files = a.max_files();
 
     change_plan plan(bbs_.table.data(), static_cast<int>(bbs_.table.size()));
     std::vector<upload_event> events;
+    std::optional<std::string> host_dir;
+    if (options_.diz) {
+        host_dir = pf_resolve_path(a.path());
+        if (host_dir && !host_dir->empty() && host_dir->back() != '/') *host_dir += '/';
+    }
     auto skip = [&](const std::string &file, const char *reason, std::string why) {
         upload_event e;
         e.kind = upload_event::skipped;
@@ -225,8 +241,7 @@ bool uploader::area(int index) {
         e.why = std::move(why);
         events.push_back(std::move(e));
     };
-    for (const pf_dir_entry &found : pf_find_files(std::string(a.path()) + options_.mask)) {
-        const std::string &name = found.name;
+    for (const std::string &name : pf_find_file_names(std::string(a.path()) + options_.mask)) {
         if (is_description_list(name)) continue;
         bool excluded = false;
         for (const std::string &mask : options_.exclude) excluded = excluded || pf_mask_match(mask, name);
@@ -245,7 +260,7 @@ bool uploader::area(int index) {
             skip(name, "area_full", "area full (max files " + std::to_string(max_files) + ")");
             continue;
         }
-        std::optional<described> d = description_of(a, name, padded);
+        std::optional<described> d = description_of(host_dir, name, padded);
         if (!d) {
             skip(name, "no_description", "no description");
             continue;
@@ -289,10 +304,15 @@ bool uploader::area(int index) {
     }
 
     std::optional<plan_result> result;
-    if (!options_.dry_run && !plan.empty()) result = apply_plan(bbs_.config, plan);
+    std::vector<bool> failed(events.size());  // by item
+    if (!options_.dry_run && !plan.empty()) {
+        result = apply_plan(bbs_.config, plan);
+        for (std::size_t i = 0; i < plan.steps.size(); ++i)
+            if (result->steps[i].failure()) failed[static_cast<std::size_t>(plan.steps[i].item)] = true;
+    }
     bool ok = true;
     for (const upload_event &e : events) {
-        const bool item_ok = !result || e.kind != upload_event::added || result->item_ok(plan, e.item);
+        const bool item_ok = e.kind != upload_event::added || !failed[static_cast<std::size_t>(e.item)];
         ok = ok && item_ok;
         report(index, e, item_ok, &plan, result ? &*result : nullptr);
     }

@@ -357,7 +357,7 @@ TEST(ambrelutil_remove_missing, removes_records_and_entries_of_missing_files_and
 }
 
 // Main: six records, SAME.ZIP twice (different descriptions), GAME.ZIP with
-// an extended description; Games: DOOM.ZIP and TAKEN.ZIP.
+// an extended description; Games: DOOM.ZIP and TAKEN.ZIP. Both may hold 10.
 void write_move_bbs(const scratch_dir &dir) {
     write_fixture_bbs(dir, "Test BBS",
                       {
@@ -374,6 +374,8 @@ void write_move_bbs(const scratch_dir &dir) {
                       });
     dir.write("DATA/MAIN.EXT", ext_entry_bytes("GAME    .ZIP", "Game text\r\n"));
     set_record_flags(dir / "DATA/MAIN.dir", 1, 0x8000);
+    set_max_files(dir, 0, 10);
+    set_max_files(dir, 1, 10);
     distinct_contents(dir);
 }
 
@@ -422,6 +424,19 @@ TEST(ambrelutil_move, named_files_move_with_records_entries_and_files_in_one_pla
     EXPECT_FALSE(std::filesystem::exists(dir / "FILES/MAIN/GAME.ZIP"));
     EXPECT_EQ(read_whole_file(dir / "FILES/GAMES/GAME.ZIP"), game_bytes);
     EXPECT_TRUE(std::filesystem::exists(dir / "FILES/MAIN/TAKEN.ZIP"));
+}
+
+TEST(ambrelutil_move, stops_at_the_targets_max_files) {
+    scratch_dir dir;
+    write_move_bbs(dir);
+    set_max_files(dir, 1, 3);  // Games holds 2: room for one
+    program_result r = run_util(dir.path(), {"move", "1", "CAFE.TXT", "GAME.ZIP", "--to", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "skipped: area 1 (Main Files): GAME.ZIP: area 2 (Games) is full (max files 3)\n"
+              "moved: area 1 (Main Files): CAFE.TXT to area 2 (Games)\n");
+    EXPECT_EQ(names_of(dir_of(dir / "DATA/GAMES.dir")), (std::vector<std::string>{"CAFE    .TXT", "DOOM    .ZIP", "TAKEN   .ZIP"}));
+    EXPECT_EQ(dir_of(dir / "DATA/MAIN.dir").count, 5u);
 }
 
 TEST(ambrelutil_delete, named_records_go_with_their_entries_and_with_disk_their_files) {
