@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -299,6 +303,86 @@ TEST(ambrelutil_upload, a_missing_list_or_dir_file_fails_and_writes_nothing) {
     then.erase("DATA/GAMES.dir");
     for (const char *changed : {"DATA", "FILES/GAMES"}) now.erase(changed), then.erase(changed);
     EXPECT_TRUE(now == then);
+}
+
+TEST(ambrelutil_upload, a_failed_extended_description_takes_its_record_back_and_names_the_file) {
+    scratch_dir dir;
+    write_bbs(dir);
+    std::filesystem::remove(dir / "DATA/MAIN.EXT");
+    dir.write("DATA/MAIN.EXT/blocker", "a directory where the .EXT belongs");
+    dir.write("work/FILE_ID.DIZ", "Long one\r\nwith a second line\r\n");
+    ASSERT_EQ(run_program("/usr/bin/zip", {"-q", "-j", dir / "FILES/MAIN/LONG.ZIP", dir / "work/FILE_ID.DIZ"},
+                          dir.path()).status, 0);
+    dir.write("work/FILE_ID.DIZ", "Short one\r\n");
+    ASSERT_EQ(run_program("/usr/bin/zip", {"-q", "-j", dir / "FILES/MAIN/SHORT.ZIP", dir / "work/FILE_ID.DIZ"},
+                          dir.path()).status, 0);
+    const dir_contents before = dir_of(dir / "DATA/MAIN.dir");
+    program_result r = run_util(dir.path(), {"upload", "1", "--diz", "--json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ambrelutil: error: area 1 (Main Files): LONG.ZIP: DATA\\MAIN.EXT: cannot be written; it is as it was\n");
+    const auto lines = json_lines(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0], json::parse(R"({"action":"failed","area":1,"area_name":"Main Files","file":"LONG.ZIP"})"));
+    EXPECT_EQ(lines[1]["action"], "added");
+    EXPECT_EQ(lines[1]["file"], "SHORT.ZIP");
+    EXPECT_EQ(lines[2]["summary"]["failed"], 1);
+    EXPECT_EQ(lines[2]["summary"]["added"], 1);
+    // LONG.ZIP's record was inserted and taken back: only SHORT.ZIP is new.
+    const dir_contents after = dir_of(dir / "DATA/MAIN.dir");
+    EXPECT_EQ(names_of(after), (std::vector<std::string>{"SHORT   .ZIP", "GAME    .ZIP", "LOST    .ZIP", "CAFE    .TXT"}));
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(after.records[k + 1].bytes, before.records[k].bytes);
+}
+
+// Runs ambrelutil with standard error on a terminal of its own: its standard
+// output and what it wrote on the terminal.
+std::pair<std::string, std::string> run_on_terminal(const std::string &cwd, const std::vector<std::string> &args) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return {};
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int slave = ::open(::ptsname(master), O_RDWR);
+        ::dup2(slave, 2);
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+        std::vector<char *> argv{const_cast<char *>(ambrelutil_program.c_str())};
+        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(ambrelutil_program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string stdout_text, terminal;
+    char buf[4096];
+    for (long n; (n = ::read(out[0], buf, sizeof buf)) > 0;) stdout_text.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (pollfd p{master, POLLIN, 0}; ::poll(&p, 1, 100) > 0 && (p.revents & POLLIN);) {
+        const long n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        terminal.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    return {stdout_text, terminal};
+}
+
+TEST(ambrelutil_upload, progress_only_on_a_terminal_and_cleared_before_the_end) {
+    scratch_dir dir;
+    write_bbs(dir);
+    dir.write("FILES/GAMES/QUAKE.ZIP", "q");
+    const auto [out, terminal] = run_on_terminal(dir.path(), {"upload", "--all", "--description", "New", "--dry-run"});
+    EXPECT_EQ(out,
+              "added: area 2 (Games): QUAKE.ZIP \"New\"\n"
+              "added 1 files to 2 areas, 0 skipped, 0 duplicates, 0 failed (dry run: nothing written)\n");
+    EXPECT_NE(terminal.find("\rupload: area 1 (Main Files): 0 of 2 areas, 0%"), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.substr(terminal.size() >= 4 ? terminal.size() - 4 : 0), "\r\x1b[K") << terminal;
+    // Not a terminal: nothing on standard error.
+    program_result r = run_util(dir.path(), {"upload", "--all", "--description", "New", "--dry-run"});
+    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(ambrelutil_remove_missing, removes_records_and_entries_of_missing_files_and_refuses_unmounted_areas) {
