@@ -326,6 +326,13 @@ int run_upload(const bbs_session &bbs, const upload_options &options) {
         print_error(options.all ? "give AREA... or --all, not both" : "give AREA... or --all");
         return cli_usage;
     }
+    std::vector<std::string> masks = options.exclude;
+    masks.push_back(options.mask);
+    for (const std::string &mask : masks)
+        if (mask.empty() || mask.find_first_of("\\/:") != std::string::npos) {
+            print_error("mask \"" + mask + "\": a mask names files of the area's own directory (no path, no drive)");
+            return cli_usage;
+        }
     std::vector<int> areas;
     if (!select_areas(bbs.table, options.areas, areas)) return cli_usage;
     uploader up(bbs, options);

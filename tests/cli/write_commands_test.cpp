@@ -277,7 +277,8 @@ TEST(ambrelutil_upload, max_files_stops_the_area_and_all_walks_every_area) {
     // The usage: areas or --all, one of them.
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"upload"}, std::vector<std::string>{"upload", "1", "--all"},
-          std::vector<std::string>{"upload", "nope"}}) {
+          std::vector<std::string>{"upload", "nope"}, std::vector<std::string>{"upload", "1", "--mask", "..\\*.*"},
+          std::vector<std::string>{"upload", "1", "--exclude", "C:*.*"}}) {
         r = run_util(dir.path(), args);
         EXPECT_EQ(r.status, 2) << args.size();
         EXPECT_NE(r.err.find("Usage: ambrelutil upload"), std::string::npos) << r.err;
