@@ -7,6 +7,7 @@
 #include "app/archive_desc/desc_reader.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/change_apply.h"
+#include "app/bbsdata/dir_reader.h"
 #include "app/bbsdata/download_files.h"
 #include "app/bbsdata/insert_record.h"
 #include "app/bbsdata/names.h"
@@ -85,9 +86,13 @@ struct upload_totals {
 class uploader {
 public:
     uploader(const bbs_session &bbs, const upload_options &options)
-        : bbs_(bbs), options_(options), areas_(bbs.table.size()) {}
+        : bbs_(bbs), options_(options), areas_(bbs.table.size()), selected_(bbs.table.size()) {}
 
     bool load_list() { return options_.list.empty() || read_list(options_.list, list_); }
+    // The areas of the run, whose names are kept once read.
+    void select(const std::vector<int> &areas) {
+        for (int i : areas) selected_[static_cast<std::size_t>(i)] = true;
+    }
     bool area(int index);
     upload_totals totals;
 
@@ -104,7 +109,7 @@ private:
         std::unordered_set<std::string> names;
     };
     std::vector<area_names> areas_;
-    std::optional<std::unordered_map<std::string, std::vector<int>>> owners_;  // padded name -> areas
+    std::vector<bool> selected_;
 
     area_names &names_of(int index) {
         area_names &slot = areas_[static_cast<std::size_t>(index)];
@@ -120,15 +125,32 @@ private:
         }
         return slot;
     }
-    // Which areas record each name: read the first time a new file needs it.
-    std::unordered_map<std::string, std::vector<int>> &owners() {
-        if (!owners_) {
-            owners_.emplace();
-            for (std::size_t i = 0; i < bbs_.table.size(); ++i)
-                for (const std::string &name : names_of(static_cast<int>(i)).names)
-                    (*owners_)[name].push_back(static_cast<int>(i));
+    // The other areas (ascending) that record each of the names: the run's
+    // areas from their kept names, every other area's .dir read through once
+    // for just these names.
+    std::unordered_map<std::string, std::vector<int>> owners_of(const std::unordered_set<std::string> &names,
+                                                                int index) {
+        std::unordered_map<std::string, std::vector<int>> owners;
+        if (names.empty()) return owners;
+        for (std::size_t i = 0; i < bbs_.table.size(); ++i) {
+            const int other = static_cast<int>(i);
+            if (other == index) continue;
+            if (selected_[i]) {
+                const std::unordered_set<std::string> &recorded = names_of(other).names;
+                for (const std::string &name : names)
+                    if (recorded.count(name)) owners[name].push_back(other);
+                continue;
+            }
+            dir_reader reader(area_dir_path(bbs_.config, bbs_.table[i]));
+            file_record r;
+            while (reader.next(r)) {
+                auto it = names.find(padded_form(r.filename()));
+                if (it == names.end()) continue;
+                std::vector<int> &areas = owners[*it];
+                if (areas.empty() || areas.back() != other) areas.push_back(other);
+            }
         }
-        return *owners_;
+        return owners;
     }
     std::optional<described> description_of(const std::optional<std::string> &host_dir, const std::string &name,
                                             const std::string &padded);
@@ -233,29 +255,52 @@ bool uploader::area(int index) {
         host_dir = pf_resolve_path(a.path());
         if (host_dir && !host_dir->empty() && host_dir->back() != '/') *host_dir += '/';
     }
-    auto skip = [&](const std::string &file, const char *reason, std::string why) {
+    auto skipped = [](const std::string &file, const char *reason, std::string why) {
         upload_event e;
         e.kind = upload_event::skipped;
         e.file = file;
         e.reason = reason;
         e.why = std::move(why);
-        events.push_back(std::move(e));
+        return e;
     };
+    auto skip = [&](const std::string &file, const char *reason, std::string why) {
+        events.push_back(skipped(file, reason, std::move(why)));
+    };
+    // First the names that could be new, in the directory's order, with the
+    // skips found on the way; then, with the other areas that record them
+    // (looked up once for all), each one in turn.
+    struct slot {
+        std::string name, padded;
+        std::optional<upload_event> skip;  // a name passed over already
+    };
+    std::vector<slot> slots;
+    std::unordered_set<std::string> fresh;
     for (const std::string &name : pf_find_file_names(std::string(a.path()) + options_.mask)) {
         if (is_description_list(name)) continue;
         bool excluded = false;
         for (const std::string &mask : options_.exclude) excluded = excluded || pf_mask_match(mask, name);
         if (excluded) continue;
         if (!pf_is_short_name(name)) {
-            skip(name, "not_dos_name", "no DOS 8.3 name");
+            slots.push_back({name, {}, skipped(name, "not_dos_name", "no DOS 8.3 name")});
             continue;
         }
-        const std::string padded = padded_form(name);
+        std::string padded = padded_form(name);
         if (recorded.count(padded)) continue;
         if (!uploadable_name(a, name)) {
-            skip(name, "not_dos_name", "its DOS name names another file");
+            slots.push_back({name, {}, skipped(name, "not_dos_name", "its DOS name names another file")});
             continue;
         }
+        fresh.insert(padded);
+        slots.push_back({name, std::move(padded), std::nullopt});
+    }
+    const std::unordered_map<std::string, std::vector<int>> owners = owners_of(fresh, index);
+    for (slot &candidate : slots) {
+        const std::string &name = candidate.name, &padded = candidate.padded;
+        if (candidate.skip) {
+            events.push_back(std::move(*candidate.skip));
+            continue;
+        }
+        if (recorded.count(padded)) continue;  // the same name twice on disk, in another case
         if (max_files <= count) {
             skip(name, "area_full", "area full (max files " + std::to_string(max_files) + ")");
             continue;
@@ -265,19 +310,15 @@ bool uploader::area(int index) {
             skip(name, "no_description", "no description");
             continue;
         }
-        auto &owner_map = owners();
-        if (auto it = owner_map.find(padded); it != owner_map.end()) {
+        if (auto it = owners.find(padded); it != owners.end()) {
             upload_event e;
             e.kind = upload_event::duplicate;
             e.file = name;
-            for (int other : it->second)
-                if (other != index) e.areas.push_back(other);
-            if (!e.areas.empty()) {
-                events.push_back(std::move(e));
-                if (options_.skip_dupes) {
-                    skip(name, "duplicate", "duplicate");
-                    continue;
-                }
+            e.areas = it->second;
+            events.push_back(std::move(e));
+            if (options_.skip_dupes) {
+                skip(name, "duplicate", "duplicate");
+                continue;
             }
         }
 
@@ -300,7 +341,6 @@ bool uploader::area(int index) {
         events.push_back(std::move(e));
         ++count;
         recorded.insert(padded);
-        owner_map[padded].push_back(index);
     }
 
     std::optional<plan_result> result;
@@ -336,6 +376,7 @@ int run_upload(const bbs_session &bbs, const upload_options &options) {
     std::vector<int> areas;
     if (!select_areas(bbs.table, options.areas, areas)) return cli_usage;
     uploader up(bbs, options);
+    up.select(areas);
     if (!up.load_list()) return cli_failed;
     bool ok = true;
     progress_meter progress("upload", areas.size(), "areas");
