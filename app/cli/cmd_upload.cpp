@@ -25,7 +25,11 @@
 #include "platform/file.h"
 #include "platform/path.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <future>
+#include <thread>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -78,6 +82,22 @@ struct upload_event {
     std::string extended;    // added: the .EXT text
     const char *source = ""; // added
 };
+
+// Calls work(0..n-1), spread over a few threads when there is enough of it.
+template <class Work> void for_each_on_threads(std::size_t n, Work work) {
+    const std::size_t threads = std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), n / 16 + 1});
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < n; ++i) work(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> pool;
+    for (std::size_t t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < n;) work(i);
+        });
+    for (std::thread &t : pool) t.join();
+}
 
 struct upload_totals {
     std::size_t areas = 0, added = 0, skipped = 0, duplicates = 0, failed = 0;
@@ -132,24 +152,26 @@ private:
                                                                 int index) {
         std::unordered_map<std::string, std::vector<int>> owners;
         if (names.empty()) return owners;
-        for (std::size_t i = 0; i < bbs_.table.size(); ++i) {
-            const int other = static_cast<int>(i);
-            if (other == index) continue;
+        // Each area on its own (a few at a time), then gathered in order.
+        std::vector<std::vector<std::string>> found(bbs_.table.size());
+        for_each_on_threads(bbs_.table.size(), [&](std::size_t i) {
+            if (static_cast<int>(i) == index) return;
             if (selected_[i]) {
-                const std::unordered_set<std::string> &recorded = names_of(other).names;
+                const std::unordered_set<std::string> &recorded = names_of(static_cast<int>(i)).names;
                 for (const std::string &name : names)
-                    if (recorded.count(name)) owners[name].push_back(other);
-                continue;
+                    if (recorded.count(name)) found[i].push_back(name);
+                return;
             }
             dir_reader reader(area_dir_path(bbs_.config, bbs_.table[i]));
             file_record r;
-            while (reader.next(r)) {
-                auto it = names.find(padded_form(r.filename()));
-                if (it == names.end()) continue;
-                std::vector<int> &areas = owners[*it];
-                if (areas.empty() || areas.back() != other) areas.push_back(other);
+            while (reader.next(r))
+                if (auto it = names.find(padded_form(r.filename())); it != names.end()) found[i].push_back(*it);
+        });
+        for (std::size_t i = 0; i < found.size(); ++i)
+            for (const std::string &name : found[i]) {
+                std::vector<int> &areas = owners[name];
+                if (areas.empty() || areas.back() != static_cast<int>(i)) areas.push_back(static_cast<int>(i));
             }
-        }
         return owners;
     }
     std::optional<described> description_of(const std::optional<std::string> &host_dir, const std::string &name,
@@ -293,8 +315,32 @@ bool uploader::area(int index) {
         fresh.insert(padded);
         slots.push_back({name, std::move(padded), std::nullopt});
     }
-    const std::unordered_map<std::string, std::vector<int>> owners = owners_of(fresh, index);
-    for (slot &candidate : slots) {
+    // The other areas are read on a thread of their own while the
+    // descriptions are read, a few archives at a time on others.
+    auto owners_ahead =
+        std::async(std::launch::async, [this, &fresh, index] { return owners_of(fresh, index); });
+    std::vector<std::optional<described>> descriptions(slots.size());
+    std::vector<char> looked_up(slots.size());  // not vector<bool>: written from several threads
+    {
+        // Only as many as the area has room for are needed (more when some
+        // have no description); the rest are read below if they come to it.
+        std::size_t next = 0;
+        long room = static_cast<long>(max_files) - count, found = 0;
+        while (found < room && next < slots.size()) {
+            std::vector<std::size_t> batch;
+            for (; next < slots.size() && static_cast<long>(batch.size()) < room - found; ++next)
+                if (!slots[next].skip) batch.push_back(next);
+            for_each_on_threads(batch.size(), [&](std::size_t k) {
+                const slot &c = slots[batch[k]];
+                descriptions[batch[k]] = description_of(host_dir, c.name, c.padded);
+                looked_up[batch[k]] = true;
+            });
+            for (std::size_t i : batch) found += descriptions[i] ? 1 : 0;
+        }
+    }
+    const std::unordered_map<std::string, std::vector<int>> owners = owners_ahead.get();
+    for (std::size_t at = 0; at < slots.size(); ++at) {
+        slot &candidate = slots[at];
         const std::string &name = candidate.name, &padded = candidate.padded;
         if (candidate.skip) {
             events.push_back(std::move(*candidate.skip));
@@ -305,7 +351,7 @@ bool uploader::area(int index) {
             skip(name, "area_full", "area full (max files " + std::to_string(max_files) + ")");
             continue;
         }
-        std::optional<described> d = description_of(host_dir, name, padded);
+        std::optional<described> d = looked_up[at] ? std::move(descriptions[at]) : description_of(host_dir, name, padded);
         if (!d) {
             skip(name, "no_description", "no description");
             continue;

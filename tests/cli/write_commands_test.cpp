@@ -263,16 +263,20 @@ TEST(ambrelutil_upload, max_files_stops_the_area_and_all_walks_every_area) {
     dir.write("FILES/MAIN/A2.ZIP", "b");
     dir.write("FILES/MAIN/A3.ZIP", "c");
     dir.write("FILES/GAMES/QUAKE.ZIP", "q");
+    dir.write("FILES/GAMES/CAFE.TXT", "recorded in Main");
     program_result r = run_util(dir.path(), {"upload", "--all", "--description", "New"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "added: area 1 (Main Files): A1.ZIP \"New\"\n"
               "skipped: area 1 (Main Files): A2.ZIP: area full (max files 4)\n"
               "skipped: area 1 (Main Files): A3.ZIP: area full (max files 4)\n"
+              "duplicate: area 2 (Games): CAFE.TXT: also in area 1 (Main Files)\n"
+              "added: area 2 (Games): CAFE.TXT \"New\"\n"
               "added: area 2 (Games): QUAKE.ZIP \"New\"\n"
-              "added 2 files to 2 areas, 2 skipped, 0 duplicates, 0 failed\n");
+              "added 3 files to 2 areas, 2 skipped, 1 duplicates, 0 failed\n");
     EXPECT_EQ(dir_of(dir / "DATA/MAIN.dir").count, 4u);
-    EXPECT_EQ(names_of(dir_of(dir / "DATA/GAMES.dir")), (std::vector<std::string>{"QUAKE   .ZIP", "DOOM    .ZIP"}));
+    EXPECT_EQ(names_of(dir_of(dir / "DATA/GAMES.dir")),
+              (std::vector<std::string>{"QUAKE   .ZIP", "CAFE    .TXT", "DOOM    .ZIP"}));
 
     // The usage: areas or --all, one of them.
     for (const std::vector<std::string> &args :
