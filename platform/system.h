@@ -31,6 +31,11 @@ std::uint64_t pf_free_memory();
 // True when standard error is a terminal (progress is drawn only there).
 bool pf_stderr_is_terminal();
 
+// Makes a write beyond the file-size limit (RLIMIT_FSIZE) fail with EFBIG,
+// as a full disk does, instead of ending the process with SIGXFSZ. Called
+// once at start, in both modes; child programs get the default back.
+void pf_ignore_file_size_signal();
+
 // The calendar clock: seconds since 1970-01-01 00:00 UTC, cut to 32 bits.
 std::uint32_t pf_clock_seconds();
 

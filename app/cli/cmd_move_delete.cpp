@@ -5,7 +5,6 @@
 // with --dry-run the plan is only told.
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/change_apply.h"
-#include "app/bbsdata/download_files.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/record_identity.h"
 #include "app/cli/area_contents.h"
@@ -39,6 +38,13 @@ std::optional<area_records> records_of(const bbs_session &bbs, int index) {
         return std::nullopt;
     }
     return recs;
+}
+
+// Whether the file a stored name names is in the area's directory (a name
+// that is not plain names no file).
+bool present_on_disk(const directory_record &area, std::string_view stored_name) {
+    const std::optional<std::string> path = area_file_path(area, stored_name);
+    return path && file_exists(*path);
 }
 
 // One named file that the plan carries: its item, record and whether its
@@ -92,7 +98,7 @@ int run_move(const bbs_session &bbs, const move_options &options) {
         target_names.insert(padded);
         const int item = static_cast<int>(moves.size());
         plan_move_file(plan, item, source, target, identity_of(record, n.number));
-        moves.push_back({item, file, file_exists(download_path(src, padded))});
+        moves.push_back({item, file, present_on_disk(src, padded)});
     }
 
     std::optional<plan_result> result;
@@ -134,7 +140,7 @@ int run_delete(const bbs_session &bbs, const delete_options &options) {
         const int item = static_cast<int>(deletes.size());
         plan_delete_file(plan, item, index, identity_of(record, n.number), options.disk);
         deletes.push_back({item, cp437_to_utf8(pf_plain_name(record.filename())),
-                           options.disk && file_exists(download_path(a, record.filename()))});
+                           options.disk && present_on_disk(a, record.filename())});
     }
 
     std::optional<plan_result> result;

@@ -45,6 +45,9 @@ bool is_description_list(std::string_view name) {
     return false;
 }
 
+// The largest list file read (a file echo's FILES.BBS is far smaller).
+constexpr std::size_t list_file_limit = std::size_t{64} << 20;
+
 // A --list file: DESCRIPT.ION when its name is that or ends in ".ION", else
 // FILES.BBS. Its entries by the padded form of their names (the first entry
 // of a name counts). False after printing the error when it cannot be read.
@@ -52,8 +55,17 @@ bool read_list(const std::string &host_path, std::unordered_map<std::string, lis
     errno = 0;
     pf_file f = pf_open_host(host_path, pf_mode::read_only);
     std::vector<unsigned char> bytes;
-    if (!f || !read_whole_file(f, bytes)) {
-        print_error(file_error(host_path, f ? "cannot read" : "cannot open", errno ? errno : EIO));
+    if (!f) {
+        print_error(file_error(host_path, "cannot open", errno ? errno : ENOENT));
+        return false;
+    }
+    switch (read_whole_file(f, bytes, list_file_limit)) {
+    case whole_file_read::whole: break;
+    case whole_file_read::too_large:
+        print_error(host_path + ": larger than " + std::to_string(list_file_limit >> 20) + " MB: not a list");
+        return false;
+    case whole_file_read::failed:
+        print_error(file_error(host_path, "cannot read", errno ? errno : EIO));
         return false;
     }
     const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
@@ -371,10 +383,11 @@ bool uploader::area(int index) {
         file_record record = make_file_record(a, name.c_str(), d->fields.description.c_str(), 1, file_record());
         if (!options_.uploader.empty()) record.set_uploader(utf8_to_cp437(options_.uploader));
         if (options_.file_date)
-            if (auto when = pf_modified_seconds(download_path(a, name))) {
-                record.set_date(upload_date_text(*when));
-                record.set_upload_time(*when);
-            }
+            if (const std::optional<std::string> path = area_file_path(a, name))
+                if (const std::optional<std::uint32_t> when = pf_modified_seconds(*path)) {
+                    record.set_date(upload_date_text(*when));
+                    record.set_upload_time(*when);
+                }
         if (!d->fields.extended.empty()) record.set_flags(flag_extended_description);
         upload_event e;
         e.kind = upload_event::added;
