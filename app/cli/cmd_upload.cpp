@@ -329,8 +329,8 @@ bool uploader::area(int index) {
     }
     // The other areas are read on a thread of their own while the
     // descriptions are read, a few archives at a time on others.
-    auto owners_ahead =
-        std::async(fresh.empty() ? std::launch::deferred : std::launch::async, [this, &fresh, index] { return owners_of(fresh, index); });
+    auto owners_ahead = std::async(fresh.empty() ? std::launch::deferred : std::launch::async,
+                                   [this, &fresh, index] { return owners_of(fresh, index); });
     std::vector<std::optional<described>> descriptions(slots.size());
     std::vector<char> looked_up(slots.size());  // not vector<bool>: written from several threads
     {
