@@ -125,7 +125,8 @@ public:
     void select(const std::vector<int> &areas) {
         for (int i : areas) selected_[static_cast<std::size_t>(i)] = true;
     }
-    bool area(int index);
+    // `done` areas of the run are done before this one.
+    bool area(int index, progress_meter &progress, std::size_t done);
     upload_totals totals;
 
 private:
@@ -269,7 +270,7 @@ void uploader::report(int index, const upload_event &e, bool ok, const change_pl
         print_line(line);
 }
 
-bool uploader::area(int index) {
+bool uploader::area(int index, progress_meter &progress, std::size_t done) {
     ++totals.areas;
     const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
     area_names &recs = names_of(index);
@@ -352,6 +353,9 @@ bool uploader::area(int index) {
     }
     const std::unordered_map<std::string, std::vector<int>> owners = owners_ahead.get();
     for (std::size_t at = 0; at < slots.size(); ++at) {
+        if (progress.on())
+            progress.update(done, area_label(bbs_.table, index) + ", file " + std::to_string(at + 1) + " of " +
+                                      std::to_string(slots.size()));
         slot &candidate = slots[at];
         const std::string &name = candidate.name, &padded = candidate.padded;
         if (candidate.skip) {
@@ -441,7 +445,7 @@ int run_upload(const bbs_session &bbs, const upload_options &options) {
     progress_meter progress("upload", areas.size(), "areas");
     for (std::size_t k = 0; k < areas.size(); ++k) {
         progress.update(k, area_label(bbs.table, areas[k]));
-        ok = up.area(areas[k]) && ok;
+        ok = up.area(areas[k], progress, k) && ok;
     }
     progress.finish();
     const upload_totals &t = up.totals;

@@ -19,6 +19,8 @@ public:
     // `done` of the total units are done; `where` names what is being worked
     // on (an area's label).
     void update(std::size_t done, std::string_view where);
+    // Whether anything is drawn at all (standard error is a terminal).
+    bool on() const { return on_; }
     // Clears the line (also done by the destructor).
     void finish();
 
