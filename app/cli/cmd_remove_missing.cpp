@@ -75,7 +75,7 @@ bool clean_area(const bbs_session &bbs, int index, const remove_missing_options 
         const file_record &r = recs.records[numbers[item] - 1];
         const std::string file = cp437_to_utf8(pf_plain_name(r.filename()));
         if (result) {
-            print_item_failures(plan, *result, static_cast<int>(item), label + ": " + file);
+            if (print_item_failures(plan, *result, static_cast<int>(item), label + ": " + file)) ok = false;
             const step_result *removed = item_step_result(plan, *result, static_cast<int>(item), step_kind::remove_record);
             if (!removed || removed->code != step_result::done) {
                 ++totals.failed;
