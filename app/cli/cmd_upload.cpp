@@ -80,6 +80,7 @@ bool read_list(const std::string &host_path, std::unordered_map<std::string, lis
 struct described {
     desc_fields fields;
     const char *source = "";  // list, diz or option
+    std::optional<file_record> record;  // made already, beside the reading
 };
 
 // What one area's walk found, in the order of the directory.
@@ -345,7 +346,10 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
                 if (!slots[next].skip) batch.push_back(next);
             for_each_on_threads(batch.size(), [&](std::size_t k) {
                 const slot &c = slots[batch[k]];
-                descriptions[batch[k]] = description_of(host_dir, c.name, c.padded);
+                std::optional<described> &d = descriptions[batch[k]];
+                d = description_of(host_dir, c.name, c.padded);
+                // The record's own look at the file (its length) is made here too.
+                if (d) d->record = make_file_record(a, c.name.c_str(), d->fields.description.c_str(), 1, file_record());
                 looked_up[batch[k]] = true;
             });
             for (std::size_t i : batch) found += descriptions[i] ? 1 : 0;
@@ -384,7 +388,8 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
             }
         }
 
-        file_record record = make_file_record(a, name.c_str(), d->fields.description.c_str(), 1, file_record());
+        file_record record = d->record ? *d->record
+                                       : make_file_record(a, name.c_str(), d->fields.description.c_str(), 1, file_record());
         if (!options_.uploader.empty()) record.set_uploader(utf8_to_cp437(options_.uploader));
         if (options_.file_date)
             if (const std::optional<std::string> path = area_file_path(a, name))
