@@ -223,10 +223,22 @@ TEST(ambrelutil_upload, diz_from_a_zip_made_by_zip_file_date_mask_exclude_and_js
                                          std::chrono::system_clock::from_time_t(when)));
     const std::uint64_t tool_size = std::filesystem::file_size(dir / "FILES/MAIN/TOOL.ZIP");
 
-    program_result r = run_util(dir.path(), {"upload", "MAIN", "--diz", "--mask", "*.ZIP", "--exclude", "O*.*",
-                                             "--file-date", "--json"});
+    const std::vector<std::string> args{"upload", "MAIN", "--diz", "--mask", "*.ZIP", "--exclude", "O*.*",
+                                        "--file-date", "--json"};
+    auto dry_args = args;
+    dry_args.push_back("--dry-run");
+    const auto before = picture_of(dir.path());
+    program_result dry = run_util(dir.path(), dry_args);
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_TRUE(picture_of(dir.path()) == before);
+    program_result r = run_util(dir.path(), args);
     EXPECT_EQ(r.status, 0) << r.err;
     const auto lines = json_lines(r.out);
+    auto dry_lines = json_lines(dry.out);
+    ASSERT_EQ(dry_lines.size(), lines.size());
+    EXPECT_EQ(dry_lines.back()["summary"]["dry_run"], true);
+    dry_lines.back()["summary"]["dry_run"] = false;
+    EXPECT_EQ(dry_lines, lines);
     ASSERT_EQ(lines.size(), 3u) << r.out;
     std::time_t t = when;
     std::tm tm{};
