@@ -303,11 +303,14 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
         events.push_back(skipped(file, reason, std::move(why)));
     };
     // First the names that could be new, in the directory's order, with the
-    // skips found on the way; then, with the other areas that record them
-    // (looked up once for all), each one in turn.
+    // skips found on the way; then, on a few threads, whether each names its
+    // file in DOS form, its description and its record, while the other
+    // areas that record the names are looked up; then each one in turn.
     struct slot {
         std::string name, padded;
         std::optional<upload_event> skip;  // a name passed over already
+        char looked_at = 0, uploadable = 0;  // not bool in a vector<bool>: set from several threads
+        std::optional<described> description;
     };
     std::vector<slot> slots;
     std::unordered_set<std::string> fresh;
@@ -322,37 +325,30 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
         }
         std::string padded = padded_form(name);
         if (recorded.count(padded)) continue;
-        if (!uploadable_name(a, name)) {
-            slots.push_back({name, {}, skipped(name, "not_dos_name", "its DOS name names another file")});
-            continue;
-        }
         fresh.insert(padded);
         slots.push_back({name, std::move(padded), std::nullopt});
     }
-    // The other areas are read on a thread of their own while the
-    // descriptions are read, a few archives at a time on others.
+    auto look_at = [&](slot &c) {
+        c.uploadable = uploadable_name(a, c.name);
+        if (c.uploadable) c.description = description_of(host_dir, c.name, c.padded);
+        if (c.description)
+            c.description->record = make_file_record(a, c.name.c_str(), c.description->fields.description.c_str(), 1,
+                                                     file_record());
+        c.looked_at = 1;
+    };
     auto owners_ahead = std::async(fresh.empty() ? std::launch::deferred : std::launch::async,
                                    [this, &fresh, index] { return owners_of(fresh, index); });
-    std::vector<std::optional<described>> descriptions(slots.size());
-    std::vector<char> looked_up(slots.size());  // not vector<bool>: written from several threads
     {
         // Only as many as the area has room for are needed (more when some
-        // have no description); the rest are read below if they come to it.
+        // have no description); the rest are looked at below if they come to it.
         std::size_t next = 0;
         long room = static_cast<long>(max_files) - count, found = 0;
         while (found < room && next < slots.size()) {
             std::vector<std::size_t> batch;
             for (; next < slots.size() && static_cast<long>(batch.size()) < room - found; ++next)
                 if (!slots[next].skip) batch.push_back(next);
-            for_each_on_threads(batch.size(), [&](std::size_t k) {
-                const slot &c = slots[batch[k]];
-                std::optional<described> &d = descriptions[batch[k]];
-                d = description_of(host_dir, c.name, c.padded);
-                // The record's own look at the file (its length) is made here too.
-                if (d) d->record = make_file_record(a, c.name.c_str(), d->fields.description.c_str(), 1, file_record());
-                looked_up[batch[k]] = true;
-            });
-            for (std::size_t i : batch) found += descriptions[i] ? 1 : 0;
+            for_each_on_threads(batch.size(), [&](std::size_t k) { look_at(slots[batch[k]]); });
+            for (std::size_t i : batch) found += slots[i].description ? 1 : 0;
         }
     }
     const std::unordered_map<std::string, std::vector<int>> owners = owners_ahead.get();
@@ -367,11 +363,17 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
             continue;
         }
         if (recorded.count(padded)) continue;  // the same name twice on disk, in another case
+        if (!candidate.looked_at) candidate.uploadable = uploadable_name(a, name);  // beyond the room looked at above
+        if (!candidate.uploadable) {
+            skip(name, "not_dos_name", "its DOS name names another file");
+            continue;
+        }
         if (max_files <= count) {
             skip(name, "area_full", "area full (max files " + std::to_string(max_files) + ")");
             continue;
         }
-        std::optional<described> d = looked_up[at] ? std::move(descriptions[at]) : description_of(host_dir, name, padded);
+        std::optional<described> d =
+            candidate.looked_at ? std::move(candidate.description) : description_of(host_dir, name, padded);
         if (!d) {
             skip(name, "no_description", "no description");
             continue;
