@@ -136,17 +136,6 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
     return answer;
 }
 
-}  // namespace
-
-bool uploadable_name(const pf_dir_listing &directory, std::string_view disk_name) {
-    if (!pf_is_short_name(disk_name)) return false;
-    const std::string *found = directory.entry_for(pf_plain_name(disk_name));
-    const std::string *stored = found ? directory.entry_for(pf_plain_name(padded_form(disk_name))) : nullptr;
-    return stored && *found == *stored;
-}
-
-namespace {
-
 // uploadable_name for a name the listing itself holds, with its padded form
 // at hand: the name reaches itself, so only the padded form is looked up,
 // and not even that when it is the name again.
@@ -159,10 +148,6 @@ bool uploadable_entry(const pf_dir_listing &directory, const std::string &disk_n
 }
 
 }  // namespace
-
-bool uploadable_name(const directory_record &area, std::string_view disk_name) {
-    return uploadable_name(pf_dir_listing::of_bbs_dir(area.path()), disk_name);
-}
 
 void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, int16_t all_areas,
                        const char *mask, int16_t list_window, int16_t area_count) {
