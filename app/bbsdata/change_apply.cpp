@@ -102,11 +102,6 @@ bbs_file load(const std::string &path, file_type type) {
     return f;
 }
 
-// The entry a copy_ext step carries from the source's image.
-std::optional<std::string> entry_to_copy(const std::vector<unsigned char> &source, const plan_step &s) {
-    return s.by_padded_form ? ext_first_text_of_file(source, s.name) : ext_first_text(source, s.name);
-}
-
 // The name a copy_ext step writes the entry under: the padded form the
 // moved record has in the target.
 std::string copied_entry_name(const plan_step &s) {

@@ -48,3 +48,12 @@ move_answer plan_move_answer(const config_record &config, move_run &run, int tar
     ++t.planned;
     return move_answer::planned;
 }
+
+std::size_t plan_upload_file(change_plan &plan, int item, int area, file_record record, const std::string &extended) {
+    if (!extended.empty()) {
+        plan_put_ext(plan, item, 0, area, std::string(record.filename()), extended);
+        record.set_flags(static_cast<std::uint16_t>(record.flags() | flag_extended_description));
+    }
+    plan_insert_record(plan, item, 1, area, record);
+    return plan.steps.size() - 1;
+}

@@ -10,6 +10,9 @@
 
 #include <map>
 
+#include <cstddef>
+#include <string>
+
 // Moving the record `id` of area `source` to area `target` (its record,
 // extended description and download file). In phases: the copy of the
 // download file into the target; the record at the front of the target's
@@ -54,3 +57,11 @@ enum class move_answer {
 // The answer "move the record `id` to `target`", with the target's .dir file
 // read through the configuration's paths the first time it is chosen.
 move_answer plan_move_answer(const config_record &config, move_run &run, int target, const record_identity &id);
+
+// Uploading a file: `record` becomes record 1 of the area's .dir file. With
+// an extended description (the .EXT entry's text, lines ending CR LF) its
+// entry is put in the area's .EXT file first and the record goes in flagged,
+// so a flagged record always has its entry: a failure there keeps the record
+// out, and an interruption between the two leaves only an entry that the
+// file's next upload replaces. Returns the index of the record's step.
+std::size_t plan_upload_file(change_plan &plan, int item, int area, file_record record, const std::string &extended);

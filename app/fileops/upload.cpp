@@ -17,6 +17,8 @@
 #include "app/dialogs/read_line.h"
 #include "app/fileops/area_full.h"
 #include "app/fileops/field_editor.h"
+#include "app/fileops/file_plans.h"
+#include "app/fileops/upload_desc.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -63,7 +65,8 @@ std::uint16_t area_record_count(const directory_record &area) {
 
 // The choice box for one file: Upload (0), Skip (1) or Esc (-1). On Upload
 // the description is asked for and the record inserted; *inserted tells
-// whether it reached the disk.
+// whether it reached the disk. A description file inside the file gives the
+// prompt's initial text and the extended description stored with it.
 int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t area_count, bool *inserted) {
     *inserted = false;
     const int16_t box =
@@ -80,15 +83,19 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
     if (answer == 0) {
         file_record record;
         record.set_description("");
-        const int16_t described = edit_file_field(&record, 1, 1, areas, area, area_count);
+        const std::optional<desc_fields> found = offered_description(areas[area], name);
+        const std::string initial = found ? found->description : std::string();
+        const std::string extended = found ? found->extended : std::string();
+        const int16_t described = edit_file_field(&record, 1, 1, areas, area, area_count, initial, extended);
         wn_default_scroll = 0;  // the prompt sets it back; this worker's windows have no bars
         if (described != read_line_cancelled) {
             const std::string description(record.description());
             change_plan plan(areas, area_count);
-            plan_insert_record(plan, 0, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record));
+            const std::size_t insert = plan_upload_file(
+                plan, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record), extended);
             const plan_result result = apply_plan(bbs_config, plan);
             report_plan_failures(plan, result, false);  // a missing .dir file is passed over
-            *inserted = result.steps[0].code == step_result::done;
+            *inserted = result.steps[insert].code == step_result::done;
         }
     }
     wn_delw(box);

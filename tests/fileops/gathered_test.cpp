@@ -345,7 +345,9 @@ TEST(GatheredMove, ATargetTakesNoMoreThanItsMaxFiles) {
             ++planned;
         }
         EXPECT_EQ(planned, w.planned);
-        if (planned < 3) EXPECT_EQ(last, move_answer::full);
+        if (planned < 3) {
+            EXPECT_EQ(last, move_answer::full);
+        }
     }
 }
 
