@@ -17,6 +17,7 @@
 #include "window/window.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -71,9 +72,10 @@ void scan_tagged(const directory_record *areas, int16_t area) {
     if (!dir_file) return;
     temp_stream report = open_temp_stream();
     bool scanned = false;
-    for (int i = 0; i < tag_max && tag_list[i] != -1; ++i) {
+    const std::vector<int16_t> items(tagged_items().begin(), tagged_items().end());
+    for (const int16_t item : items) {
         file_record record;
-        if (read_dir_record(dir_file, tag_list[i], record))
+        if (read_dir_record(dir_file, item, record))
             scanned = scan_file(record.filename(), areas, area, report.get()) || scanned;
         if (interrupt_key_pressed()) break;
     }
