@@ -8,25 +8,37 @@
 #include "app/bbsdata/ext_walk.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/bbsdata/whole_file.h"
+#include "platform/bbs_lock.h"
 #include "platform/file.h"
+#include "platform/open_check.h"
 #include "platform/safe_replace.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
+
+int pf_in_use_wait_ms = 10000;
 
 namespace {
 
 constexpr std::size_t area_size = directory_record::image_size;
+constexpr auto in_use_poll = std::chrono::milliseconds(100);
 
-// One affected BBS file: as read, then as each phase leaves it.
+enum class file_type { dir, ext, dirs_dat };
+
+// One affected BBS file: as last read, then as each phase leaves it.
 struct bbs_file {
     std::string path;
-    step_result::code_t loaded = step_result::done;  // done, missing or unreadable
+    file_type type = file_type::dir;
+    step_result::code_t loaded = step_result::done;  // done, missing, unreadable or locked
+    pf_holder holder;                                 // locked: who holds it
     dir_image image;  // the file's bytes (for a .dir file, its records)
-    // dirs.dat: the area records its first bytes hold now.
+    // dirs.dat: the area table as the plan sees it, with the areas its
+    // steps so far inserted and removed.
     std::vector<directory_record> table;
 };
 
@@ -40,8 +52,6 @@ bool is_ext_step(step_kind k) {
 bool is_area_step(step_kind k) { return k == step_kind::insert_area || k == step_kind::remove_area; }
 bool is_download_step(step_kind k) { return k == step_kind::copy_download || k == step_kind::delete_download; }
 
-enum class file_type { dir, ext, dirs_dat };
-
 // Reads a file as its writer opens it (for reading and writing). A missing
 // .EXT file is an empty one, which the first write creates; a missing .dir
 // file or dirs.dat cannot be changed, nor a .dir file longer than is read
@@ -49,6 +59,7 @@ enum class file_type { dir, ext, dirs_dat };
 bbs_file load(const std::string &path, file_type type) {
     bbs_file f;
     f.path = path;
+    f.type = type;
     pf_file handle = pf_open(path, pf_mode::read_write);
     if (!handle) {
         if (pf_is_regular_file(path))
@@ -63,16 +74,46 @@ bbs_file load(const std::string &path, file_type type) {
     return f;
 }
 
-bool table_holds(const std::vector<unsigned char> &bytes, const std::vector<directory_record> &table) {
-    if (bytes.size() < table.size() * area_size) return false;
+// The area records dirs.dat holds now (at most max_areas; a partial last
+// record is not one).
+std::vector<directory_record> table_in(const std::vector<unsigned char> &bytes) {
+    std::vector<directory_record> table(std::min<std::size_t>(bytes.size() / area_size, max_areas));
     for (std::size_t i = 0; i < table.size(); ++i)
-        if (std::memcmp(bytes.data() + i * area_size, table[i].bytes.data(), area_size) != 0) return false;
-    return true;
+        std::memcpy(table[i].bytes.data(), bytes.data() + i * area_size, area_size);
+    return table;
+}
+
+// The index of an area in a table: the one at `hint` when it is the area,
+// else the first with its bytes; -1 when none.
+int find_area(const std::vector<directory_record> &table, const directory_record &area, int hint) {
+    const int n = static_cast<int>(table.size());
+    if (hint >= 0 && hint < n && table[static_cast<std::size_t>(hint)].bytes == area.bytes) return hint;
+    for (int i = 0; i < n; ++i)
+        if (table[static_cast<std::size_t>(i)].bytes == area.bytes) return i;
+    return -1;
+}
+
+// Where an area step acts in dirs.dat as it is now (`current`), given the
+// table as the plan sees it: a removal at the area it removes, an insertion
+// before the area the operator chose to insert before (behind all areas when
+// that was the end). -1 when that area is gone or changed, or dirs.dat is
+// full.
+int area_place(const plan_step &s, const std::vector<directory_record> &current,
+               const std::vector<directory_record> &seen) {
+    const int n = static_cast<int>(seen.size());
+    if (s.kind == step_kind::remove_area) {
+        if (s.position < 0 || s.position >= n) return -1;
+        return find_area(current, s.area_record, s.position);
+    }
+    if (s.position < 0 || s.position > n || current.size() >= static_cast<std::size_t>(max_areas)) return -1;
+    if (s.position == n) return static_cast<int>(current.size());
+    return find_area(current, seen[static_cast<std::size_t>(s.position)], s.position);
 }
 
 class applier {
 public:
-    applier(const config_record &config, const change_plan &plan) : config_(config), plan_(plan) {
+    applier(const config_record &config, const change_plan &plan, const plan_waiter *waiter)
+        : config_(config), plan_(plan), waiter_(waiter) {
         result_.steps.resize(plan.steps.size());
         made_copy_.assign(plan.steps.size(), false);
     }
@@ -92,6 +133,8 @@ public:
 private:
     const config_record &config_;
     const change_plan &plan_;
+    const plan_waiter *waiter_;
+    bool waiting_ = false;  // the waiter has been told of a file in use
     plan_result result_;
     std::map<std::string, bbs_file> files_;
     std::set<int> failed_items_;
@@ -111,28 +154,69 @@ private:
 
     bbs_file &file(const std::string &path) { return files_.at(path); }
 
-    void ensure_loaded(const std::string &path, file_type type) {
+    void ensure_loaded(const std::string &path, file_type type, const pf_bbs_lock &lock) {
         if (files_.count(path)) return;
-        bbs_file f = load(path, type);
+        bbs_file f;
+        if (lock.held()) {
+            f = load(path, type);
+        } else {
+            f.path = path;
+            f.type = type;
+            f.loaded = step_result::locked;
+            f.holder = lock.holder;
+        }
         if (type == file_type::dirs_dat) f.table = plan_.areas;
         files_.emplace(path, std::move(f));
     }
 
-    void load_all() {
+    // Every file the plan reads or writes, with the type it is read as.
+    std::vector<std::pair<std::string, file_type>> affected_files() const {
+        std::vector<std::pair<std::string, file_type>> all;
         for (const plan_step &s : plan_.steps) {
             if (is_download_step(s.kind)) continue;
             const file_type type = is_ext_step(s.kind)    ? file_type::ext
                                    : is_area_step(s.kind) ? file_type::dirs_dat
                                                           : file_type::dir;
-            ensure_loaded(written_file(s), type);
-            if (s.kind == step_kind::copy_ext) ensure_loaded(area_ext_path(config_, area(s.area)), file_type::ext);
+            all.emplace_back(written_file(s), type);
+            if (s.kind == step_kind::copy_ext) all.emplace_back(area_ext_path(config_, area(s.area)), file_type::ext);
         }
+        return all;
+    }
+
+    // The first reading, for the checks made before anything is written:
+    // all files under one shared lock, so that they are seen as of one moment.
+    void load_all() {
+        const auto all = affected_files();
+        std::vector<std::string> paths;
+        for (const auto &[path, type] : all) paths.push_back(path);
+        pf_bbs_lock lock;
+        lock.acquire(paths, pf_lock_kind::shared);
+        for (const auto &[path, type] : all) ensure_loaded(path, type, lock);
+    }
+
+    // Waits a step of the wait for a file in use, telling the waiter; false
+    // when the wait is over (the time is up or the operator gave it up).
+    bool wait_for(const pf_file_user &user, std::chrono::steady_clock::time_point deadline) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        waiting_ = true;
+        if (waiter_ && waiter_->waiting && !waiter_->waiting(user.bbs_path, user.holder)) return false;
+        std::this_thread::sleep_for(in_use_poll);
+        return true;
+    }
+
+    void wait_over() {
+        if (waiting_ && waiter_ && waiter_->done) waiter_->done();
+        waiting_ = false;
+    }
+
+    static std::chrono::steady_clock::time_point in_use_deadline() {
+        return std::chrono::steady_clock::now() + std::chrono::milliseconds(pf_in_use_wait_ms);
     }
 
     bool item_live(int item) const { return !failed_items_.count(item); }
 
-    void settle(std::size_t i, step_result::code_t code, std::string path) {
-        result_.steps[i] = {code, std::move(path)};
+    void settle(std::size_t i, step_result::code_t code, std::string path, const pf_holder &holder = {}) {
+        result_.steps[i] = {code, std::move(path), holder};
         settled_[i] = true;
         const plan_step &s = plan_.steps[i];
         if (result_.steps[i].failure() && s.stops_item) {
@@ -141,22 +225,13 @@ private:
         }
     }
 
-    // Whether an area step finds dirs.dat's first records still the table,
-    // and the area it removes still at its place.
-    static bool area_holds(const plan_step &s, const std::vector<unsigned char> &bytes,
-                           const std::vector<directory_record> &table) {
-        if (!table_holds(bytes, table)) return false;
-        const int n = static_cast<int>(table.size());
-        if (s.kind == step_kind::insert_area) return s.position >= 0 && s.position <= n;
-        return s.position >= 0 && s.position < n && table[static_cast<std::size_t>(s.position)].bytes == s.area_record.bytes;
-    }
-
     // Whether a step finds what it works on in the file as it is now.
     step_result::code_t check(const plan_step &s, const bbs_file &f) const {
         if (f.loaded != step_result::done) return f.loaded;
         if (s.kind == step_kind::remove_record || s.kind == step_kind::rewrite_record)
             return find_record(f.image, s.identity) ? step_result::done : step_result::changed;
-        if (is_area_step(s.kind)) return area_holds(s, f.image.bytes, f.table) ? step_result::done : step_result::changed;
+        if (is_area_step(s.kind))
+            return area_place(s, table_in(f.image.bytes), f.table) >= 0 ? step_result::done : step_result::changed;
         return step_result::done;
     }
 
@@ -168,14 +243,16 @@ private:
             const std::string path = written_file(s);
             step_result::code_t code = check(s, file(path));
             std::string named = path;
+            pf_holder holder = file(path).holder;
             if (code == step_result::done && s.kind == step_kind::copy_ext) {
                 const bbs_file &source = file(area_ext_path(config_, area(s.area)));
                 if (source.loaded != step_result::done) {
                     code = source.loaded;
                     named = source.path;
+                    holder = source.holder;
                 }
             }
-            if (code != step_result::done) settle(i, code, named);
+            if (code != step_result::done) settle(i, code, named, holder);
         }
     }
 
@@ -210,13 +287,16 @@ private:
             return true;
         case step_kind::insert_area:
         case step_kind::remove_area: {
-            if (!area_holds(s, b, table)) return false;
-            const int n = static_cast<int>(table.size());
+            // Applied to the areas dirs.dat holds now: others' areas stay.
+            const std::vector<directory_record> current = table_in(b);
+            const int at = area_place(s, current, table);
+            if (at < 0) return false;
+            const int n = static_cast<int>(current.size());
             if (s.kind == step_kind::insert_area) {
-                b = dirs_with_area(b, table.data(), n, s.position, s.area_record);
+                b = dirs_with_area(b, current.data(), n, at, s.area_record);
                 table.insert(table.begin() + s.position, s.area_record);
             } else {
-                b = dirs_without_area(b, table.data(), n, s.position);
+                b = dirs_without_area(b, current.data(), n, at);
                 table.erase(table.begin() + s.position);
             }
             return true;
@@ -226,18 +306,43 @@ private:
         }
     }
 
-    // The steps of a phase on one file, carried out with one replacement.
-    void run_file(int phase, const std::string &path) {
-        bbs_file &f = file(path);
+    bool in_phase_on(const plan_step &s, std::size_t i, int phase, const std::string &path) const {
+        return s.phase == phase && !settled_[i] && !is_download_step(s.kind) && written_file(s) == path &&
+               item_live(s.item);
+    }
+
+    // The files a phase's steps on one file read or write: the file, and the
+    // .EXT files copy_ext steps take entries from.
+    std::vector<std::string> phase_files(int phase, const std::string &path) const {
+        std::vector<std::string> paths{path};
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+            const plan_step &s = plan_.steps[i];
+            if (in_phase_on(s, i, phase, path) && s.kind == step_kind::copy_ext)
+                paths.push_back(area_ext_path(config_, area(s.area)));
+        }
+        return paths;
+    }
+
+    void settle_phase(int phase, const std::string &path, step_result::code_t code, const std::string &named,
+                      const pf_holder &holder) {
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i)
+            if (in_phase_on(plan_.steps[i], i, phase, path)) settle(i, code, named, holder);
+    }
+
+    // The phase's steps applied to the file as last read; those that no
+    // longer find their record or area are settled as changed (with the
+    // image built again without their item). The steps applied are returned.
+    std::vector<std::size_t> build(int phase, const std::string &path, bbs_file &working,
+                                   std::vector<directory_record> &table) {
+        const bbs_file &f = file(path);
         for (;;) {
-            bbs_file working = f;
-            std::vector<directory_record> table = f.table;
+            working = f;
+            table = f.table;
             std::vector<std::size_t> steps;
             bool retry = false;
             for (std::size_t i = 0; i < plan_.steps.size() && !retry; ++i) {
                 const plan_step &s = plan_.steps[i];
-                if (s.phase != phase || settled_[i] || is_download_step(s.kind) || written_file(s) != path) continue;
-                if (!item_live(s.item)) continue;
+                if (!in_phase_on(s, i, phase, path)) continue;
                 if (!apply_to(s, working, table)) {
                     settle(i, step_result::changed, path);
                     retry = s.stops_item;  // build again without the failed item
@@ -245,23 +350,78 @@ private:
                 }
                 steps.push_back(i);
             }
-            if (retry) continue;
-            if (steps.empty()) return;
-            if (working.image.bytes != f.image.bytes &&
-                !pf_replace_file(path, working.image.bytes.data(), working.image.bytes.size())) {
-                for (std::size_t i : steps) settle(i, step_result::failed, path);
-                return;
+            if (!retry) return steps;
+        }
+    }
+
+    // The steps of a phase on one file, carried out with one replacement:
+    // under the file's lock, the file read again, the steps applied to it as
+    // it is now, and the new image renamed in when no other process has the
+    // file open.
+    void run_file(int phase, const std::string &path) {
+        const auto deadline = in_use_deadline();
+        for (;;) {
+            const std::vector<std::string> paths = phase_files(phase, path);
+            pf_bbs_lock lock;
+            if (!lock.acquire(paths, pf_lock_kind::exclusive)) {
+                settle_phase(phase, path, step_result::locked, lock.blocked, lock.holder);
+                break;
             }
-            f.image.bytes = std::move(working.image.bytes);
-            f.table = std::move(table);
+            for (const std::string &p : paths) {
+                bbs_file &f = file(p);
+                bbs_file fresh = load(p, f.type);
+                fresh.table = std::move(f.table);
+                f = std::move(fresh);
+            }
+            const bbs_file &f = file(path);
+            if (f.loaded != step_result::done) {
+                settle_phase(phase, path, f.loaded, path, {});
+                break;
+            }
+            bbs_file working;
+            std::vector<directory_record> table;
+            const std::vector<std::size_t> steps = build(phase, path, working, table);
+            if (steps.empty()) break;
+            const bool changes = working.image.bytes != f.image.bytes;
+            if (changes) {
+                if (auto user = pf_file_in_use({path})) {
+                    lock.release();  // never held while waiting
+                    if (wait_for(*user, deadline)) continue;
+                    settle_phase(phase, path, step_result::in_use, path, user->holder);
+                    break;
+                }
+                if (!pf_replace_file(path, working.image.bytes.data(), working.image.bytes.size())) {
+                    for (std::size_t i : steps) settle(i, step_result::failed, path);
+                    break;
+                }
+            }
+            bbs_file &kept = file(path);
+            kept.image.bytes = std::move(working.image.bytes);
+            kept.table = std::move(table);
             for (std::size_t i : steps) {
                 const plan_step &s = plan_.steps[i];
                 const bool found = s.kind != step_kind::copy_ext ||
                                    ext_first_text(file(area_ext_path(config_, area(s.area))).image.bytes, s.name);
                 settle(i, found ? step_result::done : step_result::not_needed, path);
             }
-            return;
+            break;
         }
+        wait_over();
+    }
+
+    // Waits until no other process has the download file open; false (the
+    // step settled as in_use) when the wait is over first.
+    bool download_free(std::size_t i, const std::string &path) {
+        const auto deadline = in_use_deadline();
+        bool free = true;
+        while (auto user = pf_file_in_use({path})) {
+            if (wait_for(*user, deadline)) continue;
+            settle(i, step_result::in_use, path, user->holder);
+            free = false;
+            break;
+        }
+        wait_over();
+        return free;
     }
 
     bool item_copied(int item) const {
@@ -274,6 +434,7 @@ private:
         const plan_step &s = plan_.steps[i];
         const std::string from = download_path(area(s.area), s.name);
         if (s.kind == step_kind::copy_download) {
+            if (!download_free(i, from)) return;
             switch (copy_download(area(s.area), area(s.target), s.name)) {
             case copy_outcome::copied:
                 made_copy_[i] = true;
@@ -293,6 +454,7 @@ private:
             settle(i, step_result::not_needed, from);
             return;
         }
+        if (!download_free(i, from)) return;
         settle(i, pf_delete(from) ? step_result::done : step_result::failed, from);
     }
 
@@ -321,9 +483,18 @@ private:
                 made_copy_[k] = false;
                 result_.undone.push_back({static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy}});
             } else if (s.kind == step_kind::insert_record) {
+                // Taken out of the file as it is now, under its lock.
                 const std::string path = written_file(s);
+                pf_bbs_lock lock;
+                if (!lock.acquire({path}, pf_lock_kind::exclusive)) {
+                    result_.undone.push_back({static_cast<int>(k), {step_result::locked, path, lock.holder}});
+                    continue;
+                }
                 bbs_file &f = file(path);
-                const std::uint32_t d = find_record(f.image, identity_of(s.record, 1));
+                bbs_file fresh = load(path, f.type);
+                fresh.table = std::move(f.table);
+                f = std::move(fresh);
+                const std::uint32_t d = f.loaded == step_result::done ? find_record(f.image, identity_of(s.record, 1)) : 0;
                 step_result::code_t code = step_result::changed;
                 if (d) {
                     std::vector<unsigned char> without = image_without_record(f.image, d);
@@ -344,4 +515,6 @@ bool plan_result::item_ok(const change_plan &plan, int item) const {
     return true;
 }
 
-plan_result apply_plan(const config_record &config, const change_plan &plan) { return applier(config, plan).run(); }
+plan_result apply_plan(const config_record &config, const change_plan &plan, const plan_waiter *waiter) {
+    return applier(config, plan, waiter).run();
+}
