@@ -11,3 +11,7 @@ void file_failure_box(const char *failure, const std::string &file, const char *
 void write_failure_box(const std::string &file) {
     file_failure_box("Could Not Write File: ", file, "The File Was Left As It Was");
 }
+
+void changed_box(const std::string &file) {
+    file_failure_box("Changed By Another Program: ", file, "The File Was Left As It Was");
+}

@@ -7,6 +7,10 @@
 // "Could Not Write File: <file>", and that the file was left as it was.
 void write_failure_box(const std::string &file);
 
+// "Changed By Another Program: <file>", and that the file was left as it
+// was: what the operator chose is no longer there as it was chosen.
+void changed_box(const std::string &file);
+
 // A first line naming the failure and the file ("Could Not Delete File: "),
 // then an optional second line (nullptr for none).
 void file_failure_box(const char *failure, const std::string &file, const char *note);

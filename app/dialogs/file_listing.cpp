@@ -17,6 +17,7 @@
 #include "window/window.h"
 
 directory_record current_area;
+std::vector<file_record> listed_records;
 
 namespace {
 
@@ -50,6 +51,7 @@ void print_row(int16_t w, const area_file_index &index, const file_record &rec, 
 int16_t list_area_files(const directory_record *areas, int16_t area, int16_t *window,
                         int16_t tagging, int16_t start, int16_t area_count) {
     current_area = areas[area];
+    listed_records.clear();
     // Opened for writing as well: a .dir file that cannot be written is
     // listed as having no files.
     pf_file f = pf_open(area_dir_path(bbs_config, current_area), pf_mode::read_write);
@@ -74,6 +76,7 @@ int16_t list_area_files(const directory_record *areas, int16_t area, int16_t *wi
     const area_file_index index(current_area);
     const std::vector<file_record> records = read_dir_records(f, 1, std::uint32_t(rows));
     pf_close(f);
+    listed_records = records;
     const int16_t shown = int16_t(records.size());
     for (int16_t i = 0; i < shown; ++i) print_row(w, index, records[size_t(i)], tagging != 0, i + 1 == shown);
     const int16_t r = pick_list(w, {.count = shown, .start = start, .tagging = tagging != 0, .clear = true,

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/bbsdata/records.h"
 
 // The area listed last; the archive view reads it.
 extern directory_record current_area;
+
+// The records the last listing showed, as it read them (record n at index
+// n - 1): what the operator chose and tagged there, whatever the file has
+// become since.
+extern std::vector<file_record> listed_records;
 
 // The most rows a listing's virtual screen holds at 80 columns (its cells
 // must stay within the window library's limit).

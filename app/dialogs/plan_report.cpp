@@ -7,12 +7,27 @@
 namespace {
 
 bool tell(const step_result &r, bool missing_too) {
-    return r.code == step_result::failed || r.code == step_result::unreadable || r.code == step_result::changed ||
-           (missing_too && r.code == step_result::missing);
+    return r.failure() && (missing_too || r.code != step_result::missing);
 }
 
-void box_for(step_kind kind, const std::string &file) {
-    if (kind == step_kind::copy_download)
+// What stayed as it was, for the second line of a box.
+const char *kept(step_kind kind) {
+    if (kind == step_kind::copy_download) return "The File Was Not Moved";
+    if (kind == step_kind::delete_download) return "The File Was Not Deleted";
+    return "The File Was Left As It Was";
+}
+
+void box_for(step_kind kind, const step_result &r) {
+    const std::string &file = r.file;
+    if (r.code == step_result::changed) {
+        changed_box(file);
+    } else if (r.code == step_result::locked) {
+        const std::string note = "Locked By " + pf_holder_text(r.holder) + "; " + kept(kind);
+        file_failure_box("Could Not Lock File: ", file, note.c_str());
+    } else if (r.code == step_result::in_use) {
+        const std::string note = "In Use By " + pf_holder_text(r.holder) + "; " + kept(kind);
+        file_failure_box("File In Use: ", file, note.c_str());
+    } else if (kind == step_kind::copy_download)
         file_failure_box("Could Not Copy File: ", file, "The File Was Not Moved");
     else if (kind == step_kind::delete_download)
         file_failure_box("Could Not Delete File: ", file, nullptr);
@@ -29,7 +44,7 @@ int report_plan_failures(const change_plan &plan, const plan_result &result, boo
         if (!told.insert(first.item).second) continue;
         for (std::size_t i = 0; i < plan.steps.size() && i < result.steps.size(); ++i) {
             if (plan.steps[i].item != first.item || !tell(result.steps[i], missing_too)) continue;
-            box_for(plan.steps[i].kind, result.steps[i].file);
+            box_for(plan.steps[i].kind, result.steps[i]);
             ++shown;
         }
         // A copy that could not be taken back stands in the target unrecorded.

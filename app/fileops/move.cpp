@@ -11,6 +11,7 @@
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
+#include "app/dialogs/wait_box.h"
 #include "app/fileops/file_plans.h"
 #include "window/window.h"
 
@@ -46,7 +47,7 @@ void move_one_file(directory_record *areas, int16_t area_count, int16_t source, 
                    const record_identity &id) {
     change_plan plan(areas, area_count);
     plan_move_file(plan, 0, source, target, id);
-    report_plan_failures(plan, apply_plan(bbs_config, plan), true);
+    report_plan_failures(plan, apply_plan_waiting(bbs_config, plan), true);
 }
 
 void move_tagged_files(directory_record *areas, int16_t area_count) {

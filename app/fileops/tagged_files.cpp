@@ -8,6 +8,7 @@
 #include "app/dialogs/tags.h"
 #include "window/window.h"
 
+#include <algorithm>
 #include <cstring>
 
 void collect_tagged_names(const dir_image &image) {
@@ -40,10 +41,21 @@ void for_each_tagged_identity(const std::string &dir_path, const std::function<b
     const write_status opened = load_dir_for_change(dir_path, image);
     if (opened.code == write_status::failed) write_failure_box(opened.file);
     if (!opened.ok()) return;
-    collect_tagged_names(image);
-    for (const record_identity &id : collect_tagged_identities(image, std::span<const std::int16_t>(tag_list, tag_max))) {
+    // The tags name rows of the listing: the records as it showed them.
+    dir_image listed;
+    listed.bytes.assign(dir_record_size, 0);
+    for (const file_record &r : listed_records) listed.bytes.insert(listed.bytes.end(), r.bytes.begin(), r.bytes.end());
+    dir_header h;
+    h.set_file_count(static_cast<std::uint32_t>(listed_records.size()));
+    std::copy(h.bytes.begin(), h.bytes.end(), listed.bytes.begin());
+    collect_tagged_names(listed);
+    for (const record_identity &id : collect_tagged_identities(listed, std::span<const std::int16_t>(tag_list, tag_max))) {
         if (!load_dir_for_change(dir_path, image).ok()) return;
-        if (!find_record(image, id)) continue;  // no longer there as tagged
+        if (!find_record(image, id)) {
+            // Taken away or changed by another program since it was tagged.
+            changed_box(dir_path);
+            continue;
+        }
         if (!each(id)) return;
     }
 }

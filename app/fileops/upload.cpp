@@ -14,6 +14,7 @@
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
+#include "app/dialogs/wait_box.h"
 #include "app/dialogs/read_line.h"
 #include "app/fileops/field_editor.h"
 #include "platform/dir_search.h"
@@ -75,7 +76,7 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
             const std::string description(record.description());
             change_plan plan(areas, area_count);
             plan_insert_record(plan, 0, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record));
-            const plan_result result = apply_plan(bbs_config, plan);
+            const plan_result result = apply_plan_waiting(bbs_config, plan);
             report_plan_failures(plan, result, false);  // a missing .dir file is passed over
             *inserted = result.steps[0].code == step_result::done;
         }
