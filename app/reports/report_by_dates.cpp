@@ -10,6 +10,7 @@
 #include "app/reports/report_prompts.h"
 #include "platform/file.h"
 #include "platform/safe_replace.h"
+#include "platform/bbs_lock.h"
 #include "platform/text_writer.h"
 #include "window/window.h"
 
@@ -40,6 +41,10 @@ struct work_copy {
 // a .dir image is read (dir_image_limit: the sort and the listing reach no
 // record behind it). False when the copy could not be made whole.
 bool copy_area_file(const std::string &dir_path, pf_unique_file &copy, unsigned char *buffer, dir_image &image) {
+    // Read under the area's shared lock: no other Ambrel process changes the
+    // file meanwhile (a lock not had in time does not stop the report).
+    pf_bbs_lock lock;
+    lock.acquire({dir_path}, pf_lock_kind::shared);
     pf_file in = pf_open(dir_path, pf_mode::read_only);
     if (!in) return false;
     for (;;) {
