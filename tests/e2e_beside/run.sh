@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Two instances of the program, X and Y, on one sample BBS, each in its own
+# tmux session at 80 x 25. X stops in a dialog about a file of General
+# Utilities; Y uploads a new file into that area (its record becomes record
+# 1, so every record behind it moves); then X answers. X's change must reach
+# the record the operator chose, and Y's record must stay:
+#   - Delete Files, "Only Remove From BBS Database" for the second file;
+#   - Change File Information, a new description for the second file;
+#   - Delete Files after the chosen record was removed by Y (through the
+#     shell): the box "Changed By Another Program" and nothing removed.
+# Exit 77 (skipped) only when tmux is not installed.
+set -u
+ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs}
+samplebbs=${2:?usage: run.sh path-to-ambrel path-to-samplebbs}
+ambrel=$(realpath "$ambrel")
+samplebbs=$(realpath "$samplebbs")
+. "$(dirname "$0")/../ambrel_tmux.sh"
+
+bbs="$work/bbs"
+"$samplebbs" "$bbs" >/dev/null || { echo "samplebbs failed"; exit 1; }
+g="$bbs/DATA/GENERAL.dir"
+for f in NEWONE NEWTWO NEWTHREE; do echo "$f data" >"$bbs/FILES/UTILS/$f.ZIP"; done
+
+count_of() { od -An -tu4 -j 140 -N4 "$1" | tr -d ' '; }
+text_at() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null | tr '\0' '\n' | head -1; }
+# The names of the counted records, one a line, in order.
+names() {
+    local k
+    for k in $(seq 1 "$(count_of "$1")"); do text_at "$1" $((k * 144)) 12; echo; done | sed '/^$/d'
+}
+# description_of FILE NAME: the description of the record of that name.
+description_of() {
+    local k
+    for k in $(seq 1 "$(count_of "$1")"); do
+        [ "$(text_at "$1" $((k * 144)) 12)" = "$2" ] && { text_at "$1" $((k * 144 + 13)) 60; return; }
+    done
+}
+check() {  # check CONDITION-STATUS WHAT
+    if [ "$1" = 0 ]; then ok; else bad "$2"; fi
+}
+
+# start_second NAME: a second instance in its own session (its own status
+# files), leaving $session at the first.
+start_second() {
+    local first=$session
+    mkdir -p "$work/$1"
+    tm -f /dev/null new-session -d -s "$1" -x 80 -y 25 -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+        sh "$work/pane.sh" "$work/$1" "$ambrel" "$bbs"
+    session=$1
+    wait_file "$work/$1/before" || bad "the second pane did not start"
+    session=$first
+}
+# use NAME: the following pane, send and expect_* calls go to session NAME.
+use() { session=$1; }
+
+# Y: Upload Files into General Utilities, the file given by the mask.
+y_uploads() {
+    use Y
+    expect_line 2 "║»Change File Information"
+    send Home Down Down Down Down Down Down Down Down Enter
+    expect_text "Pick Section To Upload Into"
+    send Home Enter
+    expect_text "Key File Mask / ESC To Abort / <CR> = *.*"
+    send -l "$1"
+    send Enter
+    expect_text "into GENERAL"
+    send Enter
+    expect_text "Enter New Description:"
+    send -l "Uploaded by Y"
+    send Enter
+    expect_line 10 "║»Upload Files"
+}
+y_leaves() {
+    use Y
+    send Escape
+    wait_file "$work/Y/status" && ok || bad "Y did not end"
+    tm kill-session -t Y
+}
+
+# --- Delete: X waits in the choice box for the second file ------------------
+before=$(names "$g")
+chosen=$(echo "$before" | sed -n 2p)
+first=$(echo "$before" | sed -n 1p)
+start X "$bbs"
+start_second Y
+use X
+expect_line 2 "║»Change File Information"
+send Down Down Down Enter
+expect_text "Select Section To Remove Files From"
+send Home Enter
+expect_text "General Utilities : 8 File(s)"
+send Down Space Enter
+expect_text "Only Remove From BBS Database"
+y_uploads NEWONE.ZIP
+use X
+send Down Enter
+expect_line 5 "║»Delete Files"
+send Escape
+finished 0
+tm kill-session -t X
+y_leaves
+after=$(names "$g")
+[ "$(count_of "$g")" = 8 ] && ok || bad "delete: count $(count_of "$g"), expected 8"
+echo "$after" | grep -qxF "$chosen" && bad "delete: the chosen $chosen is still there" || ok
+echo "$after" | grep -qxF "$first" && ok || bad "delete: $first was removed instead"
+echo "$after" | grep -qxF "NEWONE  .ZIP" && ok || bad "delete: Y's record is gone"
+[ -f "$bbs/FILES/UTILS/$(echo "$chosen" | tr -d ' ')" ] || [ -n "$(find "$bbs/FILES/UTILS" -iname "$(echo "$chosen" | tr -d ' ')")" ] && ok ||
+    bad "delete: only the record was to go, the file is gone"
+
+# --- Change File Information: X types a description while Y uploads ---------
+before=$(names "$g")
+chosen=$(echo "$before" | sed -n 2p)
+first=$(echo "$before" | sed -n 1p)
+first_description=$(description_of "$g" "$first")
+start X "$bbs"
+start_second Y
+use X
+expect_line 2 "║»Change File Information"
+send Enter
+expect_text "Select Transfer Section"
+send Home Enter
+expect_text "General Utilities : 8 File(s)"
+send Down Enter
+expect_text "Change File Information Queue"
+expect_text "Filename     : $chosen"
+send Down Enter
+expect_text "Enter New Description:"
+y_uploads NEWTWO.ZIP
+use X
+send -l "Edited by X"
+send Enter
+expect_text "Description  : Edited by X"
+send Escape
+expect_text "General Utilities : 9 File(s)"
+send Escape
+expect_line 2 "║»Change File Information"
+send Escape
+finished 0
+tm kill-session -t X
+y_leaves
+after=$(names "$g")
+[ "$(count_of "$g")" = 9 ] && ok || bad "change: count $(count_of "$g"), expected 9"
+[ "$(echo "$after" | grep -cxF "$chosen")" = 1 ] && ok || bad "change: $chosen is there $(echo "$after" | grep -cxF "$chosen") times"
+[ "$(description_of "$g" "$chosen")" = "Edited by X" ] && ok || bad "change: $chosen reads \"$(description_of "$g" "$chosen")\""
+[ "$(description_of "$g" "$first")" = "$first_description" ] && ok || bad "change: $first was overwritten"
+echo "$after" | grep -qxF "NEWTWO  .ZIP" && ok || bad "change: Y's record is gone"
+[ "$(description_of "$g" "NEWTWO  .ZIP")" = "Uploaded by Y" ] && ok || bad "change: Y's record was overwritten"
+
+# --- Delete after the chosen record went meanwhile: told, nothing removed -----
+# X waits in the choice box; Y deletes the same file's record first.
+before=$(names "$g")
+chosen=$(echo "$before" | sed -n 2p)
+start X "$bbs"
+start_second Y
+use X
+expect_line 2 "║»Change File Information"
+send Down Down Down Enter
+expect_text "Select Section To Remove Files From"
+send Home Enter
+expect_text "General Utilities : 9 File(s)"
+send Down Space Enter
+expect_text "Only Remove From BBS Database"
+use Y
+expect_line 2 "║»Change File Information"
+send Down Down Down Enter
+expect_text "Select Section To Remove Files From"
+send Home Enter
+expect_text "General Utilities : 9 File(s)"
+send Down Space Enter
+expect_text "Only Remove From BBS Database"
+send Down Enter
+expect_line 5 "║»Delete Files"
+use X
+send Down Enter
+expect_text "Changed By Another Program: DATA\\GENERAL.dir"
+send Enter
+expect_line 5 "║»Delete Files"
+send Escape
+finished 0
+tm kill-session -t X
+y_leaves
+[ "$(count_of "$g")" = 8 ] && ok || bad "gone: count $(count_of "$g"), expected 8 (one record removed, by Y)"
+diff <(echo "$before" | grep -vxF "$chosen") <(names "$g") >/dev/null && ok || bad "gone: X removed another record"
+
+finish_counts
