@@ -4,7 +4,8 @@
 # Utilities; Y uploads a new file into that area (its record becomes record
 # 1, so every record behind it moves); then X answers. X's change must reach
 # the record the operator chose, and Y's record must stay:
-#   - Delete Files, "Only Remove From BBS Database" for the second file;
+#   - Delete Files: the second file tagged in the listing, Y's upload, then
+#     Enter and "Only Remove From BBS Database";
 #   - Change File Information, a new description for the second file;
 #   - Delete Files after the chosen record was removed by Y (through the
 #     shell): the box "Changed By Another Program" and nothing removed.
@@ -89,10 +90,12 @@ send Down Down Down Enter
 expect_text "Select Section To Remove Files From"
 send Home Enter
 expect_text "General Utilities : 8 File(s)"
-send Down Space Enter
-expect_text "Only Remove From BBS Database"
+send Down Space
 y_uploads NEWONE.ZIP
 use X
+send Enter
+expect_text "File: $chosen"
+expect_text "Only Remove From BBS Database"
 send Down Enter
 expect_line 5 "║»Delete Files"
 send Escape
