@@ -7,8 +7,12 @@
 #   - Delete Files: the second file tagged in the listing, Y's upload, then
 #     Enter and "Only Remove From BBS Database";
 #   - Change File Information, a new description for the second file;
-#   - Delete Files after the chosen record was removed by Y (through the
-#     shell): the box "Changed By Another Program" and nothing removed.
+#   - Delete Files after the chosen record was removed by Y: the box
+#     "Changed By Another Program" and nothing removed;
+#   - one instance alone: D from the delete choice box, the .dir file
+#     changed from the shell (a record put in front; the chosen record
+#     taken out), then the answer: the chosen record goes, or the box tells
+#     that it is no longer there.
 # Exit 77 (skipped) only when tmux is not installed.
 set -u
 ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs}
@@ -184,5 +188,64 @@ tm kill-session -t X
 y_leaves
 [ "$(count_of "$g")" = 8 ] && ok || bad "gone: count $(count_of "$g"), expected 8 (one record removed, by Y)"
 diff <(echo "$before" | grep -vxF "$chosen") <(names "$g") >/dev/null && ok || bad "gone: X removed another record"
+
+# --- D from the choice box, the .dir file changed from the shell ------------
+le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 24 & 255)))"; }
+# finished, for a run whose shell wrote on the normal screen (so that the
+# pane's first rows are the shell's): the status, the settings given back.
+finished_after_shell() {
+    wait_file "$work/status" && [ "$(cat "$work/status")" = "$1" ] && ok || bad "exit status, expected $1"
+    wait_file "$work/after"
+    cmp -s "$work/before" "$work/after" && ok || bad "terminal settings changed"
+    expect_text "AFTER-RUN"
+    [ "$(flag alternate_on)" = 0 ] && ok || bad "alternate screen still on"
+}
+# shell_changes_then_answer NEW-DIR-FILE: X tags the second file, starts the
+# shell from its choice box, puts NEW-DIR-FILE in place of GENERAL.dir there
+# and answers "Only Remove From BBS Database" back in the box.
+shell_changes_then_answer() {
+    start X "$bbs" COMSPEC=/bin/sh
+    expect_line 2 "║»Change File Information"
+    send Down Down Down Enter
+    expect_text "Select Section To Remove Files From"
+    send Home Enter
+    expect_text "General Utilities : $(count_of "$g") File(s)"
+    send Down Space Enter
+    expect_text "Only Remove From BBS Database"
+    send d
+    expect_text "[AMBREL]"
+    send -l "cp '$1' DATA/GENERAL.dir; exit"
+    send Enter
+    expect_text "Only Remove From BBS Database"
+    send Down Enter
+}
+count=$(count_of "$g")
+before=$(names "$g")
+chosen=$(echo "$before" | sed -n 2p)
+{ dd if="$g" bs=1 count=140 2>/dev/null; le32 $((count + 1)); dd if="$bbs/DATA/GAMES.dir" bs=144 skip=1 count=1 2>/dev/null
+  dd if="$g" bs=144 skip=1 2>/dev/null; } >"$work/shifted.dir"
+front=$(text_at "$work/shifted.dir" 144 12)
+shell_changes_then_answer "$work/shifted.dir"
+expect_line 5 "║»Delete Files"
+send Escape
+finished_after_shell 0
+tm kill-session -t X
+[ "$(count_of "$g")" = "$count" ] && ok || bad "shell: count $(count_of "$g"), expected $count"
+diff <(printf '%s\n' "$front"; echo "$before" | grep -vxF "$chosen") <(names "$g") >/dev/null && ok ||
+    bad "shell: not exactly the chosen $chosen removed: $(names "$g" | tr '\n' ,)"
+
+before=$(names "$g")
+chosen=$(echo "$before" | sed -n 2p)
+count=$(count_of "$g")
+{ dd if="$g" bs=1 count=140 2>/dev/null; le32 $((count - 1)); dd if="$g" bs=144 skip=1 count=1 2>/dev/null
+  dd if="$g" bs=144 skip=3 2>/dev/null; } >"$work/without.dir"
+shell_changes_then_answer "$work/without.dir"
+expect_text "Changed By Another Program: DATA\\GENERAL.dir"
+send Enter
+expect_line 5 "║»Delete Files"
+send Escape
+finished_after_shell 0
+tm kill-session -t X
+cmp -s "$g" "$work/without.dir" && ok || bad "shell: the file changed from the shell was changed again"
 
 finish_counts
