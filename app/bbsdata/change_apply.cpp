@@ -6,6 +6,7 @@
 #include "app/bbsdata/dir_read.h"
 #include "app/bbsdata/download_files.h"
 #include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/names.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/bbsdata/whole_file.h"
 #include "platform/bbs_lock.h"
@@ -108,6 +109,11 @@ int area_place(const plan_step &s, const std::vector<directory_record> &current,
     if (s.position < 0 || s.position > n || current.size() >= static_cast<std::size_t>(max_areas)) return -1;
     if (s.position == n) return static_cast<int>(current.size());
     return find_area(current, seen[static_cast<std::size_t>(s.position)], s.position);
+}
+
+// Whether a counted record of the image has the record's name.
+bool name_taken(const dir_image &image, const file_record &record) {
+    return find_record_by_name(image, padded_form(record.filename())) <= image.count();
 }
 
 class applier {
@@ -230,6 +236,8 @@ private:
         if (f.loaded != step_result::done) return f.loaded;
         if (s.kind == step_kind::remove_record || s.kind == step_kind::rewrite_record)
             return find_record(f.image, s.identity) ? step_result::done : step_result::changed;
+        if (s.kind == step_kind::insert_record && s.unique_name)
+            return name_taken(f.image, s.record) ? step_result::changed : step_result::done;
         if (is_area_step(s.kind))
             return area_place(s, table_in(f.image.bytes), f.table) >= 0 ? step_result::done : step_result::changed;
         return step_result::done;
@@ -262,6 +270,7 @@ private:
         std::vector<unsigned char> &b = image.bytes;
         switch (s.kind) {
         case step_kind::insert_record:
+            if (s.unique_name && name_taken(image, s.record)) return false;
             b = image_with_front_record(image, s.record);
             return true;
         case step_kind::remove_record:

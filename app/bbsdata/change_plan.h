@@ -44,6 +44,10 @@ struct plan_step {
     // delete_download only: done only when the item's copy_download made a
     // copy (a file that was missing, or is shared, stays).
     bool after_copy = false;
+    // insert_record only: fails as changed when the area's .dir file already
+    // holds a record of the same name (another program recorded the file
+    // since the operator was asked).
+    bool unique_name = false;
 
     int area = -1;    // index into change_plan::areas
     int target = -1;  // copy_ext, copy_download

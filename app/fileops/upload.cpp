@@ -75,7 +75,8 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
         if (described != read_line_cancelled) {
             const std::string description(record.description());
             change_plan plan(areas, area_count);
-            plan_insert_record(plan, 0, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record));
+            plan_insert_record(plan, 0, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record))
+                .unique_name = true;
             const plan_result result = apply_plan_waiting(bbs_config, plan);
             report_plan_failures(plan, result, false);  // a missing .dir file is passed over
             *inserted = result.steps[0].code == step_result::done;

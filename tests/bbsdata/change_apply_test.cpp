@@ -423,3 +423,26 @@ TEST(ApplyPlan, NothingIsWrittenForAnEmptyPlanOrOneThatChangesNothing) {
     EXPECT_TRUE(downloads.renamed(&download_others).empty());
     EXPECT_EQ(download_others, 0);
 }
+
+// An insertion that must not double a name: another program recorded the
+// file first. A move with such a target copies nothing.
+TEST(ApplyPlan, AnInsertionOfANameAlreadyRecordedIsChangedAndCopiesNothing) {
+    small_bbs s;
+    const bytes b_before = s.dir(1);
+    change_plan insert = s.plan();
+    plan_insert_record(insert, 0, 0, 1, s.z).unique_name = true;
+    EXPECT_EQ(s.apply(insert).steps[0].code, step_result::changed);
+    EXPECT_EQ(s.dir(1), b_before);
+
+    write_file(s.bbs.dir_file(1), dir_bytes(2, {s.y, s.z}));  // B has got a Y since
+    change_plan move = s.plan();
+    plan_copy_download(move, 0, 0, 0, 1, "Y       .ZIP");
+    plan_step &in = plan_insert_record(move, 0, 1, 1, s.y);
+    in.undoes_item = in.unique_name = true;
+    plan_remove_record(move, 0, 2, 0, identity_of(s.y));
+    const plan_result r = s.apply(move);
+    EXPECT_EQ(r.steps[1].code, step_result::changed);
+    EXPECT_EQ(r.steps[0].code, step_result::skipped) << "nothing copied";
+    EXPECT_FALSE(fs::exists(s.bbs.download(1) / "Y.ZIP"));
+    EXPECT_EQ(s.dir(0), dir_bytes(3, {s.x1, s.y, s.x2}));
+}
