@@ -12,7 +12,9 @@
 #   - one instance alone: D from the delete choice box, the .dir file
 #     changed from the shell (a record put in front; the chosen record
 #     taken out), then the answer: the chosen record goes, or the box tells
-#     that it is no longer there.
+#     that it is no longer there;
+#   - Manage File Areas: X at the list of areas to delete, Y adds an area in
+#     front, X deletes the second area it sees: Y's area stays, X's goes.
 # Exit 77 (skipped) only when tmux is not installed.
 set -u
 ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs}
@@ -247,5 +249,39 @@ send Escape
 finished_after_shell 0
 tm kill-session -t X
 cmp -s "$g" "$work/without.dir" && ok || bad "shell: the file changed from the shell was changed again"
+
+# --- Manage File Areas: X deletes an area after Y added one in front --------
+areas_of() {  # the areas' file names in dirs.dat, one a line
+    local n=$(($(stat -c %s "$1") / 141)) k
+    for k in $(seq 0 $((n - 1))); do text_at "$1" $((k * 141 + 41)) 9; echo; done | sed '/^$/d'
+}
+d="$bbs/DATA/dirs.dat"
+areas_before=$(areas_of "$d")
+second=$(echo "$areas_before" | sed -n 2p)
+start X "$bbs"
+start_second Y
+use X
+expect_line 2 "║»Change File Information"
+send Down Down Down Down Enter
+expect_text "Manage File Areas"
+send Down Enter
+expect_text "Select Transfer Section To Delete"
+use Y
+expect_line 2 "║»Change File Information"
+send Down Down Down Down Enter
+expect_text "Manage File Areas"
+send Home Enter
+expect_text "Select Position To Insert Before"
+send Home Enter
+expect_line 6 "║»Manage File Areas"
+use X
+send Down Enter
+expect_line 6 "║»Manage File Areas"
+send Escape
+finished 0
+tm kill-session -t X
+y_leaves
+diff <(printf 'NONAME\n'; echo "$areas_before" | grep -vxF "$second") <(areas_of "$d") >/dev/null && ok ||
+    bad "areas: $(areas_of "$d" | tr '\n' ,) (before: $(echo "$areas_before" | tr '\n' ,), $second to go)"
 
 finish_counts
