@@ -3,6 +3,7 @@
 #include "platform/path.h"
 #include "platform/write_gate.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -76,9 +77,26 @@ std::optional<pf_file_user> scan_proc(const std::vector<target> &targets, bool *
 
 enum class lease_answer { free, in_use, not_asked };
 
+// An open by another process while the lease is held (for microseconds)
+// would send this process SIGIO, whose default ends it: SIGIO is ignored
+// unless something has taken it.
+void ignore_lease_breaks() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    struct sigaction now {};
+    if (::sigaction(SIGIO, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGIO, &ignore, nullptr);
+    }
+}
+
 // The kernel's answer for a file this user owns.
 lease_answer ask_lease(int fd, const struct stat &st) {
     if (proc_only || (st.st_uid != ::geteuid() && ::geteuid() != 0)) return lease_answer::not_asked;
+    ignore_lease_breaks();
     if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
         ::fcntl(fd, F_SETLEASE, F_UNLCK);
         return lease_answer::free;

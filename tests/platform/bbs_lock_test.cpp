@@ -176,5 +176,28 @@ TEST_P(OpenCheckTest, AnFcntlLockOrFlockOnTheFileIsInUse) {
     EXPECT_FALSE(pf_file_in_use({dir_file}));
 }
 
+// An open by another process while the lease is held breaks the lease with
+// a signal, which must not end this process.
+TEST_F(LockTest, OpensElsewhereDuringTheLeaseDoNotEndTheProcess) {
+    const std::string path = dir_file;
+    const pid_t opener = ::fork();
+    if (opener == 0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        while (std::chrono::steady_clock::now() < end) {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            if (fd >= 0) ::close(fd);
+        }
+        ::_exit(0);
+    }
+    int answers = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < end) {
+        pf_file_in_use({dir_file});
+        ++answers;
+    }
+    ::waitpid(opener, nullptr, 0);
+    EXPECT_GT(answers, 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, OpenCheckTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "proc" : "lease"; });
