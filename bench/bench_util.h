@@ -8,8 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -44,6 +48,31 @@ inline std::string fresh_dir(const char *program, std::string base) {
         std::exit(1);
     }
     return templ;
+}
+
+// One run of a program in a directory, its standard output thrown away: the
+// wall time, the peak resident memory and the exit status.
+struct run_figures {
+    double seconds;
+    long max_rss_kb;
+    int status;
+};
+
+inline run_figures run(const std::string &dir, const char *program, char *const argv[]) {
+    std::fflush(stdout);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        if (int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, 1);
+        ::execv(program, argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {s, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 }  // namespace bench

@@ -3,6 +3,7 @@
 #include "platform/path.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -112,21 +113,33 @@ std::vector<pf_dir_entry> pf_find_files(std::string_view bbs_pattern) {
     return found;
 }
 
-pf_dir_listing pf_dir_listing::of_host_dir(const std::string &host_dir) {
+pf_dir_listing pf_dir_listing::list(const std::string &host_dir, bool with_files) {
     pf_dir_listing listing;
     DIR *d = ::opendir(host_dir.c_str());
-    if (!d) return listing;
+    if (!d) {
+        listing.error_ = errno ? errno : ENOENT;
+        return listing;
+    }
     int fd = ::dirfd(d);
     while (struct dirent *e = ::readdir(d)) {
         std::string name(e->d_name);
         bool regular = is_regular_entry(fd, e);
-        auto [it, fresh] = listing.folded_.try_emplace(pf_upper(name), folded_entry{name, regular});
-        if (!fresh && name < it->second.name) it->second = folded_entry{name, regular};
-        listing.exact_.emplace(std::move(name), regular);
+        std::int32_t value = regular ? 0 : -1;
+        if (with_files && regular) {
+            struct stat st;
+            std::uint64_t size = ::fstatat(fd, e->d_name, &st, 0) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+            value = static_cast<std::int32_t>(listing.files_.size());
+            listing.files_.push_back({name, size});
+        }
+        auto [it, fresh] = listing.folded_.try_emplace(pf_upper(name), name);
+        if (!fresh && name < it->second) it->second = name;
+        listing.exact_.emplace(std::move(name), value);
     }
     ::closedir(d);
     return listing;
 }
+
+pf_dir_listing pf_dir_listing::of_host_dir(const std::string &host_dir) { return list(host_dir, false); }
 
 pf_dir_listing pf_dir_listing::of_bbs_dir(std::string_view bbs_dir) {
     auto host = pf_resolve_path(bbs_dir);
@@ -134,9 +147,33 @@ pf_dir_listing pf_dir_listing::of_bbs_dir(std::string_view bbs_dir) {
     return of_host_dir(*host);
 }
 
-bool pf_dir_listing::file_present(std::string_view name) const {
-    if (name.empty()) return false;
-    if (auto it = exact_.find(std::string(name)); it != exact_.end()) return it->second;
+pf_dir_listing pf_dir_listing::with_files_of_bbs_dir(std::string_view bbs_dir) {
+    auto host = pf_resolve_path(bbs_dir);
+    if (!host) {
+        pf_dir_listing none;
+        none.error_ = ENOENT;
+        return none;
+    }
+    return list(*host, true);
+}
+
+// The entry a name finds: the exact one first, else the smallest equal
+// without regard to case.
+const std::int32_t *pf_dir_listing::exact_or_folded(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    if (auto it = exact_.find(std::string(name)); it != exact_.end()) return &it->second;
     auto it = folded_.find(pf_upper(name));
-    return it != folded_.end() && it->second.regular;
+    if (it == folded_.end()) return nullptr;
+    return &exact_.at(it->second);
+}
+
+bool pf_dir_listing::file_present(std::string_view name) const {
+    const std::int32_t *value = exact_or_folded(name);
+    return value && *value >= 0;
+}
+
+const pf_dir_entry *pf_dir_listing::find_file(std::string_view name) const {
+    const std::int32_t *value = exact_or_folded(name);
+    if (!value || *value < 0 || static_cast<std::size_t>(*value) >= files_.size()) return nullptr;
+    return &files_[static_cast<std::size_t>(*value)];
 }

@@ -40,16 +40,31 @@ public:
     static pf_dir_listing of_host_dir(const std::string &host_dir);
     // Lists the directory a BBS path names.
     static pf_dir_listing of_bbs_dir(std::string_view bbs_dir);
+    // As of_bbs_dir, and also keeps every regular file (hidden ones too) with
+    // its size and the reason a directory could not be listed: for reports
+    // that look at the directory's contents, not only at given names.
+    static pf_dir_listing with_files_of_bbs_dir(std::string_view bbs_dir);
 
     // `name` is a plain name (pf_plain_name already applied), no separator.
     bool file_present(std::string_view name) const;
     std::size_t size() const { return exact_.size(); }
 
+    // Only for a listing made with files: the regular files in the order of
+    // the directory, the one file_present found for a name (or null), and the
+    // errno of opening the directory (0 when it was listed; ENOENT also when
+    // the path could not name a directory).
+    const std::vector<pf_dir_entry> &files() const { return files_; }
+    const pf_dir_entry *find_file(std::string_view name) const;
+    int error() const { return error_; }
+
 private:
-    struct folded_entry {
-        std::string name;
-        bool regular;
-    };
-    std::unordered_map<std::string, bool> exact_;
-    std::unordered_map<std::string, folded_entry> folded_;
+    static pf_dir_listing list(const std::string &host_dir, bool with_files);
+    const std::int32_t *exact_or_folded(std::string_view name) const;
+    // Name -> its index in files_ (or 0 without files) when it is a regular
+    // file, -1 when it is anything else.
+    std::unordered_map<std::string, std::int32_t> exact_;
+    // Upper-case name -> the smallest name of the directory equal to it.
+    std::unordered_map<std::string, std::string> folded_;
+    std::vector<pf_dir_entry> files_;
+    int error_ = 0;
 };

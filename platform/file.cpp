@@ -98,6 +98,14 @@ bool pf_delete(std::string_view bbs_path) {
     return pf_disk_unlink(host->c_str()) == 0;
 }
 
+pf_file pf_open_stdout() { return pf_file(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)); }
+
+int pf_host_directory_error(const std::string &host_path) {
+    struct stat st;
+    if (::stat(host_path.c_str(), &st) != 0) return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
 bool pf_is_regular_file(std::string_view bbs_path) {
     auto host = pf_resolve_path(bbs_path);
     if (!host) return false;

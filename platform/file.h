@@ -38,6 +38,13 @@ pf_file pf_open(std::string_view bbs_path, pf_mode mode);
 // Opens a host path as it is, without resolving it (tools, tests).
 pf_file pf_open_host(const std::string &host_path, pf_mode mode);
 
+// A second descriptor of standard output, for writing to it as to a file.
+pf_file pf_open_stdout();
+
+// 0 when a host path names a directory, else the reason (errno; ENOTDIR for
+// something else than a directory).
+int pf_host_directory_error(const std::string &host_path);
+
 // Reads up to n bytes, fewer only at the end of the file. Returns the number
 // read, or -1 on an error.
 long pf_read(pf_file &f, void *data, std::size_t n);

@@ -25,6 +25,14 @@ std::string pf_get_cwd() {
     return buf;
 }
 
+bool pf_set_host_cwd(const std::string &host_dir) { return ::chdir(host_dir.c_str()) == 0; }
+
+std::string pf_absolute_host_path(const std::string &host_path) {
+    if (host_path.empty() || host_path == "-" || host_path.front() == '/') return host_path;
+    const std::string cwd = pf_get_cwd();
+    return cwd.empty() ? host_path : cwd + "/" + host_path;
+}
+
 bool pf_set_cwd(std::string_view bbs_path) {
     auto host = pf_resolve_path(bbs_path);
     return host && ::chdir(host->c_str()) == 0;

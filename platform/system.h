@@ -15,6 +15,14 @@ std::string pf_get_cwd();
 // Makes the directory a BBS path names current. False when it cannot.
 bool pf_set_cwd(std::string_view bbs_path);
 
+// Makes a host directory current, as it is named (no BBS path rules). False,
+// with errno set, when it cannot.
+bool pf_set_host_cwd(const std::string &host_dir);
+
+// A host path made absolute against the current directory ("-" and paths
+// already absolute unchanged; the path itself when the directory is unknown).
+std::string pf_absolute_host_path(const std::string &host_path);
+
 // What the system can still give this process, in bytes: the kernel's
 // MemAvailable, further bounded by the process's address-space and data
 // limits when those are set.

@@ -46,9 +46,13 @@ bool ends_in_separator(std::string_view path) {
 }
 }  // namespace
 
-area_file_index::area_file_index(const directory_record &area)
+area_file_index::area_file_index(const directory_record &area) : area_file_index(area, false) {}
+
+area_file_index::area_file_index(const directory_record &area, bool with_files)
     : path_(area.path()), listed_(ends_in_separator(path_)),
-      listing_(listed_ ? pf_dir_listing::of_bbs_dir(path_) : pf_dir_listing()) {}
+      listing_(!listed_      ? pf_dir_listing()
+               : with_files ? pf_dir_listing::with_files_of_bbs_dir(path_)
+                            : pf_dir_listing::of_bbs_dir(path_)) {}
 
 bool area_file_index::present(std::string_view record_filename) const {
     // A name holding a separator reaches beyond the directory: ask the file

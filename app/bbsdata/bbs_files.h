@@ -37,7 +37,13 @@ bool file_exists(std::string_view bbs_path);
 class area_file_index {
 public:
     explicit area_file_index(const directory_record &area);
+    // With files: the listing also keeps the directory's regular files and
+    // their sizes (pf_dir_listing::with_files_of_bbs_dir), for checks.
+    area_file_index(const directory_record &area, bool with_files);
     bool present(std::string_view record_filename) const;
+    // The directory was listed: the area's path ends in a separator.
+    bool listed() const { return listed_; }
+    const pf_dir_listing &listing() const { return listing_; }
 
 private:
     std::string path_;

@@ -1,4 +1,5 @@
 #include "app/frame/command_line.h"
+#include "app/frame/version.h"
 
 #include "app/bbsdata/messages.h"
 #include "app/reports/master_list_batch.h"
@@ -6,6 +7,8 @@
 #include <climits>
 
 namespace {
+constexpr std::string_view version_option = "--version";
+
 void print(std::FILE *console, const char *text) { std::fputs(text, console); }
 
 int usage_error(std::FILE *console, const char *line) {
@@ -34,6 +37,11 @@ int parse_level(std::string_view text) {
 }
 
 int run_command_line(int argc, const char *const *argv, std::FILE *console) {
+    if (argc == 1 && argv[0] == version_option) {
+        std::fprintf(console, "ambrel %s\n", program_version);
+        std::fflush(console);
+        return std::ferror(console) ? exit_failed : exit_ok;
+    }
     if (argc != 2) return usage_error(console, "Ambrel Error: Invalid Command-Line.\n");
     int level = parse_level(argv[0]);
     if (level < 0 || level > 255) return usage_error(console, "Ambrel Error: DSL Value Out Of Range(0 - 255).\n");

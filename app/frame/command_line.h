@@ -1,5 +1,6 @@
 // The command line: no argument runs interactive mode; exactly two, a
-// security level (0-255) and a list path, write the master file list.
+// security level (0-255) and a list path, write the master file list; the
+// one argument --version prints the version. Every other form is a usage error.
 #pragma once
 
 #include <cstdio>

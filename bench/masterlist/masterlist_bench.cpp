@@ -3,44 +3,16 @@
 // all .dir files into one file plus one find -type f of every download
 // directory. Prints both times (best of several warm runs), their ratio and
 // the peak resident memory of the list run.
+#include "bench/bench_util.h"
 #include "tools/samplebbs/sample_bbs.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-namespace {
-
-struct run_figures {
-    double seconds;
-    long max_rss_kb;
-    int status;
-};
-
-run_figures run(const std::string &dir, const char *program, char *const argv[]) {
-    std::fflush(stdout);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        if (int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, 1);
-        ::execv(program, argv);
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {s, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
-}  // namespace
+using bench::run;
+using bench::run_figures;
 
 int main(int argc, char **argv) {
     int runs = argc > 1 ? std::atoi(argv[1]) : 5;

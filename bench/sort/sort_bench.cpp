@@ -7,7 +7,7 @@
 #include "bench/bench_util.h"
 #include "platform/file.h"
 #include "platform/safe_replace.h"
-#include "tests/sort/on_file_sort.h"
+#include "tests/bbsdata/on_file_sort.h"
 
 #include <algorithm>
 #include <chrono>

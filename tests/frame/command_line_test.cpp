@@ -3,6 +3,7 @@
 #include "tools/samplebbs/fixture.h"
 
 #include <climits>
+#include <regex>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,6 +27,15 @@ TEST(command_line, wrong_forms_print_usage_and_exit_2) {
     const std::string range = std::string(banner) + "Ambrel Error: DSL Value Out Of Range(0 - 255).\n" + usage;
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"10"}, invalid},
+        {{"--help"}, invalid},       // only --version is a one-argument form
+        {{"-V"}, invalid},
+        {{"--Version"}, invalid},
+        {{"--versions"}, invalid},
+        {{"--version "}, invalid},
+        {{"--version=1"}, invalid},
+        {{"version"}, invalid},
+        {{""}, invalid},
+        {{"--version", "L.TXT", "extra"}, invalid},
         {{"10", "L.TXT", "extra"}, invalid},
         {{"-1", "L.TXT"}, range},
         {{"256", "L.TXT"}, range},
@@ -39,6 +49,17 @@ TEST(command_line, wrong_forms_print_usage_and_exit_2) {
         EXPECT_EQ(r.status, 2) << args[0];
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // nothing read or written
+}
+
+// The version is the build's project version, printed alone, from any
+// directory, without a BBS.
+TEST(command_line, version_prints_the_project_version_and_exits_0) {
+    scratch_dir dir;
+    program_result r = run_program(ambrel_program, {"--version"}, dir.path());
+    EXPECT_EQ(r.out, std::string("ambrel ") + AMBREL_PROJECT_VERSION + "\n");
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("ambrel [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.out;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 // The level text as typed is echoed; the value decides the areas listed.

@@ -1,9 +1,11 @@
-// Runs a built program in a directory and collects its standard output and
-// exit status.
+// Runs a built program in a directory and collects its standard output (and
+// on request its standard error) and exit status.
 #pragma once
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,23 +15,31 @@
 
 struct program_result {
     std::string out;
+    std::string err;  // only with run_settings::capture_err
     int status = -1;  // exit status, or -1 when it did not exit normally
 };
 
 struct run_settings {
     std::vector<std::pair<std::string, std::string>> env = {};  // set in the child; empty value unsets
     long file_size_limit = -1;                                  // RLIMIT_FSIZE in bytes; -1 none
+    bool capture_err = false;                                   // collect standard error into err
 };
 
 inline program_result run_program(const std::string &program, const std::vector<std::string> &args,
                                   const std::string &cwd, const run_settings &settings = {}) {
-    int fds[2];
+    int fds[2], efds[2] = {-1, -1};
     if (::pipe(fds) != 0) return {};
+    if (settings.capture_err && ::pipe(efds) != 0) return {};
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(fds[1], 1);
         ::close(fds[0]);
         ::close(fds[1]);
+        if (settings.capture_err) {
+            ::dup2(efds[1], 2);
+            ::close(efds[0]);
+            ::close(efds[1]);
+        }
         int null = ::open("/dev/null", O_RDONLY);
         ::dup2(null, 0);
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
@@ -54,11 +64,30 @@ inline program_result run_program(const std::string &program, const std::vector<
         ::_exit(127);
     }
     ::close(fds[1]);
+    if (settings.capture_err) ::close(efds[1]);
     program_result r;
     char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
+    // Both pipes are drained as data comes, so neither can fill up and stall the child.
+    struct pollfd p[2] = {{fds[0], POLLIN, 0}, {efds[0], POLLIN, 0}};
+    std::string *into[2] = {&r.out, &r.err};
+    int open_pipes = settings.capture_err ? 2 : 1;
+    while (open_pipes > 0) {
+        if (::poll(p, settings.capture_err ? 2 : 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            ssize_t n = ::read(p[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                into[i]->append(buf, static_cast<std::size_t>(n));
+            } else {
+                ::close(p[i].fd);
+                p[i].fd = -1;
+                --open_pipes;
+            }
+        }
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -66,4 +95,5 @@ inline program_result run_program(const std::string &program, const std::vector<
 }
 
 inline const std::string ambrel_program = std::string(AMBREL_BINARY_DIR) + "/ambrel";
+inline const std::string ambrelutil_program = std::string(AMBREL_BINARY_DIR) + "/ambrelutil";
 inline const std::string samplebbs_program = std::string(AMBREL_BINARY_DIR) + "/tools/samplebbs/samplebbs";

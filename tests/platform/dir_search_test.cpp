@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <map>
+
 namespace {
 
 TEST(mask_match, dos_masks_on_short_and_long_names) {
@@ -98,6 +101,46 @@ TEST(dir_listing, answers_as_the_file_system_does) {
     EXPECT_TRUE(listing.file_present("mixed"));  // folds to the smallest variant, the file MIXED
 
     EXPECT_EQ(pf_dir_listing::of_host_dir(dir / "none").size(), 0u);
+}
+
+// A listing with files answers the same, and also gives every regular file
+// with its size, the entry a name finds, and why a directory was not listed.
+TEST(dir_listing, with_files_keeps_sizes_and_the_reason) {
+    scratch_dir dir;
+    dir.write("area/doom.zip", "12345");
+    dir.write("area/EMPTY.TXT", "");
+    dir.write("area/.hidden", "xy");
+    dir.write("area/Chess.zip", "abc");
+    dir.write("area/CHESS.ZIP", "abcdefg");
+    dir.mkdir("area/SUBDIR.ZIP");
+    dir.write("plain", "a file");
+    for (int i = 0; i < 600; ++i) dir.write("big/F" + std::to_string(i), std::string(static_cast<std::size_t>(i), 'x'));
+    cwd_guard here(dir.path());
+
+    pf_dir_listing listing = pf_dir_listing::with_files_of_bbs_dir("AREA\\");
+    EXPECT_EQ(listing.error(), 0);
+    std::map<std::string, std::uint64_t> files;
+    for (const pf_dir_entry &e : listing.files()) files[e.name] = e.size;
+    EXPECT_EQ(files, (std::map<std::string, std::uint64_t>{
+                         {".hidden", 2}, {"CHESS.ZIP", 7}, {"Chess.zip", 3}, {"EMPTY.TXT", 0}, {"doom.zip", 5}}));
+    for (const char *name : {"DOOM.ZIP", "chess.zip", "Chess.zip", "SUBDIR.ZIP", "none", ""}) {
+        const pf_dir_entry *found = listing.find_file(name);
+        EXPECT_EQ(found != nullptr, listing.file_present(name)) << name;
+        EXPECT_EQ(listing.file_present(name), pf_dir_listing::of_bbs_dir("AREA\\").file_present(name)) << name;
+    }
+    EXPECT_EQ(listing.find_file("DOOM.ZIP")->name, "doom.zip");
+    EXPECT_EQ(listing.find_file("chess.zip")->size, 7u);  // the smallest variant, CHESS.ZIP
+    EXPECT_EQ(listing.find_file("Chess.zip")->size, 3u);  // the exact one first
+
+    // Sizes taken on several threads are each file's own.
+    pf_dir_listing big = pf_dir_listing::with_files_of_bbs_dir("big\\");
+    ASSERT_EQ(big.files().size(), 600u);
+    for (const pf_dir_entry &e : big.files()) EXPECT_EQ(std::to_string(e.size), e.name.substr(1)) << e.name;
+
+    EXPECT_EQ(pf_dir_listing::with_files_of_bbs_dir("none\\").error(), ENOENT);
+    EXPECT_EQ(pf_dir_listing::with_files_of_bbs_dir("plain\\").error(), ENOTDIR);
+    EXPECT_EQ(pf_dir_listing::with_files_of_bbs_dir("Q:\\").error(), ENOENT);  // a drive not mapped
+    EXPECT_TRUE(pf_dir_listing::with_files_of_bbs_dir("none\\").files().empty());
 }
 
 }  // namespace

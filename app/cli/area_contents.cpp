@@ -1,0 +1,64 @@
+#include "app/cli/area_contents.h"
+
+#include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/names.h"
+#include "app/bbsdata/whole_file.h"
+#include "platform/file.h"
+
+#include <cerrno>
+
+area_records read_area_records(std::string_view dir_path) {
+    area_records out;
+    errno = 0;
+    dir_reader reader(dir_path);
+    if (!reader.is_open()) {
+        out.error = errno ? errno : ENOENT;
+        return out;
+    }
+    out.opened = true;
+    out.header_count = reader.header().file_count();
+    out.records.reserve(reader.count());
+    file_record record;
+    while (reader.next(record)) out.records.push_back(record);
+    return out;
+}
+
+ext_contents read_ext_contents(std::string_view ext_path) {
+    ext_contents out;
+    errno = 0;
+    pf_file f = pf_open(ext_path, pf_mode::read_only);
+    if (!f) {
+        const int err = errno ? errno : ENOENT;
+        if (err != ENOENT) {
+            out.exists = true;
+            out.error = err;
+        }
+        return out;
+    }
+    out.exists = true;
+    if (!read_whole_file(f, out.image)) out.error = errno ? errno : EIO;
+    return out;
+}
+
+std::unordered_map<std::string, std::string> ext_texts(const std::vector<unsigned char> &image) {
+    std::unordered_map<std::string, std::string> texts;
+    for (const ext_entry &e : ext_walk(image)) {
+        if (e.damaged() || e.cut_short()) continue;
+        texts.try_emplace(padded_form(ext_entry_name(image, e)),
+                          reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length);
+    }
+    return texts;
+}
+
+std::vector<std::string> ext_text_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    return lines;
+}

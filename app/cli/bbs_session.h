@@ -1,0 +1,31 @@
+// The BBS as every command reads it: CONFIG.DAT in the current directory
+// (ambrelutil changes into --bbs DIR first) and the area table of dirs.dat.
+#pragma once
+
+#include "app/bbsdata/records.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct bbs_session {
+    config_record config;
+    std::vector<directory_record> table;
+};
+
+// Loads both; on failure prints the error naming the file and returns false.
+bool open_bbs(bbs_session &bbs);
+
+// The 0-based index of the area an AREA argument names: its 1-based number
+// as the full-screen lists show it, its name (exact, any case) or its data
+// file name (AREA01, any case), tried in this order. -1 when none.
+int find_area(const std::vector<directory_record> &table, std::string_view argument);
+
+// The areas the arguments name, in the order given, each once; every area
+// when there is none. On an argument that names no area, prints the error and
+// returns false.
+bool select_areas(const std::vector<directory_record> &table, const std::vector<std::string> &arguments,
+                  std::vector<int> &areas);
+
+// "area N (NAME)" of a 0-based index, in UTF-8.
+std::string area_label(const std::vector<directory_record> &table, int index);

@@ -1,0 +1,379 @@
+#include "app/cli/check_scan.h"
+
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/names.h"
+#include "app/cli/area_contents.h"
+#include "app/cli/messages.h"
+#include "app/cli/same_content.h"
+#include "app/cli/utf8_text.h"
+#include "platform/path.h"
+
+#include <algorithm>
+#include <cstring>
+#include <future>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_set>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// The download directory of one or more areas, listed once.
+struct download_dir {
+    std::unique_ptr<area_file_index> index;
+    std::vector<bool> claimed;  // per listed file: some record names it
+    int first_area = -1;        // the area it is reported under
+    int areas_left = 0;         // selected areas with this directory not yet checked
+};
+
+bool never_recorded(const std::string &name) {
+    return name.empty() || name.front() == '.' || pf_same_ignoring_case(name, "FILES.BBS") ||
+           pf_same_ignoring_case(name, "DESCRIPT.ION") || pf_same_ignoring_case(name, "FILE_ID.DIZ");
+}
+
+std::string host_dir_key(std::string_view bbs_path) {
+    std::optional<std::string> host = pf_resolve_path(bbs_path);
+    if (!host) {  // names nothing: a key of its own
+        std::string key(1, '\n');
+        key.append(bbs_path);
+        return key;
+    }
+    while (host->size() > 1 && host->back() == '/') host->pop_back();
+    return *host;
+}
+
+// A padded name (12 bytes) as two numbers that order as the bytes do, for
+// sorting and searching many names without string compares.
+struct name_key {
+    std::uint64_t high = 0;  // bytes 0-7
+    std::uint32_t low = 0;   // bytes 8-11
+    explicit name_key(std::string_view padded = {}) {
+        for (std::size_t i = 0; i < 12; ++i) {
+            const std::uint8_t b = i < padded.size() ? static_cast<std::uint8_t>(padded[i]) : 0;
+            if (i < 8)
+                high = high << 8 | b;
+            else
+                low = low << 8 | b;
+        }
+    }
+    auto operator<=>(const name_key &) const = default;
+};
+
+class checker {
+public:
+    checker(const bbs_session &bbs, const std::function<void(const check_finding &)> &report)
+        : bbs_(bbs), report_(report), labels_(bbs.table.size()), names_utf8_(bbs.table.size()) {
+        for (std::size_t i = 0; i < bbs.table.size(); ++i) {
+            labels_[i] = area_label(bbs.table, static_cast<int>(i));
+            names_utf8_[i] = cp437_to_utf8(bbs.table[i].name());
+        }
+    }
+
+    void area(int index, download_dir &dir);
+    void finish_dir(download_dir &dir, bool content);
+    void duplicates();
+    void contents();
+    check_totals totals;
+
+private:
+    check_finding base(const char *problem, int index, std::string message, std::string file = {}) {
+        check_finding f;
+        f.problem = problem;
+        f.message = std::move(message);
+        f.area = index;
+        if (index >= 0) f.area_name = &names_utf8_[static_cast<std::size_t>(index)];
+        f.file = std::move(file);
+        return f;
+    }
+    void emit(const check_finding &f) {
+        ++totals.problems;
+        report_(f);
+    }
+    const std::string &label(int index) const { return labels_[static_cast<std::size_t>(index)]; }
+    void ext_checks(int index, const std::vector<file_record> &records, const std::vector<std::string> &padded);
+
+    const bbs_session &bbs_;
+    const std::function<void(const check_finding &)> &report_;
+    std::vector<std::string> labels_, names_utf8_;
+    // Every recorded name with its area, sorted at the end so that names
+    // recorded more than once lie side by side.
+    struct recorded_name {
+        name_key key;
+        int area;  // 1-based
+        std::uint32_t order;
+        bool operator<(const recorded_name &o) const {
+            return key != o.key ? key < o.key : order < o.order;
+        }
+    };
+    std::vector<recorded_name> names_;
+    std::vector<content_file> files_;
+    std::vector<std::pair<int, std::string>> file_owner_;  // area and name of each entry of files_
+};
+
+void checker::area(int index, download_dir &dir) {
+    ++totals.areas;
+    const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
+    const std::string dir_path = area_dir_path(bbs_.config, a);
+    const area_records recs = read_area_records(dir_path);
+    if (!recs.opened) {
+        check_finding f = base("dir_file_missing", index,
+                               "damaged: " + label(index) + ": " +
+                                   file_error(cp437_to_utf8(dir_path), "cannot open", recs.error));
+        f.extra = {{"path", json_text(dir_path)}, {"reason", std::strerror(recs.error)}};
+        emit(f);
+    } else if (recs.header_count > recs.records.size()) {
+        check_finding f = base("dir_count_beyond", index,
+                               "damaged: " + label(index) + ": " + cp437_to_utf8(dir_path) + ": count " +
+                                   std::to_string(recs.header_count) + " beyond the " +
+                                   std::to_string(recs.records.size()) + " records held");
+        f.extra = {{"path", json_text(dir_path)}, {"count", recs.header_count}, {"held", recs.records.size()}};
+        emit(f);
+    }
+    totals.records += recs.records.size();
+    std::vector<std::string> padded(recs.records.size());  // of each record, for the checks below
+    for (std::size_t k = 0; k < recs.records.size(); ++k) {
+        padded[k] = padded_form(recs.records[k].filename());
+        if (padded[k] == blank_padded_name) continue;
+        names_.push_back({name_key(padded[k]), index + 1, static_cast<std::uint32_t>(names_.size())});
+    }
+
+    if (!dir.index) dir.index = std::make_unique<area_file_index>(a, true);
+    const area_file_index &files = *dir.index;
+    const pf_dir_listing &listing = files.listing();
+    if (dir.claimed.empty()) dir.claimed.assign(listing.files().size(), false);
+    const std::string path = cp437_to_utf8(a.path());
+    if (files.listed() && listing.error() != 0 && listing.error() != ENOENT) {
+        check_finding f = base("directory_unreadable", index,
+                               "directory unreadable: " + label(index) + ": " +
+                                   file_error(path, "cannot list", listing.error()));
+        f.extra = {{"path", json_text(a.path())}, {"reason", std::strerror(listing.error())}};
+        emit(f);
+    } else if (files.listed() && listing.files().empty()) {
+        if (!recs.records.empty()) {
+            check_finding f = base("directory_missing", index,
+                                   "directory missing (not mounted?): " + label(index) + ": " + path + " (" +
+                                       std::to_string(recs.records.size()) + " records, " +
+                                       (listing.error() ? "no directory" : "no files") + ")");
+            f.extra = {{"path", json_text(a.path())},
+                       {"records", recs.records.size()},
+                       {"exists", listing.error() == 0}};
+            emit(f);
+        }
+    } else {
+        for (const file_record &r : recs.records) {
+            const std::string_view stored = r.filename();
+            const std::string plain = pf_plain_name(stored);
+            const bool plain_name = std::none_of(stored.begin(), stored.end(), [](char c) { return c == '\\' || c == '/'; });
+            const pf_dir_entry *entry = files.listed() && plain_name ? listing.find_file(plain) : nullptr;
+            if (entry) dir.claimed[static_cast<std::size_t>(entry - listing.files().data())] = true;
+            if (!(entry || (!(files.listed() && plain_name) && files.present(stored)))) {
+                std::string file = cp437_to_utf8(plain);
+                emit(base("missing", index, "missing: " + label(index) + ": " + file, file));
+            } else if (entry && entry->size == 0) {
+                std::string file = cp437_to_utf8(plain);
+                emit(base("zero_bytes", index, "zero bytes: " + label(index) + ": " + file, file));
+            }
+        }
+    }
+    if (recs.opened) ext_checks(index, recs.records, padded);
+}
+
+void checker::ext_checks(int index, const std::vector<file_record> &records, const std::vector<std::string> &padded) {
+    const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
+    const std::string ext_path = area_ext_path(bbs_.config, a);
+    const std::string shown = cp437_to_utf8(ext_path);
+    auto damaged = [&](const char *problem, std::string what, std::string file = {}) {
+        check_finding f = base(problem, index, "damaged: " + label(index) + ": " + shown + ": " + what, std::move(file));
+        f.extra = {{"path", json_text(ext_path)}};
+        return f;
+    };
+    const ext_contents ext = read_ext_contents(ext_path);
+    if (ext.error) {
+        check_finding f = damaged("ext_unreadable", "cannot read: " + std::string(std::strerror(ext.error)));
+        f.extra["reason"] = std::strerror(ext.error);
+        emit(f);
+        return;
+    }
+    // The records' names, sorted, each with whether some record of it has
+    // the flag; only needed when there are entries to look up.
+    std::vector<std::pair<name_key, bool>> flagged;
+    if (!ext.image.empty()) {
+        flagged.reserve(records.size());
+        for (std::size_t k = 0; k < records.size(); ++k)
+            flagged.emplace_back(name_key(padded[k]), (records[k].flags() & flag_extended_description) != 0);
+        std::sort(flagged.begin(), flagged.end());
+        // Sorted, a name's flagged records come last: keep that one per name.
+        std::vector<std::pair<name_key, bool>> one;
+        for (std::size_t k = 0; k < flagged.size(); ++k)
+            if (k + 1 == flagged.size() || flagged[k + 1].first != flagged[k].first) one.push_back(flagged[k]);
+        flagged.swap(one);
+    }
+    std::unordered_set<std::string> with_entry;
+    std::size_t tail = 0;
+    for (const ext_entry &e : ext_walk(ext.image, &tail)) {
+        if (e.damaged() || e.cut_short()) {
+            check_finding f = damaged("ext_damaged", "entry at byte " + std::to_string(e.offset) + " of length " +
+                                                         std::to_string(e.length) +
+                                                         (e.damaged() ? " is damaged" : " is cut short"));
+            f.extra["offset"] = e.offset;
+            f.extra["length"] = e.length;
+            emit(f);
+            continue;
+        }
+        const std::string entry_name = padded_form(ext_entry_name(ext.image, e));
+        const std::string plain = cp437_to_utf8(pf_plain_name(entry_name));
+        const name_key key(entry_name);
+        auto it = std::lower_bound(flagged.begin(), flagged.end(), std::pair<name_key, bool>(key, false));
+        if (it == flagged.end() || it->first != key) {
+            check_finding f = damaged("ext_without_record", "entry for " + plain + " has no record", plain);
+            f.extra["offset"] = e.offset;
+            emit(f);
+        } else if (!it->second) {
+            check_finding f = damaged("ext_without_flag", "entry for " + plain + ", whose record lacks the flag", plain);
+            f.extra["offset"] = e.offset;
+            emit(f);
+        }
+        with_entry.insert(entry_name);
+    }
+    if (tail > 0) {
+        check_finding f = damaged("ext_damaged", std::to_string(tail) + " bytes at the end are no entry");
+        f.extra["offset"] = ext.image.size() - tail;
+        f.extra["length"] = tail;
+        emit(f);
+    }
+    std::unordered_set<std::string> told;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const file_record &r = records[k];
+        if (!(r.flags() & flag_extended_description)) continue;
+        if (with_entry.count(padded[k]) || !told.insert(padded[k]).second) continue;
+        const std::string plain = cp437_to_utf8(pf_plain_name(r.filename()));
+        emit(damaged("flag_without_ext", "no entry for " + plain + ", whose record has the flag", plain));
+    }
+}
+
+void checker::finish_dir(download_dir &dir, bool content) {
+    if (!dir.index || !dir.index->listed()) return;
+    const pf_dir_listing &listing = dir.index->listing();
+    totals.files += listing.files().size();
+    std::optional<std::string> host;
+    if (content) host = pf_resolve_path(bbs_.table[static_cast<std::size_t>(dir.first_area)].path());
+    for (std::size_t i = 0; i < listing.files().size(); ++i) {
+        const pf_dir_entry &f = listing.files()[i];
+        if (!dir.claimed[i] && !never_recorded(f.name)) {
+            std::string file = cp437_to_utf8(f.name);
+            check_finding found = base("not_recorded", dir.first_area, "not recorded: " + label(dir.first_area) + ": " + file, file);
+            found.extra = {{"size", f.size}};
+            emit(found);
+        }
+        if (host) {
+            files_.push_back({f.size, *host + "/" + f.name});
+            file_owner_.emplace_back(dir.first_area, f.name);
+        }
+    }
+    dir.index.reset();
+}
+
+void checker::duplicates() {
+    std::sort(names_.begin(), names_.end());
+    for (std::size_t i = 0; i < names_.size();) {
+        std::size_t end = i + 1;
+        while (end < names_.size() && names_[end].key == names_[i].key) ++end;
+        if (end - i >= 2) {
+            std::string padded(12, ' ');
+            for (std::size_t b = 0; b < 8; ++b) padded[b] = static_cast<char>(names_[i].key.high >> (56 - 8 * b));
+            for (std::size_t b = 0; b < 4; ++b) padded[8 + b] = static_cast<char>(names_[i].key.low >> (24 - 8 * b));
+            padded.resize(padded.find('\0') == std::string::npos ? 12 : padded.find('\0'));
+            const std::string plain = cp437_to_utf8(pf_plain_name(padded));
+            std::vector<int> in;
+            std::string list;
+            for (std::size_t k = i; k < end; ++k) {
+                in.push_back(names_[k].area);
+                list += (list.empty() ? "" : ", ") + std::to_string(names_[k].area);
+            }
+            check_finding f = base("duplicate_name", -1, "recorded more than once: " + plain + ": areas " + list, plain);
+            f.extra = {{"areas", in}};
+            emit(f);
+        }
+        i = end;
+    }
+}
+
+void checker::contents() {
+    auto groups = same_content_groups(files_, [](const std::string &path, int err) {
+        print_error(file_error(path, "cannot read", err));
+    });
+    for (const auto &g : groups) {
+        std::string message = "same content:";
+        json members = json::array();
+        for (std::size_t i : g) {
+            const auto &[area, name] = file_owner_[i];
+            message += (members.empty() ? " " : ", ") + label(area) + " " + cp437_to_utf8(name);
+            members.push_back({{"area", area + 1}, {"file", json_text(name)}});
+        }
+        message += " (" + std::to_string(files_[g.front()].size) + " bytes)";
+        check_finding f = base("same_content", -1, message);
+        f.extra = {{"size", files_[g.front()].size}, {"files", members}};
+        emit(f);
+    }
+}
+
+}  // namespace
+
+json check_finding::object() const {
+    json o = {{"problem", problem}, {"message", message}};
+    if (area >= 0) {
+        o["area"] = area + 1;
+        o["area_name"] = *area_name;
+    }
+    if (!file.empty()) o["file"] = file;
+    if (extra.is_object())
+        for (auto it = extra.begin(); it != extra.end(); ++it) o[it.key()] = it.value();
+    return o;
+}
+
+check_totals run_checks(const bbs_session &bbs, const std::vector<int> &areas, bool content,
+                        const std::function<void(const check_finding &)> &report) {
+    checker c(bbs, report);
+    std::map<std::string, download_dir> dirs;  // by host directory
+    std::vector<std::string> key_of(bbs.table.size());
+    for (int i : areas) {
+        key_of[static_cast<std::size_t>(i)] = host_dir_key(bbs.table[static_cast<std::size_t>(i)].path());
+        download_dir &d = dirs[key_of[static_cast<std::size_t>(i)]];
+        if (d.first_area < 0) d.first_area = i;
+        ++d.areas_left;
+    }
+    // The download directories are listed a few areas ahead, each on a
+    // thread of its own, so that their reading (one lookup per file for its
+    // size) overlaps with the checking of the areas before them.
+    constexpr std::size_t listed_ahead = 4;
+    std::map<std::size_t, std::future<std::unique_ptr<area_file_index>>> ahead;  // by position in areas
+    std::set<std::string> pending;  // directories being listed
+    std::size_t next_to_list = 0;
+    auto list_ahead = [&](std::size_t upto) {
+        for (; next_to_list < areas.size() && next_to_list <= upto; ++next_to_list) {
+            const int i = areas[next_to_list];
+            const std::string &key = key_of[static_cast<std::size_t>(i)];
+            if (dirs[key].index || !pending.insert(key).second) continue;
+            const directory_record area = bbs.table[static_cast<std::size_t>(i)];
+            ahead[next_to_list] =
+                std::async(std::launch::async, [area] { return std::make_unique<area_file_index>(area, true); });
+        }
+    };
+    for (std::size_t pos = 0; pos < areas.size(); ++pos) {
+        list_ahead(pos + listed_ahead);
+        const int i = areas[pos];
+        download_dir &d = dirs[key_of[static_cast<std::size_t>(i)]];
+        if (auto it = ahead.find(pos); it != ahead.end()) {
+            d.index = it->second.get();
+            ahead.erase(it);
+        }
+        c.area(i, d);
+        if (--d.areas_left == 0) c.finish_dir(d, content);
+    }
+    c.duplicates();
+    if (content) c.contents();
+    return c.totals;
+}

@@ -1,0 +1,116 @@
+#include "app/cli/program.h"
+
+#include "app/cli/commands.h"
+#include "app/cli/exit_status.h"
+#include "app/cli/messages.h"
+#include "platform/system.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+// The help of a command, named as it is typed ("ambrelutil export master").
+void print_usage(const CLI::App &app) {
+    std::string prev;
+    for (const CLI::App *up = app.get_parent(); up; up = up->get_parent())
+        prev = up->get_name() + (prev.empty() ? "" : " ") + prev;
+    std::fflush(stdout);
+    std::cerr << app.help(prev, CLI::AppFormatMode::Normal) << std::flush;
+}
+
+}  // namespace
+
+int ambrelutil_main(int argc, char **argv) {
+    CLI::App app{"ambrelutil: the file areas of a BBS from the command line, without a screen.", "ambrelutil"};
+    app.set_version_flag("--version", std::string("ambrelutil ") + AMBREL_VERSION);
+    app.require_subcommand(1, 1);
+    app.fallthrough(false);
+    std::string bbs_dir = ".";
+    app.add_option("--bbs", bbs_dir, "the directory holding the BBS's CONFIG.DAT (default: .)")->option_text("DIR");
+
+    areas_options areas;
+    CLI::App *areas_cmd = app.add_subcommand("areas", "number, name, files, max files, dsl and download path of each area");
+    areas_cmd->add_flag("--json", areas.json, "one JSON object per area and line");
+
+    files_options files;
+    CLI::App *files_cmd = app.add_subcommand("files", "the records of an area: name, size or N/A, date, downloads, description, extended description");
+    files_cmd->add_option("AREA", files.area, "the area's number, name or data file name")->required()->option_text("AREA");
+    files_cmd->add_flag("--json", files.json, "one JSON object per record and line");
+
+    CLI::App *export_cmd = app.add_subcommand("export", "write the master file list or description lists");
+    export_cmd->require_subcommand(1, 1);
+    export_master_options master;
+    CLI::App *master_cmd = export_cmd->add_subcommand("master", "the master file list for a security level");
+    master_cmd->add_option("LEVEL", master.level, "the download security level, 0-255")->required()->check(CLI::Range(0, 255));
+    master_cmd->add_option("FILE", master.file, "the list file to write (- for standard output)")->required()->option_text("FILE");
+    master_cmd->add_option("--format", master.format, "text (the BBS's bytes, as `ambrel LEVEL FILE` writes it), utf8 or json")
+        ->check(CLI::IsMember({"text", "utf8", "json"}));
+    export_list_options list;
+    CLI::App *list_cmd = export_cmd->add_subcommand("list", "a FILES.BBS or DESCRIPT.ION list of each area into a directory");
+    list_cmd->add_option("KIND", list.kind, "files-bbs or descript-ion")->required()->check(CLI::IsMember({"files-bbs", "descript-ion"}));
+    list_cmd->add_option("AREA", list.areas, "areas to list (default: all)")->option_text("AREA...");
+    list_cmd->add_option("--out", list.out, "the directory that receives AREA.BBS or AREA.ION per area")->required()->option_text("DIR");
+
+    check_options check;
+    CLI::App *check_cmd = app.add_subcommand("check", "report what is wrong with the file areas (exit status 3 when anything is)");
+    check_cmd->add_option("AREA", check.areas, "areas to check (default: all)")->option_text("AREA...");
+    check_cmd->add_flag("--content", check.content, "also find files of identical content anywhere in the BBS");
+    check_cmd->add_flag("--json", check.json, "one JSON object per problem and line, then a summary");
+
+    app.footer("Exit status: 0 done (check: nothing found), 1 failed, 2 usage, 3 check found problems.");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion &e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError &e) {
+        print_error(e.what());
+        const CLI::App *where = &app;
+        for (CLI::App *sub : app.get_subcommands()) {
+            where = sub;
+            for (CLI::App *subsub : sub->get_subcommands()) where = subsub;
+        }
+        print_usage(*where);
+        return cli_usage;
+    }
+
+    // Paths named on the command line are taken from the directory the program
+    // was started in, before it changes into the BBS's directory.
+    master.file = pf_absolute_host_path(master.file);
+    list.out = pf_absolute_host_path(list.out);
+    if (!pf_set_host_cwd(bbs_dir)) {
+        print_error(file_error(bbs_dir, "cannot change into the BBS's directory", errno));
+        return cli_failed;
+    }
+    bbs_session bbs;
+    if (!open_bbs(bbs)) return cli_failed;
+
+    int status = cli_failed;
+    const CLI::App *ran = nullptr;
+    if (areas_cmd->parsed()) {
+        status = run_areas(bbs, areas), ran = areas_cmd;
+    } else if (files_cmd->parsed()) {
+        status = run_files(bbs, files), ran = files_cmd;
+    } else if (master_cmd->parsed()) {
+        status = run_export_master(bbs, master), ran = master_cmd;
+    } else if (list_cmd->parsed()) {
+        status = run_export_list(bbs, list), ran = list_cmd;
+    } else if (check_cmd->parsed()) {
+        status = run_check(bbs, check), ran = check_cmd;
+    }
+    if (status == cli_usage && ran) print_usage(*ran);
+    std::fflush(stdout);
+    if (std::ferror(stdout)) {
+        print_error("standard output: cannot write");
+        return cli_failed;
+    }
+    return status;
+}

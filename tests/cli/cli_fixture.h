@@ -1,0 +1,65 @@
+// What the ambrelutil tests share: running it in a fixture BBS, a picture of
+// every file's bytes and modification time, and small edits of fixtures.
+#pragma once
+
+#include "run_program.h"
+#include "tools/samplebbs/fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+inline program_result run_util(const std::string &cwd, const std::vector<std::string> &args) {
+    run_settings s;
+    s.capture_err = true;
+    return run_program(ambrelutil_program, args, cwd, s);
+}
+
+// Every file and directory below root: its bytes and modification time.
+struct file_picture {
+    std::string bytes;
+    long long mtime_ns = 0;
+    bool operator==(const file_picture &o) const { return bytes == o.bytes && mtime_ns == o.mtime_ns; }
+};
+inline std::map<std::string, file_picture> picture_of(const std::string &root) {
+    std::map<std::string, file_picture> all;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(root)) {
+        struct stat st;
+        if (::lstat(e.path().c_str(), &st) != 0) continue;
+        file_picture p;
+        p.mtime_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        if (e.is_regular_file()) p.bytes = read_whole_file(e.path().string());
+        all[std::filesystem::relative(e.path(), root).string()] = p;
+    }
+    return all;
+}
+
+// The objects of a JSON-lines output.
+inline std::vector<nlohmann::json> json_lines(const std::string &out) {
+    std::vector<nlohmann::json> all;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) all.push_back(nlohmann::json::parse(line));
+    return all;
+}
+
+// Sets the flags of record n (1-based) of a .dir file.
+inline void set_record_flags(const std::string &dir_file, std::size_t n, std::uint16_t flags) {
+    std::string all = read_whole_file(dir_file);
+    all[n * 144 + 134] = static_cast<char>(flags & 0xFF);
+    all[n * 144 + 135] = static_cast<char>(flags >> 8);
+    write_whole_file(dir_file, all);
+}
+
+// Gives every file below FILES/ its own content (its path), so that no two
+// are alike unless a test makes them so.
+inline void distinct_contents(const scratch_dir &dir) {
+    for (const auto &e : std::filesystem::recursive_directory_iterator(dir / "FILES"))
+        if (e.is_regular_file() && std::filesystem::file_size(e.path()) > 0)
+            write_whole_file(e.path().string(), e.path().string());
+}
