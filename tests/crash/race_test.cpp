@@ -1,7 +1,7 @@
 // Two processes on one BBS at once, both through the program's own code (the
 // crash driver): a writer inserting records into ALPHA one by one, as
 // uploads do, while the other sorts every area again and again or deletes
-// files from ALPHA. Afterwards every record either side wrote is there
+// files from ALPHA or moves them to BRAVO. Afterwards every record either side wrote is there
 // exactly once. Without the locks (the driver's test switch) the same race
 // loses records, which shows what the locks guard against.
 #include "tests/fileops/bbs_fixture.h"
@@ -111,32 +111,42 @@ std::string writer_name(int i) {
 struct race_outcome {
     int lost = 0;        // records of either side that are not there
     int duplicated = 0;  // records there more than once
+    int moved = 0;       // records BRAVO gained
     std::string writer_output, other_output;
 };
 
 // The writer inserts `inserts` records while `other` runs `other_runs`
-// times one after the other; then ALPHA is compared with what both wrote.
+// times one after the other; then ALPHA and BRAVO are compared with what
+// both wrote.
 // `deleted`: records the other side removed, counted from its runs.
 race_outcome race(int per_area, int inserts, const std::vector<std::string> &other, int other_runs, bool locks,
                   int *deleted) {
     char templ[] = "/tmp/ambrel-race-XXXXXX";
     const fs::path root = ::mkdtemp(templ);
     make_race_bbs(root, per_area);
-    const std::map<std::string, int> before = names_in(root / "DATA" / "ALPHA.dir");
+    // ALPHA and BRAVO together: a move takes records from one to the other.
+    auto both = [&] {
+        std::map<std::string, int> n = names_in(root / "DATA" / "ALPHA.dir");
+        for (const auto &[name, k] : names_in(root / "DATA" / "BRAVO.dir")) n[name] += k;
+        return n;
+    };
+    const std::map<std::string, int> before = both();
+    const std::size_t bravo_before = names_in(root / "DATA" / "BRAVO.dir").size();
 
     bool ok = false;
     race_outcome out;
     driver_run writer = start_driver(root, {"insert-loop", std::to_string(inserts), "W"}, locks);
     for (int i = 0; i < other_runs; ++i) {
         out.other_output += finish(start_driver(root, other, locks), &ok);
-        EXPECT_TRUE(ok) << other[0] << " run " << i << " did not end cleanly";
+        EXPECT_TRUE(ok) << other[0] << " run " << i << " did not end cleanly:\n" << out.other_output;
     }
     out.writer_output = finish(writer, &ok);
     EXPECT_TRUE(ok) << "the writer did not end cleanly";
 
     std::map<std::string, int> expected = before;
     for (int i = 1; i <= inserts; ++i) expected[writer_name(i)] = 1;
-    const std::map<std::string, int> after = names_in(root / "DATA" / "ALPHA.dir");
+    const std::map<std::string, int> after = both();
+    out.moved = static_cast<int>(names_in(root / "DATA" / "BRAVO.dir").size() - bravo_before);
     for (const auto &[name, n] : expected) {
         const auto it = after.find(name);
         if (it == after.end()) ++out.lost;
@@ -169,6 +179,18 @@ TEST(Race, DeletingBesideAWriterTakesOnlyTheTaggedRecord) {
     EXPECT_EQ(r.duplicated, 0);
     EXPECT_EQ(r.lost, runs) << "exactly the tagged records are gone";
     EXPECT_EQ(removed, runs);
+    EXPECT_NE(r.writer_output.find("insert failures: 0"), std::string::npos) << r.writer_output;
+    EXPECT_EQ(r.other_output.find("box:"), std::string::npos) << r.other_output;
+}
+
+TEST(Race, MovingBesideAWriterMovesOnlyTheTaggedRecord) {
+    // Each run moves the first row of ALPHA's listing to BRAVO.
+    const int runs = 25;
+    int removed = 0;
+    const race_outcome r = race(3000, 300, {"move-one"}, runs, true, &removed);
+    EXPECT_EQ(r.lost, 0);
+    EXPECT_EQ(r.duplicated, 0) << "a record in both areas";
+    EXPECT_EQ(r.moved, runs);
     EXPECT_NE(r.writer_output.find("insert failures: 0"), std::string::npos) << r.writer_output;
     EXPECT_EQ(r.other_output.find("box:"), std::string::npos) << r.other_output;
 }
