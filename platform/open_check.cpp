@@ -1,5 +1,6 @@
 #include "platform/open_check.h"
 
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/write_gate.h"
 
@@ -124,7 +125,7 @@ std::optional<pf_file_user> pf_file_in_use(const std::vector<std::string> &bbs_p
     for (const std::string &p : bbs_paths) {
         const auto host = pf_resolve_path(p);
         if (!host) continue;
-        descriptor d(pf_disk_open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        descriptor d(pf_open_past_leases(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         struct stat st;
         if (d.fd < 0 || ::fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (auto h = lock_on(d.fd)) return pf_file_user{p, *h};

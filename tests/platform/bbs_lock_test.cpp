@@ -3,6 +3,7 @@
 // fcntl lock or flock on it, as another Ambrel process, a BBS node or a
 // tosser would.
 #include "platform/bbs_lock.h"
+#include "platform/file.h"
 #include "platform/open_check.h"
 #include "tests/support/other_process.h"
 
@@ -197,6 +198,21 @@ TEST_F(LockTest, OpensElsewhereDuringTheLeaseDoNotEndTheProcess) {
     }
     ::waitpid(opener, nullptr, 0);
     EXPECT_GT(answers, 100);
+}
+
+// Another Ambrel process's open-file check holds a lease for a moment; a
+// file opened then (the file layer opens without blocking) is opened once
+// the lease is given back, not taken as missing.
+TEST_F(LockTest, AFileUnderAMomentsLeaseElsewhereStillOpens) {
+    const std::string path = dir_file;
+    other_process other([path] {
+        std::signal(SIGIO, SIG_IGN);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0) ::_exit(3);
+        ::ualarm(30000, 0);  // ended 30 ms on by SIGALRM, which gives the lease back
+    });
+    pf_file f = pf_open(path, pf_mode::read_only);
+    EXPECT_TRUE(f.is_open());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OpenCheckTest, ::testing::Values(false, true),
