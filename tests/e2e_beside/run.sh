@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Two instances of the program, X and Y, on one sample BBS, each in its own
+# First one instance beside a stand-in for a BBS node that keeps a .dir file
+# open: the sort waits in a box that names it, and Esc gives up.
+# Then two instances of the program, X and Y, on one sample BBS, each in its own
 # tmux session at 80 x 25. X stops in a dialog about a file of General
 # Utilities; Y uploads a new file into that area (its record becomes record
 # 1, so every record behind it moves); then X answers. X's change must reach
@@ -84,10 +86,49 @@ y_leaves() {
     tm kill-session -t Y
 }
 
+# --- Sort Files while another program has the .dir file open --------------
+# A stand-in for a BBS node: a process that keeps GENERAL.dir open. The sort
+# waits in a box naming it; Esc gives up and nothing is written. Once the
+# other program has let go, the same sort is made.
+sleep 600 <"$g" &
+holder=$!
+cp "$g" "$work/general.before"
+sort_general() {
+    start X "$bbs"
+    expect_line 2 "║»Change File Information"
+    send Down Down Down Down Down Down Enter
+    expect_text "Pick Sorting Order"
+    send Enter
+    expect_text "Pick Directory To Sort"
+    send Home Enter
+}
+sort_general
+expect_text "Waiting for DATA\\GENERAL.dir, in use by sleep (pid $holder)"
+expect_text "ESC To Give Up"
+send Escape
+expect_text "File In Use: DATA\\GENERAL.dir"
+expect_text "In Use By sleep (pid $holder); The File Was Left As It Was"
+send Enter
+expect_line 8 "║»Sort Files"
+send Escape
+finished 0
+tm kill-session -t X
+cmp -s "$g" "$work/general.before" && ok || bad "in use: GENERAL.dir was written"
+kill "$holder"
+wait "$holder" 2>/dev/null
+sort_general
+expect_line 8 "║»Sort Files"
+send Escape
+finished 0
+tm kill-session -t X
+cmp -s "$g" "$work/general.before" && bad "in use: GENERAL.dir was not sorted once let go" || ok
+[ "$(names "$g" | head -1)" = "4DOS50  .ZIP" ] && ok || bad "in use: the first record after the sort is $(names "$g" | head -1)"
+
 # --- Delete: X waits in the choice box for the second file ------------------
 before=$(names "$g")
 chosen=$(echo "$before" | sed -n 2p)
 first=$(echo "$before" | sed -n 1p)
+cp -a "$bbs/FILES/UTILS" "$work/utils.before"
 start X "$bbs"
 start_second Y
 use X
@@ -113,8 +154,7 @@ after=$(names "$g")
 echo "$after" | grep -qxF "$chosen" && bad "delete: the chosen $chosen is still there" || ok
 echo "$after" | grep -qxF "$first" && ok || bad "delete: $first was removed instead"
 echo "$after" | grep -qxF "NEWONE  .ZIP" && ok || bad "delete: Y's record is gone"
-[ -f "$bbs/FILES/UTILS/$(echo "$chosen" | tr -d ' ')" ] || [ -n "$(find "$bbs/FILES/UTILS" -iname "$(echo "$chosen" | tr -d ' ')")" ] && ok ||
-    bad "delete: only the record was to go, the file is gone"
+diff -r "$work/utils.before" "$bbs/FILES/UTILS" >/dev/null && ok || bad "delete: only the record was to go, a file changed"
 
 # --- Change File Information: X types a description while Y uploads ---------
 before=$(names "$g")
