@@ -17,6 +17,7 @@
 #include "platform/bbs_lock.h"
 #include "platform/open_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -71,7 +72,7 @@ int main(int argc, char **argv) {
     const std::string big = area_dir_path(config, table[areas]);
     bench::put("locks_bench", big, unsorted_image(big_area, 99));
 
-    const int rounds = 5, insert_rounds = 31;
+    const int rounds = 11, insert_rounds = 41;
     std::vector<double> sort_ms[3], insert_ms[3];
     for (int r = 0; r < rounds; ++r) {
         for (mode m : {mode::off, mode::lease, mode::proc}) {
@@ -103,9 +104,12 @@ int main(int argc, char **argv) {
 
     std::printf("Sort Files(ALL), %d areas x %d records, median of %d runs\n", areas, per_area, rounds);
     const double sort_off = bench::median(sort_ms[0]), insert_off = bench::median(insert_ms[0]);
-    for (int m = 0; m < 3; ++m)
-        std::printf("  %-11s %9.1f ms  ratio %.3f\n", mode_names[m], bench::median(sort_ms[m]),
-                    bench::median(sort_ms[m]) / sort_off);
+    const double sort_min_off = *std::min_element(sort_ms[0].begin(), sort_ms[0].end());
+    for (int m = 0; m < 3; ++m) {
+        const double least = *std::min_element(sort_ms[m].begin(), sort_ms[m].end());
+        std::printf("  %-11s %9.1f ms  ratio %.3f   (fastest run %.1f ms, ratio %.3f)\n", mode_names[m],
+                    bench::median(sort_ms[m]), bench::median(sort_ms[m]) / sort_off, least, least / sort_min_off);
+    }
     std::printf("One upload insertion into %d records, median of %d runs\n", big_area, insert_rounds);
     for (int m = 0; m < 3; ++m)
         std::printf("  %-11s %9.2f ms  ratio %.3f\n", mode_names[m], bench::median(insert_ms[m]),
