@@ -36,7 +36,7 @@ struct pf_holder {
 std::string pf_holder_text(const pf_holder &holder);
 
 // The locks on a set of BBS files, held until release or destruction.
-// Locks of one process on one file nest: the file stays locked until the
+// Locks of one process on one directory nest: it stays locked until the
 // last of them is released, exclusive while any of them is.
 class pf_bbs_lock {
 public:
@@ -51,8 +51,7 @@ public:
     // shares. True when all are held. False when one could not be had within
     // pf_lock_wait_ms: nothing stays locked, and `blocked` (the BBS path)
     // and `holder` tell which file and who holds it. A file whose directory
-    // cannot hold the lock file (a read-only directory) is taken as locked:
-    // nothing can be written there anyway.
+    // cannot be opened is passed over: nothing can be read or written there.
     bool acquire(const std::vector<std::string> &bbs_paths, pf_lock_kind kind);
     void release();
     bool held() const { return !keys_.empty(); }
