@@ -39,6 +39,9 @@ struct step_result {
         unreadable,  // the file is there but could not be opened for changing, or read whole; nothing was written
         failed,      // the file could not be written; it is as it was
         changed,     // the record or area is no longer as the plan saw it; the file was left alone
+        damaged,     // the file is longer than such a file can be (a .dir beyond its header and 65,535
+                     // records, an .EXT with more entries than an area has, dirs.dat beyond 1 MB):
+                     // neither read whole nor copied; nothing was written
         locked,      // another program held the file's lock too long; nothing was written
         in_use,      // another program had the file open until the wait ended; nothing was written
     };
@@ -54,8 +57,8 @@ struct step_result {
 
     bool ok() const { return code == done || code == not_needed; }
     bool failure() const {
-        return code == missing || code == unreadable || code == failed || code == changed || code == locked ||
-               code == in_use;
+        return code == missing || code == unreadable || code == failed || code == changed || code == damaged ||
+               code == locked || code == in_use;
     }
 };
 

@@ -15,3 +15,12 @@ void write_failure_box(const std::string &file) {
 void changed_box(const std::string &file) {
     file_failure_box("Changed By Another Program: ", file, "The File Was Left As It Was");
 }
+
+void damaged_file_box(const std::string &file) { file_failure_box("File Damaged: ", file, "The File Was Left As It Was"); }
+
+void write_failure_box(const write_status &status) {
+    if (status.damaged)
+        damaged_file_box(status.file);
+    else
+        write_failure_box(status.file);
+}

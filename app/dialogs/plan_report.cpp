@@ -19,7 +19,9 @@ const char *kept(step_kind kind) {
 
 void box_for(step_kind kind, const step_result &r) {
     const std::string &file = r.file;
-    if (r.code == step_result::changed) {
+    if (r.code == step_result::damaged) {
+        damaged_file_box(file);
+    } else if (r.code == step_result::changed) {
         changed_box(file);
     } else if (r.code == step_result::locked) {
         const std::string note = "Locked By " + pf_holder_text(r.holder) + "; " + kept(kind);

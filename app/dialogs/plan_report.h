@@ -13,7 +13,8 @@
 // record or area another program changed or took away: "Changed By Another
 // Program: <file>"; a file whose lock another program held too long: "Could
 // Not Lock File: <file>" and who held it; a file another program kept open
-// until the wait ended: "File In Use: <file>" and who had it. A BBS file that
+// until the wait ended: "File In Use: <file>" and who had it; a BBS file too
+// long to be what it is (damaged): "File Damaged: <file>". A BBS file that
 // is not there at all is told only with `missing_too`. Returns the number of
 // boxes shown.
 int report_plan_failures(const change_plan &plan, const plan_result &result, bool missing_too);

@@ -43,7 +43,14 @@ void print_record(int16_t queue, const directory_record &area, const file_record
 // the file cannot be read.
 long find_current(const std::string &dir_path, const record_identity &id, file_record &r) {
     dir_image image;
-    if (!load_dir_for_change(dir_path, image).ok()) return -1;
+    if (!load_dir_for_change(dir_path, image).ok()) {
+        // A file that is not read whole (one too long to be a .dir): the
+        // record where it was, when it is still the one; writing it back
+        // then tells what is wrong with the file.
+        pf_file f = pf_open(dir_path, pf_mode::read_write);
+        if (!f || !read_dir_record(f, id.number, r)) return -1;
+        return r.bytes == id.record.bytes ? static_cast<long>(id.number) : 0;
+    }
     const std::uint32_t k = find_record(image, id);
     if (k) r = image.record(k);
     return k;
