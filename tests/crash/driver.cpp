@@ -8,6 +8,8 @@
 //   crash_driver upload|move|delete|sort|add-area|delete-area
 //   crash_driver upload-one|move-one|delete-one|sort-one|change-info|batch-list
 //   crash_driver sort-all ROUNDS        Sort Files(ALL) by name, ROUNDS times
+//   crash_driver upload-all N           Upload Files(ALL), mask *.*, the first
+//                                       N files offered uploaded
 //   crash_driver insert-loop N PREFIX   N records PREFIX0001.ZIP.. inserted into
 //                                       ALPHA one by one, as an upload does
 //
@@ -161,6 +163,13 @@ int main(int argc, char **argv) {
         // from the records.
         keys({enter, space, down, space, enter, enter, down, enter});
         delete_tagged_files(areas.data(), n);
+    } else if (op == "upload-all") {
+        keys({enter});  // the mask: *.*
+        for (int i = 0; i < count; ++i) {
+            keys({enter});
+            headless_push_text("Uploaded in a run over all areas\r");
+        }
+        upload_to_all_areas(areas.data(), n);
     } else if (op == "sort-all") {
         for (int round = 0; round < count; ++round) {
             keys({enter});  // by name

@@ -1,9 +1,10 @@
 // Two processes on one BBS at once, both through the program's own code (the
 // crash driver): a writer inserting records into ALPHA one by one, as
-// uploads do, while the other sorts every area again and again or deletes
-// files from ALPHA or moves them to BRAVO. Afterwards every record either side wrote is there
-// exactly once. Without the locks (the driver's test switch) the same race
-// loses records, which shows what the locks guard against.
+// uploads do, while the other sorts every area again and again, uploads the
+// files of every area, or deletes files from ALPHA or moves them to BRAVO.
+// Afterwards every record either side wrote is there exactly once. Without
+// the locks (the driver's test switch) the same race loses records, which
+// shows what the locks guard against.
 #include "tests/fileops/bbs_fixture.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@ namespace {
 const char *const area_names[] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA"};
 
 // Four areas of `per_area` records each, in no order; names Rnnnnn.ZIP.
-void make_race_bbs(const fs::path &root, int per_area) {
+// ALPHA's download directory holds `unrecorded` files Unnn.ZIP without
+// records, for an upload.
+void make_race_bbs(const fs::path &root, int per_area, int unrecorded) {
     fs::create_directories(root / "DATA");
     config_record config;
     config.set_datadir("DATA\\");
@@ -51,6 +54,11 @@ void make_race_bbs(const fs::path &root, int per_area) {
                    dir_bytes(static_cast<std::uint32_t>(records.size()), records));
     }
     write_file(root / "DATA" / "dirs.dat", dirs);
+    for (int i = 1; i <= unrecorded; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "U%03d.ZIP", i);
+        write_text(root / "FILES" / "ALPHA" / name, name);
+    }
 }
 
 // The counted records of a .dir file by name, with how often each is there.
@@ -120,10 +128,10 @@ struct race_outcome {
 // both wrote.
 // `deleted`: records the other side removed, counted from its runs.
 race_outcome race(int per_area, int inserts, const std::vector<std::string> &other, int other_runs, bool locks,
-                  int *deleted) {
+                  int *deleted, int unrecorded = 0) {
     char templ[] = "/tmp/ambrel-race-XXXXXX";
     const fs::path root = ::mkdtemp(templ);
-    make_race_bbs(root, per_area);
+    make_race_bbs(root, per_area, unrecorded);
     // ALPHA and BRAVO together: a move takes records from one to the other.
     auto both = [&] {
         std::map<std::string, int> n = names_in(root / "DATA" / "ALPHA.dir");
@@ -145,6 +153,11 @@ race_outcome race(int per_area, int inserts, const std::vector<std::string> &oth
 
     std::map<std::string, int> expected = before;
     for (int i = 1; i <= inserts; ++i) expected[writer_name(i)] = 1;
+    for (int i = 1; i <= unrecorded; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "U%03d    .ZIP", i);
+        expected[name] = 1;
+    }
     const std::map<std::string, int> after = both();
     out.moved = static_cast<int>(names_in(root / "DATA" / "BRAVO.dir").size() - bravo_before);
     for (const auto &[name, n] : expected) {
@@ -179,6 +192,15 @@ TEST(Race, DeletingBesideAWriterTakesOnlyTheTaggedRecord) {
     EXPECT_EQ(r.duplicated, 0);
     EXPECT_EQ(r.lost, runs) << "exactly the tagged records are gone";
     EXPECT_EQ(removed, runs);
+    EXPECT_NE(r.writer_output.find("insert failures: 0"), std::string::npos) << r.writer_output;
+    EXPECT_EQ(r.other_output.find("box:"), std::string::npos) << r.other_output;
+}
+
+TEST(Race, UploadFilesAllBesideAWriterLosesNoRecord) {
+    int removed = 0;
+    const race_outcome r = race(3000, 300, {"upload-all", "40"}, 1, true, &removed, 40);
+    EXPECT_EQ(r.lost, 0);
+    EXPECT_EQ(r.duplicated, 0);
     EXPECT_NE(r.writer_output.find("insert failures: 0"), std::string::npos) << r.writer_output;
     EXPECT_EQ(r.other_output.find("box:"), std::string::npos) << r.other_output;
 }
