@@ -23,7 +23,7 @@
 #include <set>
 #include <thread>
 
-int pf_in_use_wait_ms = 10000;
+int plan_in_use_wait_ms = 10000;
 
 namespace {
 
@@ -261,7 +261,7 @@ private:
     }
 
     static std::chrono::steady_clock::time_point in_use_deadline() {
-        return std::chrono::steady_clock::now() + std::chrono::milliseconds(pf_in_use_wait_ms);
+        return std::chrono::steady_clock::now() + std::chrono::milliseconds(plan_in_use_wait_ms);
     }
 
     bool item_live(int item) const { return !failed_items_.count(item); }

@@ -17,7 +17,7 @@
 // found again by what they are, others' new records and areas kept), makes
 // sure no other process has the file open (platform/open_check.h) and
 // renames the new image in, all under the lock, which is held for that long
-// only. A file in use is waited for (pf_in_use_wait_ms, with the lock let
+// only. A file in use is waited for (plan_in_use_wait_ms, with the lock let
 // go) and a download file is not deleted or copied while it is in use.
 #pragma once
 
@@ -88,7 +88,7 @@ struct plan_waiter {
 
 // How long a file in use is waited for, in milliseconds (10,000 unless a
 // test sets it).
-extern int pf_in_use_wait_ms;
+extern int plan_in_use_wait_ms;
 
 // Carries out the plan with the configuration's paths. An empty plan writes
 // nothing. Without a waiter a file in use is waited for silently.

@@ -31,13 +31,13 @@ struct BesideTest : ::testing::Test {
         write_text(bbs.download(0) / "A.ZIP", "a data");
         bbs.write_dirs_dat();
         pf_lock_wait_ms = 300;
-        pf_in_use_wait_ms = 600;
+        plan_in_use_wait_ms = 600;
         waiter.waiting = [this](const std::string &, const pf_holder &) { return ++waits > 0; };
         waiter.done = [this] { ++dones; };
     }
     void TearDown() override {
         pf_lock_wait_ms = 3000;
-        pf_in_use_wait_ms = 10000;
+        plan_in_use_wait_ms = 10000;
     }
     change_plan rewrite_b() const {
         change_plan p(bbs.areas.data(), 1);
@@ -78,7 +78,7 @@ TEST_F(BesideTest, AFileOpenElsewhereIsWaitedForThenLeftAsItWas) {
         other_process other(opens(bbs.dir_file(0).string()));
         const auto start = std::chrono::steady_clock::now();
         const plan_result r = apply(rewrite_b());
-        EXPECT_GE(ms_since(start), 550) << "waited pf_in_use_wait_ms";
+        EXPECT_GE(ms_since(start), 550) << "waited plan_in_use_wait_ms";
         EXPECT_EQ(r.steps[0].code, step_result::in_use);
         EXPECT_EQ(r.steps[0].holder.pid, other.pid);
         EXPECT_GE(waits, 4) << "told about every 100 ms";
@@ -105,7 +105,7 @@ TEST_F(BesideTest, TheWaitGivenUpWritesNothingAtOnce) {
 // The other program closes the file while the change waits: the change is
 // made then, to the file as it is at that moment.
 TEST_F(BesideTest, AFileClosedDuringTheWaitIsChangedAsItIsThen) {
-    pf_in_use_wait_ms = 3000;
+    plan_in_use_wait_ms = 3000;
     const file_record c = make_record("C       .ZIP", "c", 4);
     auto other = std::make_unique<other_process>(opens(bbs.dir_file(0).string()));
     std::thread closer([&] {
