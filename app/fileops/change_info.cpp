@@ -64,8 +64,9 @@ long find_current(const std::string &dir_path, const record_identity &id, file_r
 void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_t file) {
     const directory_record &a = areas[area];
     const std::string dir_path = area_dir_path(bbs_config, a);
-    if (file < 0 || static_cast<std::size_t>(file) >= listed_records.size()) return;
-    record_identity id = identity_of(listed_records[static_cast<std::size_t>(file)], static_cast<std::uint32_t>(file) + 1);
+    const std::uint32_t row = static_cast<std::uint32_t>(file) + 1;
+    if (file < 0 || !listed_image.has_record(row)) return;
+    record_identity id = identity_of(listed_image.record(row), row);
     const int16_t queue =
         wn_createw({.vs_rows = 10, .vs_cols = 80, .x = 10, .y = 7, .height = 10, .width = 60,
                     .tile_title = " Change File Information Queue "});

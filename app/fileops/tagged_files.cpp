@@ -8,15 +8,7 @@
 #include "app/dialogs/tags.h"
 #include "window/window.h"
 
-#include <algorithm>
-#include <cstring>
-
-void collect_tagged_names(const dir_image &image) {
-    const std::vector<std::string> names = collect_tagged_names(image, tag_list);
-    for (int k = 0; k < tag_slots; ++k) std::memset(tagged_names[k], 0, tagged_name_size);
-    for (std::size_t k = 0; k < names.size() && k < static_cast<std::size_t>(tag_max); ++k)
-        names[k].copy(tagged_names[k], tagged_name_size - 1);
-}
+void collect_tagged_names(const dir_image &image) { tagged_names = collect_tagged_names(image, tagged_items()); }
 
 int16_t choose_tagged_files(directory_record *areas, int16_t area_count, int16_t width, const char *tile_title,
                             int16_t *position, int16_t *list, int16_t *listing) {
@@ -42,14 +34,8 @@ void for_each_tagged_identity(const std::string &dir_path, const std::function<b
     if (opened.code == write_status::failed) write_failure_box(opened);
     if (!opened.ok()) return;
     // The tags name rows of the listing: the records as it showed them.
-    dir_image listed;
-    listed.bytes.assign(dir_record_size, 0);
-    for (const file_record &r : listed_records) listed.bytes.insert(listed.bytes.end(), r.bytes.begin(), r.bytes.end());
-    dir_header h;
-    h.set_file_count(static_cast<std::uint32_t>(listed_records.size()));
-    std::copy(h.bytes.begin(), h.bytes.end(), listed.bytes.begin());
-    collect_tagged_names(listed);
-    for (const record_identity &id : collect_tagged_identities(listed, std::span<const std::int16_t>(tag_list, tag_max))) {
+    collect_tagged_names(listed_image);
+    for (const record_identity &id : collect_tagged_identities(listed_image, tagged_items())) {
         if (!load_dir_for_change(dir_path, image).ok()) return;
         if (!find_record(image, id)) {
             // Taken away or changed by another program since it was tagged.
