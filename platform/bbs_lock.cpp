@@ -69,7 +69,9 @@ bool hold(directory_lock &d, pf_lock_kind kind, std::chrono::steady_clock::time_
                 if (d.all > 0) ::flock(d.fd, LOCK_SH);
                 return false;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // Often: another process's locks last milliseconds, and the
+            // moments between them are short.
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
         }
     }
     ++d.all;

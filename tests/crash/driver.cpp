@@ -11,7 +11,7 @@
 //   crash_driver upload-all N           Upload Files(ALL), mask *.*, the first
 //                                       N files offered uploaded
 //   crash_driver insert-loop N PREFIX   N records PREFIX0001.ZIP.. inserted into
-//                                       ALPHA one by one, as an upload does
+//                                       ALPHA one by one, 1 ms apart, as uploads do
 //
 // With AMBREL_TEST_NO_LOCKS=1 the locks and the open-file check are off (to
 // show what they guard against).
@@ -48,6 +48,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -111,6 +112,7 @@ int main(int argc, char **argv) {
             change_plan plan(areas.data(), n);
             plan_insert_record(plan, 0, 0, 0, make_file_record(areas[0], name, "Inserted meanwhile", 1, file_record{}));
             if (apply_plan(bbs_config, plan).steps[0].code != step_result::done) ++failed;
+            ::usleep(1000);  // a busy writer, not one that never lets go
         }
         std::printf("insert failures: %d\n", failed);
         return finish(0);
