@@ -19,6 +19,13 @@
 // renames the new image in, all under the lock, which is held for that long
 // only. A file in use is waited for (plan_in_use_wait_ms, with the lock let
 // go) and a download file is not deleted or copied while it is in use.
+//
+// The new image of a file is built in one pass for each run of insertions,
+// of removals, of .EXT removals and of .EXT copies among its steps, and is
+// byte for byte what the steps one after another would make, so a plan of
+// a thousand items costs about one rewrite per file. An insertion that would
+// take a count past 32,767 fails as `changed`: no count read as a signed
+// 16-bit number turns negative.
 #pragma once
 
 #include "app/bbsdata/change_plan.h"

@@ -35,13 +35,6 @@ void for_each_tagged_identity(const std::string &dir_path, const std::function<b
     if (!opened.ok()) return;
     // The tags name rows of the listing: the records as it showed them.
     collect_tagged_names(listed_image);
-    for (const record_identity &id : collect_tagged_identities(listed_image, tagged_items())) {
-        if (!load_dir_for_change(dir_path, image).ok()) return;
-        if (!find_record(image, id)) {
-            // Taken away or changed by another program since it was tagged.
-            changed_box(dir_path);
-            continue;
-        }
+    for (const record_identity &id : collect_tagged_identities(listed_image, tagged_items()))
         if (!each(id)) return;
-    }
 }
