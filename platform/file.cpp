@@ -125,7 +125,7 @@ std::optional<pf_file_id> pf_file_id_of(std::string_view bbs_path) {
     return pf_file_id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const pf_file_id &)> &refused) {
+pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const pf_output_file &)> &refused) {
     auto host = pf_resolve_path(bbs_path);
     if (!host) {
         errno = ENOENT;
@@ -141,7 +141,19 @@ pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const
         errno = EISDIR;
         return pf_file();
     }
-    if (refused && refused(pf_file_id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)})) {
+    pf_output_file what;
+    what.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    what.regular = S_ISREG(st.st_mode);
+    what.links = static_cast<std::uint64_t>(st.st_nlink);
+    std::string real;
+    struct stat dir;
+    if (pf_disk_realpath(host->c_str(), real)) {
+        const std::size_t cut = real.find_last_of('/');
+        const std::string parent = cut == 0 ? std::string("/") : real.substr(0, cut);
+        if (::stat(parent.c_str(), &dir) == 0)
+            what.directory = {static_cast<std::uint64_t>(dir.st_dev), static_cast<std::uint64_t>(dir.st_ino)};
+    }
+    if (refused && refused(what)) {
         errno = EEXIST;
         return pf_file();
     }

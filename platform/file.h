@@ -91,13 +91,23 @@ struct pf_file_id {
 // there is none.
 std::optional<pf_file_id> pf_file_id_of(std::string_view bbs_path);
 
+// What an output file turned out to be when it was opened: its identity,
+// whether it is a regular file, how many names it has, and the identity of
+// the directory that holds it (links followed), so that a caller can tell
+// cheaply where else it may stand.
+struct pf_output_file {
+    pf_file_id id;
+    bool regular = false;
+    std::uint64_t links = 0;
+    pf_file_id directory;
+};
+
 // Opens a list or report file for writing. A regular file is created when
 // missing; a device, pipe or socket (/dev/stdout, /dev/full, a FIFO with a
 // reader) is written as it is; a directory is refused (EISDIR). `refused`
-// is asked with the identity of what was opened before anything is cut:
-// true closes it again untouched (errno EEXIST). Then a regular file is cut
-// to length 0.
-pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const pf_file_id &)> &refused);
+// is asked with what was opened before anything is cut: true closes it
+// again untouched (errno EEXIST). Then a regular file is cut to length 0.
+pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const pf_output_file &)> &refused);
 // True when two BBS paths name one and the same file on disk (the same
 // device and inode: through a link, another case, or the same directory
 // named twice).
