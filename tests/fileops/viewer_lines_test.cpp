@@ -56,8 +56,9 @@ TEST_F(ViewerLines, SearchWithManyHitsEndsAsEveryLinePrinted) {
     headless_push_text("zip\r");
     headless_push_keys({key::end, key::up, key::up, key::right, key::esc});
     search_areas(bbs.areas.data(), bbs.count(), search_descriptions_mode);
-    const window_snapshot *shown = viewer();
-    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(viewer(), nullptr);
+    const window_snapshot kept = *viewer();  // printing below records windows too
+    const window_snapshot *shown = &kept;
     EXPECT_EQ(shown->vs_rows, 301);
 
     // The same report, written afresh, printed line by line.
@@ -98,10 +99,12 @@ TEST_F(ViewerLines, AnyTextEndsAsEveryLinePrinted) {
         const int rows = std::min(pieces, 300) + 1;
         headless_push_keys({key::pgdn, key::esc});
         show_text_file(s.get(), viewer_search);
-        const window_snapshot *shown = viewer();
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->vs_rows, rows);
-        EXPECT_TRUE(shown->cells == printed_one_by_one(s.get(), rows)) << lines << " lines";
+        ASSERT_NE(viewer(), nullptr);
+        // A copy: printing one by one records windows of its own, which may
+        // move the recorded ones.
+        const window_snapshot shown = *viewer();
+        EXPECT_EQ(shown.vs_rows, rows);
+        EXPECT_TRUE(shown.cells == printed_one_by_one(s.get(), rows)) << lines << " lines";
         deleted_windows::seen.clear();
     }
 }

@@ -67,8 +67,11 @@ protected:
 TEST_F(ProgressEcho, ReportByDatesEndsWithTheRowsOfEveryLineEchoed) {
     headless_push_text("255\r" + list + "\r");
     report_by_dates(bbs.areas.data(), count());
-    const window_snapshot *progress = deleted_window(progress_title);
-    ASSERT_NE(progress, nullptr);
+    ASSERT_NE(deleted_window(progress_title), nullptr);
+    // A copy: printing one by one records windows of its own, which may move
+    // the recorded ones.
+    const window_snapshot progress_shown = *deleted_window(progress_title);
+    const window_snapshot *progress = &progress_shown;
     // What was echoed: every line of the report, the rules 62 wide.
     std::vector<std::string> echoed = lines_of(menu_bbs::read(list));
     ASSERT_GT(echoed.size(), 200u);
@@ -81,8 +84,11 @@ TEST_F(ProgressEcho, ReportByDatesEndsWithTheRowsOfEveryLineEchoed) {
 TEST_F(ProgressEcho, MasterListEndsWithTheRowsOfEveryLineEchoed) {
     headless_push_text("255\r" + list + "\r");
     master_list_interactive(bbs.areas.data(), count());
-    const window_snapshot *progress = deleted_window(progress_title);
-    ASSERT_NE(progress, nullptr);
+    ASSERT_NE(deleted_window(progress_title), nullptr);
+    // A copy: printing one by one records windows of its own, which may move
+    // the recorded ones.
+    const window_snapshot progress_shown = *deleted_window(progress_title);
+    const window_snapshot *progress = &progress_shown;
     // Echoed: every row but the first (the BBS name) and the total line.
     const std::string text = menu_bbs::read(list);
     const size_t from = text.find("\n\n") + 2, to = text.rfind("\nTotal Number");
