@@ -30,12 +30,8 @@ expect_line 24 "║»*A0032766.ZIP"
 expect_line 14 "║ *A0032756.ZIP"
 send Home PgDn
 expect_line 14 "║»*A0000010.ZIP"
-send Escape
-# The area list's title stands behind the listing too: wait for the listing
-# to go before the next key.
+send Escape                                 # Esc in the listing ends the operation
 expect_gone "File Area 1 : 32767 File(s)"
-expect_text "Select Section To Remove Files From"
-send Escape
 expect_gone "Select Section To Remove Files From"
 expect_line 5 "║»Delete Files"
 send Escape
