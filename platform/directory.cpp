@@ -78,3 +78,13 @@ bool pf_remove_tree(const std::string &dir) {
     close(fd);
     return pf_disk_rmdir(dir.c_str()) == 0;
 }
+
+std::vector<std::string> pf_list_names(const std::string &host_dir) {
+    std::vector<std::string> names;
+    DIR *d = opendir(host_dir.c_str());
+    if (!d) return names;
+    while (const dirent *e = readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    closedir(d);
+    return names;
+}

@@ -6,6 +6,7 @@
 #include "app/bbsdata/dir_read.h"
 #include "app/bbsdata/download_files.h"
 #include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/journal.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/bbsdata/whole_file.h"
 #include "platform/file.h"
@@ -79,6 +80,7 @@ public:
 
     plan_result run() {
         if (plan_.empty()) return result_;
+        note_areas();
         load_all();
         check_all();
         std::set<int> phases;
@@ -110,6 +112,16 @@ private:
     }
 
     bbs_file &file(const std::string &path) { return files_.at(path); }
+
+    // The areas the journal's entry names.
+    void note_areas() const {
+        if (!journal_recording()) return;
+        for (const plan_step &s : plan_.steps) {
+            if (is_area_step(s.kind)) journal_area(s.area_record.name());
+            if (s.area >= 0 && static_cast<std::size_t>(s.area) < plan_.areas.size()) journal_area(area(s.area).name());
+            if (s.target >= 0 && static_cast<std::size_t>(s.target) < plan_.areas.size()) journal_area(area(s.target).name());
+        }
+    }
 
     void ensure_loaded(const std::string &path, file_type type) {
         if (files_.count(path)) return;
@@ -247,10 +259,16 @@ private:
             }
             if (retry) continue;
             if (steps.empty()) return;
-            if (working.image.bytes != f.image.bytes &&
-                !pf_replace_file(path, working.image.bytes.data(), working.image.bytes.size())) {
-                for (std::size_t i : steps) settle(i, step_result::failed, path);
-                return;
+            if (working.image.bytes != f.image.bytes) {
+                if (!journal_keep(path)) {
+                    for (std::size_t i : steps) settle(i, step_result::journal, journal_failure());
+                    return;
+                }
+                if (!pf_replace_file(path, working.image.bytes.data(), working.image.bytes.size())) {
+                    for (std::size_t i : steps) settle(i, step_result::failed, path);
+                    return;
+                }
+                journal_wrote(path, working.image.bytes.data(), working.image.bytes.size());
             }
             f.image.bytes = std::move(working.image.bytes);
             f.table = std::move(table);
@@ -274,8 +292,14 @@ private:
         const plan_step &s = plan_.steps[i];
         const std::string from = download_path(area(s.area), s.name);
         if (s.kind == step_kind::copy_download) {
+            const std::string to = download_path(area(s.target), s.name);
+            if (!journal_keep(to)) {
+                settle(i, step_result::journal, journal_failure());
+                return;
+            }
             switch (copy_download(area(s.area), area(s.target), s.name)) {
             case copy_outcome::copied:
+                journal_wrote_file(to);
                 made_copy_[i] = true;
                 settle(i, step_result::done, from);
                 break;
@@ -293,7 +317,17 @@ private:
             settle(i, step_result::not_needed, from);
             return;
         }
-        settle(i, pf_delete(from) ? step_result::done : step_result::failed, from);
+        switch (journal_delete(from)) {
+        case journal_delete_result::deleted:
+            settle(i, step_result::done, from);
+            break;
+        case journal_delete_result::file_failed:
+            settle(i, step_result::failed, from);
+            break;
+        case journal_delete_result::journal_failed:
+            settle(i, step_result::journal, journal_failure());
+            break;
+        }
     }
 
     void run_phase(int phase) {
@@ -317,7 +351,7 @@ private:
             if (s.item != item || !settled_[k] || result_.steps[k].code != step_result::done) continue;
             if (s.kind == step_kind::copy_download && made_copy_[k]) {
                 const std::string copy = download_path(area(s.target), s.name);
-                const bool removed = pf_delete(copy);
+                const bool removed = journal_delete(copy) == journal_delete_result::deleted;
                 made_copy_[k] = false;
                 result_.undone.push_back({static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy}});
             } else if (s.kind == step_kind::insert_record) {
@@ -327,8 +361,13 @@ private:
                 step_result::code_t code = step_result::changed;
                 if (d) {
                     std::vector<unsigned char> without = image_without_record(f.image, d);
-                    code = pf_replace_file(path, without.data(), without.size()) ? step_result::done : step_result::failed;
-                    if (code == step_result::done) f.image.bytes = std::move(without);
+                    code = !journal_keep(path) ? step_result::journal
+                           : pf_replace_file(path, without.data(), without.size()) ? step_result::done
+                                                                                   : step_result::failed;
+                    if (code == step_result::done) {
+                        journal_wrote(path, without.data(), without.size());
+                        f.image.bytes = std::move(without);
+                    }
                 }
                 result_.undone.push_back({static_cast<int>(k), {code, path}});
             }

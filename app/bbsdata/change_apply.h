@@ -27,6 +27,7 @@ struct step_result {
         unreadable,  // the file is there but could not be opened for changing, or read whole; nothing was written
         failed,      // the file could not be written; it is as it was
         changed,     // the record or area is no longer as the plan saw it; the file was left alone
+        journal,     // the journal could not record the change (`file` names its file); nothing was changed
     };
     code_t code = skipped;
     // The BBS path concerned: the file written or the download file (for a
@@ -34,7 +35,9 @@ struct step_result {
     std::string file;
 
     bool ok() const { return code == done || code == not_needed; }
-    bool failure() const { return code == missing || code == unreadable || code == failed || code == changed; }
+    bool failure() const {
+        return code == missing || code == unreadable || code == failed || code == changed || code == journal;
+    }
 };
 
 // A step taken back because a later step of its item failed.

@@ -8,6 +8,7 @@ namespace {
 
 bool tell(const step_result &r, bool missing_too) {
     return r.code == step_result::failed || r.code == step_result::unreadable || r.code == step_result::changed ||
+           r.code == step_result::journal ||
            (missing_too && r.code == step_result::missing);
 }
 
@@ -29,7 +30,10 @@ int report_plan_failures(const change_plan &plan, const plan_result &result, boo
         if (!told.insert(first.item).second) continue;
         for (std::size_t i = 0; i < plan.steps.size() && i < result.steps.size(); ++i) {
             if (plan.steps[i].item != first.item || !tell(result.steps[i], missing_too)) continue;
-            box_for(plan.steps[i].kind, result.steps[i].file);
+            if (result.steps[i].code == step_result::journal)
+                write_failure_box(result.steps[i].file);  // the journal's file, whatever the step
+            else
+                box_for(plan.steps[i].kind, result.steps[i].file);
             ++shown;
         }
         // A copy that could not be taken back stands in the target unrecorded.

@@ -1,0 +1,370 @@
+#include "app/bbsdata/journal.h"
+
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/journal_store.h"
+#include "platform/directory.h"
+#include "platform/file.h"
+#include "platform/path.h"
+#include "platform/system.h"
+#include "platform/write_gate.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+struct journal_operation::state {
+    std::string name;
+    config_record config;
+    journal_limits limits;
+    std::string root, dir;  // the journal, and the entry being built ("" until the first change)
+    bool broken = false;
+    std::string failure;
+    mode_t file_mode = 0644;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool have_owner = false;
+
+    std::vector<journal_file> files;
+    std::vector<bool> touched;  // the file was changed, not only kept
+    std::map<std::string, std::size_t> index;
+    std::vector<std::string> areas;
+    std::vector<int> undoes;
+    int next = 1;
+    int number = 0;
+    bool finished = false;
+    bool ok = true;
+
+    mode_t dir_mode() const { return (file_mode & 0777) | ((file_mode & 0444) >> 2); }
+
+    bool fail(const std::string &path) {
+        broken = true;
+        failure = path;
+        return false;
+    }
+
+    // Gives a new directory or file of the journal the owner, group and mode
+    // of dirs.dat (a directory also the search bits where reading is allowed).
+    void own(int fd, mode_t mode) const {
+        if (have_owner) pf_disk_fchown(fd, uid, gid);  // only a privileged process may give a file away
+        pf_disk_fchmod(fd, mode);
+    }
+    void own_dir(const std::string &path) const {
+        const int fd = pf_disk_open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        own(fd, dir_mode());
+        ::close(fd);
+    }
+
+    // The entry's directory, made at the first change.
+    bool ready() {
+        if (broken) return false;
+        if (!dir.empty()) return true;
+        struct stat st;
+        if (const auto dirs = pf_resolve_path(dirs_dat_path(config)); dirs && ::stat(dirs->c_str(), &st) == 0) {
+            file_mode = st.st_mode & 0777;
+            uid = st.st_uid;
+            gid = st.st_gid;
+            have_owner = true;
+        }
+        if (pf_disk_mkdir(root.c_str(), 0700) == 0)
+            own_dir(root);
+        else if (errno != EEXIST)
+            return fail(root);
+        journal_remove_stale(root);
+        const auto made = pf_make_private_dir(root, "tmp." + std::to_string(pf_process_id()) + ".");
+        if (!made) return fail(root);
+        dir = *made;
+        own_dir(dir);
+        return true;
+    }
+
+    std::string next_name() { return "k" + std::to_string(next++); }
+
+    std::size_t add(journal_file f, bool changed) {
+        index[f.path] = files.size();
+        files.push_back(std::move(f));
+        touched.push_back(changed);
+        return files.size() - 1;
+    }
+
+    bool finish();
+};
+
+namespace {
+
+journal_operation::state *current = nullptr;
+std::string last_failure;
+
+journal_operation::state *recording() { return current && current->limits.on && !current->finished ? current : nullptr; }
+
+void sync_dir(const std::string &dir) {
+    const int fd = pf_disk_open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    pf_disk_fsync(fd);
+    ::close(fd);
+}
+
+// The absolute host path a change reaches: for a replacement the file at
+// the end of a symbolic link, for a deletion the entry itself.
+std::string absolute(const std::string &host, bool follow) {
+    std::string real;
+    struct stat st;
+    if (follow && pf_disk_lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && pf_disk_realpath(host.c_str(), real))
+        return real;
+    return pf_absolute_host_path(host);
+}
+
+std::optional<std::string> host_of(std::string_view bbs_path) { return pf_resolve_path(bbs_path); }
+
+bool is_no_space(int err) { return err == ENOSPC || err == EDQUOT || err == EROFS || err == EIO; }
+
+}  // namespace
+
+bool journal_operation::state::finish() {
+    if (finished) return ok;
+    finished = true;
+    if (dir.empty()) return ok = !broken;
+    std::vector<journal_file> used;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (touched[i])
+            used.push_back(files[i]);
+        else if (!files[i].kept.empty())
+            pf_disk_unlink((dir + "/" + files[i].kept).c_str());
+    }
+    if (used.empty()) {
+        pf_remove_tree(dir);
+        return ok = !broken;
+    }
+    journal_entry e;
+    e.time = pf_clock_seconds();
+    e.operation = name;
+    e.areas = areas;
+    e.undoes = undoes;
+    e.files = std::move(used);
+    const std::string text = journal_manifest_text(e);
+    const std::string manifest = dir + "/manifest";
+    const int fd = pf_disk_open(manifest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool written = fd >= 0;
+    if (written) {
+        own(fd, file_mode);
+        written = pf_write_all(fd, text.data(), text.size()) && pf_disk_fsync(fd) == 0;
+        written = ::close(fd) == 0 && written;
+    }
+    if (!written) {
+        failure = manifest;
+        pf_remove_tree(dir);
+        return ok = false;
+    }
+    sync_dir(dir);
+    int n = 1;
+    for (const std::string &name : pf_list_names(root)) {
+        if (name.empty() || name.size() > 9 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        n = std::max(n, std::stoi(name) + 1);
+    }
+    for (int tries = 0;; ++tries, ++n) {
+        const std::string to = root + "/" + std::to_string(n);
+        if (pf_disk_rename(dir.c_str(), to.c_str()) == 0) break;
+        if ((errno != EEXIST && errno != ENOTEMPTY) || tries > 1000) {
+            failure = to;
+            return ok = false;
+        }
+    }
+    sync_dir(root);
+    number = n;
+    journal_prune(root, limits);
+    return ok = !broken;
+}
+
+journal_operation::journal_operation(std::string name, const config_record &config) {
+    if (current) return;  // joins the scope that is open
+    state_ = std::make_unique<state>();
+    state_->name = std::move(name);
+    state_->config = config;
+    state_->limits = journal_limits_from_environment();
+    state_->root = journal_root(config);
+    if (state_->root.empty()) state_->limits.on = false;
+    current = state_.get();
+}
+
+journal_operation::~journal_operation() { finish(); }
+
+bool journal_operation::finish() {
+    if (!state_) return true;
+    const bool ok = state_->finish();
+    if (current == state_.get()) current = nullptr;
+    return ok;
+}
+
+int journal_operation::number() const { return state_ ? state_->number : 0; }
+
+std::string journal_operation::failure() const {
+    const state *s = state_ ? state_.get() : current;
+    return s ? s->failure : "";
+}
+
+void journal_operation::note_undoes(int n) {
+    state *s = state_ ? state_.get() : current;
+    if (s && std::find(s->undoes.begin(), s->undoes.end(), n) == s->undoes.end()) s->undoes.push_back(n);
+}
+
+bool journal_recording() { return recording() != nullptr; }
+
+std::string journal_failure() { return last_failure; }
+
+bool journal_keep_host(const std::string &host_path) {
+    journal_operation::state *s = recording();
+    if (!s) return true;
+    const std::string key = absolute(host_path, true);
+    if (s->index.count(key)) return true;
+    if (!s->ready()) {
+        last_failure = s->failure;
+        return false;
+    }
+    journal_file f;
+    f.path = key;
+    struct stat st;
+    if (::stat(key.c_str(), &st) == 0) {
+        const std::string name = s->next_name();
+        const std::string dest = s->dir + "/" + name;
+        if (!journal_link_or_copy(key, dest)) {
+            s->fail(dest);
+            last_failure = dest;
+            return false;
+        }
+        f.kept = name;
+    }
+    s->add(std::move(f), false);
+    return true;
+}
+
+void journal_wrote_host(const std::string &host_path, const void *data, std::size_t n) {
+    journal_operation::state *s = recording();
+    if (!s) return;
+    const auto it = s->index.find(absolute(host_path, true));
+    if (it == s->index.end()) return;
+    journal_identity id = journal_identity_of(it->first, false);
+    id.hash = journal_hash(data, n);
+    s->files[it->second].after = id;
+    s->touched[it->second] = true;
+}
+
+void journal_wrote_file_host(const std::string &host_path) {
+    journal_operation::state *s = recording();
+    if (!s) return;
+    const auto it = s->index.find(absolute(host_path, true));
+    if (it == s->index.end()) return;
+    s->files[it->second].after = journal_identity_of(it->first, true);
+    s->touched[it->second] = true;
+}
+
+journal_delete_result journal_delete_host(const std::string &host_path) {
+    journal_operation::state *s = recording();
+    if (!s) return pf_disk_unlink(host_path.c_str()) == 0 ? journal_delete_result::deleted : journal_delete_result::file_failed;
+    const std::string key = absolute(host_path, false);
+    if (const auto it = s->index.find(key); it != s->index.end()) {
+        // Kept or made by this operation already: its old content is in the entry.
+        if (pf_disk_unlink(key.c_str()) != 0) return journal_delete_result::file_failed;
+        s->files[it->second].after = {};
+        s->touched[it->second] = true;
+        return journal_delete_result::deleted;
+    }
+    if (!s->ready()) {
+        last_failure = s->failure;
+        return journal_delete_result::journal_failed;
+    }
+    const std::string name = s->next_name();
+    const std::string dest = s->dir + "/" + name;
+    if (pf_disk_rename(key.c_str(), dest.c_str()) != 0) {
+        const int err = errno;
+        if (err != EXDEV) {
+            if (!is_no_space(err)) return journal_delete_result::file_failed;
+            s->fail(dest);
+            last_failure = dest;
+            return journal_delete_result::journal_failed;
+        }
+        if (!journal_link_or_copy(key, dest)) {
+            s->fail(dest);
+            last_failure = dest;
+            return journal_delete_result::journal_failed;
+        }
+        if (pf_disk_unlink(key.c_str()) != 0) {
+            pf_disk_unlink(dest.c_str());
+            return journal_delete_result::file_failed;
+        }
+    }
+    journal_file f;
+    f.path = key;
+    f.kept = name;
+    s->add(std::move(f), true);
+    return journal_delete_result::deleted;
+}
+
+bool journal_keep(std::string_view bbs_path) {
+    if (!recording()) return true;
+    const auto host = host_of(bbs_path);
+    return !host || journal_keep_host(*host);
+}
+
+void journal_wrote(std::string_view bbs_path, const void *data, std::size_t n) {
+    if (!recording()) return;
+    if (const auto host = host_of(bbs_path)) journal_wrote_host(*host, data, n);
+}
+
+void journal_wrote_file(std::string_view bbs_path) {
+    if (!recording()) return;
+    if (const auto host = host_of(bbs_path)) journal_wrote_file_host(*host);
+}
+
+journal_delete_result journal_delete(std::string_view bbs_path) {
+    if (!recording()) return pf_delete(bbs_path) ? journal_delete_result::deleted : journal_delete_result::file_failed;
+    const auto host = host_of(bbs_path);
+    if (!host) return journal_delete_result::file_failed;
+    return journal_delete_host(*host);
+}
+
+void journal_area(std::string_view name) {
+    journal_operation::state *s = recording();
+    if (!s) return;
+    std::string n(name);
+    while (!n.empty() && (n.back() == ' ' || n.back() == '\0')) n.pop_back();
+    if (std::find(s->areas.begin(), s->areas.end(), n) == s->areas.end()) s->areas.push_back(n);
+}
+
+bool journal_link_or_copy(const std::string &from, const std::string &to) {
+    if (pf_disk_link(from.c_str(), to.c_str()) == 0) return true;
+    const int err = errno;
+    if (err != EXDEV && err != EPERM && err != EMLINK && err != ENOTSUP && err != EOPNOTSUPP && err != ENOSYS) return false;
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0) return false;
+    pf_file in = pf_open_host(from, pf_mode::read_only);
+    if (!in) return false;
+    const int fd = pf_disk_open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::vector<unsigned char> block(1 << 16);
+    bool ok = true;
+    for (;;) {
+        const long got = pf_read(in, block.data(), block.size());
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        if (!pf_write_all(fd, block.data(), static_cast<std::size_t>(got))) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok) {
+        pf_disk_fchown(fd, st.st_uid, st.st_gid);
+        ok = pf_disk_fchmod(fd, st.st_mode & 07777) == 0 && pf_disk_fsync(fd) == 0;
+    }
+    const int saved = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        pf_disk_unlink(to.c_str());
+        errno = saved;
+    }
+    return ok;
+}
