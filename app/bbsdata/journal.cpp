@@ -8,12 +8,11 @@
 #include "platform/system.h"
 #include "platform/write_gate.h"
 
+#include "platform/host_files.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 struct journal_operation::state {
@@ -23,10 +22,7 @@ struct journal_operation::state {
     std::string root, dir;  // the journal, and the entry being built ("" until the first change)
     bool broken = false;
     std::string failure;
-    mode_t file_mode = 0644;
-    uid_t uid = 0;
-    gid_t gid = 0;
-    bool have_owner = false;
+    pf_host_owner file_owner, dir_owner;  // dirs.dat's
 
     std::vector<journal_file> files;
     std::vector<bool> touched;  // the file was changed, not only kept
@@ -38,47 +34,30 @@ struct journal_operation::state {
     bool finished = false;
     bool ok = true;
 
-    mode_t dir_mode() const { return (file_mode & 0777) | ((file_mode & 0444) >> 2); }
-
     bool fail(const std::string &path) {
         broken = true;
         failure = path;
         return false;
     }
 
-    // Gives a new directory or file of the journal the owner, group and mode
-    // of dirs.dat (a directory also the search bits where reading is allowed).
-    void own(int fd, mode_t mode) const {
-        if (have_owner) pf_disk_fchown(fd, uid, gid);  // only a privileged process may give a file away
-        pf_disk_fchmod(fd, mode);
-    }
-    void own_dir(const std::string &path) const {
-        const int fd = pf_disk_open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return;
-        own(fd, dir_mode());
-        ::close(fd);
-    }
-
     // The entry's directory, made at the first change.
     bool ready() {
         if (broken) return false;
         if (!dir.empty()) return true;
-        struct stat st;
-        if (const auto dirs = pf_resolve_path(dirs_dat_path(config)); dirs && ::stat(dirs->c_str(), &st) == 0) {
-            file_mode = st.st_mode & 0777;
-            uid = st.st_uid;
-            gid = st.st_gid;
-            have_owner = true;
+        // The journal's directories and files take the owner, group and mode
+        // of dirs.dat (a directory also the search bits where reading is allowed).
+        if (const auto dirs = pf_resolve_path(dirs_dat_path(config))) {
+            const pf_host_info info = pf_host_stat(*dirs, true);
+            if (info.exists) file_owner = {info.mode & 0777, info.uid, info.gid, true};
         }
-        if (pf_disk_mkdir(root.c_str(), 0700) == 0)
-            own_dir(root);
-        else if (errno != EEXIST)
-            return fail(root);
+        dir_owner = file_owner;
+        dir_owner.mode = (file_owner.mode & 0777) | ((file_owner.mode & 0444) >> 2);
+        if (!pf_host_mkdir(root, dir_owner) && errno != EEXIST) return fail(root);
         journal_remove_stale(root);
         const auto made = pf_make_private_dir(root, "tmp." + std::to_string(pf_process_id()) + ".");
         if (!made) return fail(root);
         dir = *made;
-        own_dir(dir);
+        pf_host_give(dir, dir_owner);
         return true;
     }
 
@@ -101,20 +80,11 @@ std::string last_failure;
 
 journal_operation::state *recording() { return current && current->limits.on && !current->finished ? current : nullptr; }
 
-void sync_dir(const std::string &dir) {
-    const int fd = pf_disk_open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    pf_disk_fsync(fd);
-    ::close(fd);
-}
-
 // The absolute host path a change reaches: for a replacement the file at
 // the end of a symbolic link, for a deletion the entry itself.
 std::string absolute(const std::string &host, bool follow) {
     std::string real;
-    struct stat st;
-    if (follow && pf_disk_lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && pf_disk_realpath(host.c_str(), real))
-        return real;
+    if (follow && pf_host_stat(host, false).link && pf_disk_realpath(host.c_str(), real)) return real;
     return pf_absolute_host_path(host);
 }
 
@@ -133,7 +103,7 @@ bool journal_operation::state::finish() {
         if (touched[i])
             used.push_back(files[i]);
         else if (!files[i].kept.empty())
-            pf_disk_unlink((dir + "/" + files[i].kept).c_str());
+            pf_host_unlink(dir + "/" + files[i].kept);
     }
     if (used.empty()) {
         pf_remove_tree(dir);
@@ -147,19 +117,12 @@ bool journal_operation::state::finish() {
     e.files = std::move(used);
     const std::string text = journal_manifest_text(e);
     const std::string manifest = dir + "/manifest";
-    const int fd = pf_disk_open(manifest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool written = fd >= 0;
-    if (written) {
-        own(fd, file_mode);
-        written = pf_write_all(fd, text.data(), text.size()) && pf_disk_fsync(fd) == 0;
-        written = ::close(fd) == 0 && written;
-    }
-    if (!written) {
+    if (!pf_host_write_new(manifest, text.data(), text.size(), file_owner)) {
         failure = manifest;
         pf_remove_tree(dir);
         return ok = false;
     }
-    sync_dir(dir);
+    pf_host_sync_dir(dir);
     int n = 1;
     for (const std::string &name : pf_list_names(root)) {
         if (name.empty() || name.size() > 9 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -168,13 +131,13 @@ bool journal_operation::state::finish() {
     }
     for (int tries = 0;; ++tries, ++n) {
         const std::string to = root + "/" + std::to_string(n);
-        if (pf_disk_rename(dir.c_str(), to.c_str()) == 0) break;
+        if (pf_host_rename(dir, to)) break;
         if ((errno != EEXIST && errno != ENOTEMPTY) || tries > 1000) {
             failure = to;
             return ok = false;
         }
     }
-    sync_dir(root);
+    pf_host_sync_dir(root);
     number = n;
     journal_prune(root, limits);
     return ok = !broken;
@@ -227,11 +190,10 @@ bool journal_keep_host(const std::string &host_path) {
     }
     journal_file f;
     f.path = key;
-    struct stat st;
-    if (::stat(key.c_str(), &st) == 0) {
+    if (pf_host_stat(key, true).exists) {
         const std::string name = s->next_name();
         const std::string dest = s->dir + "/" + name;
-        if (!journal_link_or_copy(key, dest)) {
+        if (!pf_host_link_or_copy(key, dest)) {
             s->fail(dest);
             last_failure = dest;
             return false;
@@ -264,11 +226,11 @@ void journal_wrote_file_host(const std::string &host_path) {
 
 journal_delete_result journal_delete_host(const std::string &host_path) {
     journal_operation::state *s = recording();
-    if (!s) return pf_disk_unlink(host_path.c_str()) == 0 ? journal_delete_result::deleted : journal_delete_result::file_failed;
+    if (!s) return pf_host_unlink(host_path) ? journal_delete_result::deleted : journal_delete_result::file_failed;
     const std::string key = absolute(host_path, false);
     if (const auto it = s->index.find(key); it != s->index.end()) {
         // Kept or made by this operation already: its old content is in the entry.
-        if (pf_disk_unlink(key.c_str()) != 0) return journal_delete_result::file_failed;
+        if (!pf_host_unlink(key)) return journal_delete_result::file_failed;
         s->files[it->second].after = {};
         s->touched[it->second] = true;
         return journal_delete_result::deleted;
@@ -279,7 +241,7 @@ journal_delete_result journal_delete_host(const std::string &host_path) {
     }
     const std::string name = s->next_name();
     const std::string dest = s->dir + "/" + name;
-    if (pf_disk_rename(key.c_str(), dest.c_str()) != 0) {
+    if (!pf_host_rename(key, dest)) {
         const int err = errno;
         if (err != EXDEV) {
             if (!is_no_space(err)) return journal_delete_result::file_failed;
@@ -287,13 +249,13 @@ journal_delete_result journal_delete_host(const std::string &host_path) {
             last_failure = dest;
             return journal_delete_result::journal_failed;
         }
-        if (!journal_link_or_copy(key, dest)) {
+        if (!pf_host_link_or_copy(key, dest)) {
             s->fail(dest);
             last_failure = dest;
             return journal_delete_result::journal_failed;
         }
-        if (pf_disk_unlink(key.c_str()) != 0) {
-            pf_disk_unlink(dest.c_str());
+        if (!pf_host_unlink(key)) {
+            pf_host_unlink(dest);
             return journal_delete_result::file_failed;
         }
     }
@@ -333,38 +295,4 @@ void journal_area(std::string_view name) {
     std::string n(name);
     while (!n.empty() && (n.back() == ' ' || n.back() == '\0')) n.pop_back();
     if (std::find(s->areas.begin(), s->areas.end(), n) == s->areas.end()) s->areas.push_back(n);
-}
-
-bool journal_link_or_copy(const std::string &from, const std::string &to) {
-    if (pf_disk_link(from.c_str(), to.c_str()) == 0) return true;
-    const int err = errno;
-    if (err != EXDEV && err != EPERM && err != EMLINK && err != ENOTSUP && err != EOPNOTSUPP && err != ENOSYS) return false;
-    struct stat st;
-    if (::stat(from.c_str(), &st) != 0) return false;
-    pf_file in = pf_open_host(from, pf_mode::read_only);
-    if (!in) return false;
-    const int fd = pf_disk_open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    std::vector<unsigned char> block(1 << 16);
-    bool ok = true;
-    for (;;) {
-        const long got = pf_read(in, block.data(), block.size());
-        if (got < 0) ok = false;
-        if (got <= 0) break;
-        if (!pf_write_all(fd, block.data(), static_cast<std::size_t>(got))) {
-            ok = false;
-            break;
-        }
-    }
-    if (ok) {
-        pf_disk_fchown(fd, st.st_uid, st.st_gid);
-        ok = pf_disk_fchmod(fd, st.st_mode & 07777) == 0 && pf_disk_fsync(fd) == 0;
-    }
-    const int saved = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        pf_disk_unlink(to.c_str());
-        errno = saved;
-    }
-    return ok;
 }

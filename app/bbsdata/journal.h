@@ -75,8 +75,3 @@ bool journal_keep_host(const std::string &host_path);
 void journal_wrote_host(const std::string &host_path, const void *data, std::size_t n);
 void journal_wrote_file_host(const std::string &host_path);
 journal_delete_result journal_delete_host(const std::string &host_path);
-
-// Puts a copy of the file `from` at `to`, where nothing may stand: a hard
-// link, or where none can be made a copy with the same permission bits.
-// False when it could not (errno tells why).
-bool journal_link_or_copy(const std::string &from, const std::string &to);

@@ -3,6 +3,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/path.h"
 #include "platform/system.h"
 #include "platform/write_gate.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <optional>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -81,9 +81,8 @@ bool read_host_text(const std::string &path, std::string &out) {
 std::uint64_t entry_bytes(const std::string &dir) {
     std::uint64_t total = 0;
     for (const std::string &name : pf_list_names(dir)) {
-        struct stat st;
-        if (pf_disk_lstat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            total += static_cast<std::uint64_t>(st.st_size);
+        const pf_host_info info = pf_host_stat(dir + "/" + name, false);
+        if (info.exists && !info.link) total += info.size;
     }
     return total;
 }
@@ -110,12 +109,11 @@ std::uint64_t journal_hash(const void *data, std::size_t n) { return XXH3_64bits
 
 journal_identity journal_identity_of(const std::string &host_path, bool with_hash) {
     journal_identity id;
-    struct stat st;
-    if (pf_disk_lstat(host_path.c_str(), &st) != 0) return id;
-    if (S_ISLNK(st.st_mode) && ::stat(host_path.c_str(), &st) != 0) return id;
+    const pf_host_info info = pf_host_stat(host_path, true);
+    if (!info.exists) return id;
     id.present = true;
-    id.size = static_cast<std::uint64_t>(st.st_size);
-    id.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.size = info.size;
+    id.mtime_ns = info.mtime_ns;
     if (!with_hash) return id;
     pf_file f = pf_open_host(host_path, pf_mode::read_only);
     if (!f) {

@@ -3,6 +3,7 @@
 #include "app/bbsdata/journal.h"
 #include "platform/directory.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/safe_replace.h"
 
 #include <algorithm>
@@ -186,7 +187,7 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
             }
             journal_wrote_host(a.path, bytes.data(), bytes.size());
         } else if (a.kind == undo_action::restore) {
-            if (!journal_link_or_copy(kept, a.path)) {
+            if (!pf_host_link_or_copy(kept, a.path)) {
                 op.finish();
                 return stop("cannot put back " + a.path);
             }
