@@ -44,28 +44,45 @@ undo_outcome refused(std::string why) {
 }
 
 // What a file holds in the course of an undo: its state on disk, or what an
-// action taken back before left there.
+// action taken back before left there. A file on disk is known when it is
+// exactly (time included) what the newest entry that wrote it left there:
+// then no one else has changed it since, and its content can be compared
+// with what an older entry left (an undo may have written that content
+// again, at a later time). A file that is not known has been changed by
+// someone else.
 class file_states {
 public:
     struct state {
         journal_identity id;
-        bool exact_time = true;  // false: a content to be written, whose time is not known yet
+        bool known = false;
     };
+    explicit file_states(const std::vector<journal_entry> &entries) {
+        for (const journal_entry &e : entries)
+            for (const journal_file &f : e.files) last_written_[f.path] = f.after;
+    }
     state now(const std::string &path) {
         const auto it = states_.find(path);
         if (it != states_.end()) return it->second;
-        return states_[path] = {journal_identity_of(path, true), true};
+        state s{journal_identity_of(path, true), false};
+        const auto last = last_written_.find(path);
+        if (last != last_written_.end()) {
+            const journal_identity &l = last->second;
+            s.known = l.present ? s.id.present && s.id.size == l.size && s.id.mtime_ns == l.mtime_ns && s.id.hash == l.hash
+                                : !s.id.present;
+        }
+        return states_[path] = s;
     }
-    void set(const std::string &path, journal_identity id, bool exact_time) { states_[path] = {id, exact_time}; }
+    void set(const std::string &path, journal_identity id) { states_[path] = {id, true}; }
 
 private:
+    std::map<std::string, journal_identity> last_written_;
     std::map<std::string, state> states_;
 };
 
 bool holds(const file_states::state &now, const journal_identity &left) {
+    if (!now.known) return false;
     if (!left.present) return !now.id.present;
-    return now.id.present && now.id.size == left.size && now.id.hash == left.hash &&
-           (!now.exact_time || now.id.mtime_ns == left.mtime_ns);
+    return now.id.present && now.id.size == left.size && now.id.hash == left.hash;
 }
 
 }  // namespace
@@ -106,8 +123,8 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
     if (from == 0) {
         const std::map<int, int> by = undone_by(entries, {});
         for (auto it = entries.rbegin(); it != entries.rend() && picked.empty(); ++it)
-            if (!by.count(it->number)) picked.push_back(it->number);
-        if (picked.empty()) return refused("every entry in the journal has been undone: nothing to undo");
+            if (!by.count(it->number) && it->undoes.empty()) picked.push_back(it->number);
+        if (picked.empty()) return refused("every operation in the journal has been undone: nothing to undo");
     } else {
         if (std::none_of(entries.begin(), entries.end(), [from](const journal_entry &e) { return e.number == from; }))
             return refused("the journal has no entry " + std::to_string(from) + " (see: ambrelutil history)");
@@ -125,7 +142,7 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
     // Every check before anything is done.
     undo_outcome out;
     out.entries = picked;
-    file_states files;
+    file_states files(entries);
     for (int n : picked) {
         const journal_entry &e = entry(n);
         for (auto f = e.files.rbegin(); f != e.files.rend(); ++f) {
@@ -138,14 +155,14 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
             a.path = f->path;
             if (f->kept.empty()) {
                 a.kind = undo_action::remove;
-                files.set(f->path, {}, true);
+                files.set(f->path, {});
             } else {
                 const journal_identity kept = journal_identity_of(e.dir + "/" + f->kept, true);
                 if (!kept.present)
                     return refused("cannot undo " + entry_label(e) + ": its copy of " + f->path +
                                    " is missing from the journal; nothing was undone");
                 a.kind = f->after.present ? undo_action::put_back : undo_action::restore;
-                files.set(f->path, kept, false);
+                files.set(f->path, kept);
             }
             out.actions.push_back(a);
         }

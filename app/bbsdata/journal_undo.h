@@ -45,7 +45,9 @@ struct undo_outcome {
     int entry = 0;                 // the journal entry of this undo (0 on a dry run)
 };
 
-// Takes back the newest entry in force (from = 0), or entry `from` and
-// every later one in force, newest first. A dry run checks and tells the
+// Takes back the newest operation in force (from = 0; undos are passed
+// over, so that undoing again goes further back), or entry `from` and every
+// later one in force, newest first (`from` naming an undo puts again in
+// force what it took back). A dry run checks and tells the
 // actions without doing them.
 undo_outcome journal_undo(const config_record &config, int from, bool dry_run);

@@ -7,6 +7,10 @@
 //
 //   crash_driver upload|move|delete|sort|add-area|delete-area
 //   crash_driver upload-one|move-one|delete-one|sort-one|change-info|batch-list
+//   crash_driver sort-all
+//
+// With CRASH_JOURNAL set in the environment the operation is recorded in the
+// journal, as the menu loop records it (one entry for the whole operation).
 //
 // The "-one" forms work on a single file, so that every key of their script
 // is taken before the first change and a failure box, whenever it comes,
@@ -20,6 +24,7 @@
 #include "app/areas/manage_areas.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
+#include "app/bbsdata/journal.h"
 #include "app/fileops/change_info.h"
 #include "app/fileops/delete.h"
 #include "app/fileops/move.h"
@@ -36,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +100,8 @@ int main(int argc, char **argv) {
     v_state.cursor_enabled = 0;
     wn_default_scroll = 2;
     if (wn_init() != 0) return 4;
+    std::optional<journal_operation> recorded;
+    if (std::getenv("CRASH_JOURNAL")) recorded.emplace(op, bbs_config);
 
     if (op == "upload") {
         // ALPHA, every file; three new files, each uploaded with a description.
@@ -138,6 +146,9 @@ int main(int argc, char **argv) {
     } else if (op == "sort" || op == "sort-one") {
         keys({enter, enter});  // by name; ALPHA
         sort_one_area(areas.data(), n);
+    } else if (op == "sort-all") {
+        keys({enter});  // by name, every area
+        sort_every_area(areas.data(), n);
     } else if (op == "add-area") {
         keys({enter, down, enter});  // a new area before BRAVO
         manage_file_areas(areas.data(), n);
@@ -147,5 +158,6 @@ int main(int argc, char **argv) {
     } else {
         return 2;
     }
+    if (recorded && !recorded->finish()) std::printf("journal: %s\n", recorded->failure().c_str());
     return finish(headless_keys_left() == 0 ? 0 : 1);
 }
