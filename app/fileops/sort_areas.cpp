@@ -20,7 +20,8 @@ void sort_area(const directory_record *areas, int16_t area_count, int16_t area, 
     change_plan plan(areas, area_count);
     plan_sort_records(plan, 0, 0, area, order);
     const plan_result result = apply_plan(bbs_config, plan);
-    if (result.steps[0].code == step_result::failed) write_failure_box(result.steps[0].file);
+    if (result.steps[0].code == step_result::failed || result.steps[0].code == step_result::journal)
+        write_failure_box(result.steps[0].file);
 }
 
 }  // namespace
