@@ -273,6 +273,7 @@ std::string window_text(const window_snapshot &w) {
     ::setenv("PWN_MARK", (results / "pwned").c_str(), 1);
     ::setenv("COMSPEC", "true", 1);
     ::setenv("AMBREL_SCAN", "true", 1);
+    ::setenv("AMBREL_JOURNAL", "off", 1);  // the journal's own directory is tested by crash_tests
     ::alarm(20);
     if (!load_config(bbs_config)) ::_exit(123);
     dev_open_headless();
