@@ -84,8 +84,8 @@ journal_operation::state *recording() { return current && current->limits.on && 
 // the end of a symbolic link, for a deletion the entry itself.
 std::string absolute(const std::string &host, bool follow) {
     std::string real;
-    if (follow && pf_host_stat(host, false).link && pf_disk_realpath(host.c_str(), real)) return real;
-    return pf_absolute_host_path(host);
+    if (follow && pf_host_stat(host, false).link && pf_disk_realpath(host.c_str(), real)) return journal_normal_path(real);
+    return journal_normal_path(pf_absolute_host_path(host));
 }
 
 std::optional<std::string> host_of(std::string_view bbs_path) { return pf_resolve_path(bbs_path); }
@@ -115,7 +115,7 @@ bool journal_operation::state::finish() {
     e.areas = areas;
     e.undoes = undoes;
     e.files = std::move(used);
-    const std::string text = journal_manifest_text(e);
+    const std::string text = journal_manifest_text(e, root + "/..");
     const std::string manifest = dir + "/manifest";
     if (!pf_host_write_new(manifest, text.data(), text.size(), file_owner)) {
         failure = manifest;

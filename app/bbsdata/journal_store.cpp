@@ -87,14 +87,48 @@ std::uint64_t entry_bytes(const std::string &dir) {
     return total;
 }
 
+std::vector<std::string> components(const std::string &path) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string part = path.substr(at, slash - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = slash + 1;
+    }
+    return parts;
+}
+
+std::string joined(const std::vector<std::string> &parts, std::size_t from, std::string lead) {
+    for (std::size_t i = from; i < parts.size(); ++i) lead += (lead.empty() || lead.back() == '/' ? "" : "/") + parts[i];
+    return lead;
+}
+
+std::string relative_to(const std::string &path, const std::string &base) {
+    const std::vector<std::string> p = components(path), b = components(base);
+    std::size_t common = 0;
+    while (common < p.size() && common < b.size() && p[common] == b[common]) ++common;
+    std::string up;
+    for (std::size_t i = common; i < b.size(); ++i) up += "../";
+    const std::string rest = joined(p, common, "");
+    return up + (rest.empty() ? "." : rest);
+}
+
 }  // namespace
+
+std::string journal_normal_path(const std::string &absolute_path) { return joined(components(absolute_path), 0, "/"); }
 
 std::string journal_root(const config_record &config) {
     const auto dirs = pf_resolve_path(dirs_dat_path(config));
     if (!dirs) return "";
     const std::string abs = pf_absolute_host_path(*dirs);
     const std::size_t slash = abs.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : abs.substr(0, slash)) + "/.ambrel-journal";
+    return journal_normal_path((slash == std::string::npos ? std::string(".") : abs.substr(0, slash)) + "/.ambrel-journal");
 }
 
 journal_limits journal_limits_from_environment() {
@@ -133,7 +167,7 @@ journal_identity journal_identity_of(const std::string &host_path, bool with_has
     return id;
 }
 
-std::string journal_manifest_text(const journal_entry &e) {
+std::string journal_manifest_text(const journal_entry &e, const std::string &base) {
     std::ostringstream out;
     out << magic << "\n";
     out << "time " << e.time << "\n";
@@ -145,13 +179,13 @@ std::string journal_manifest_text(const journal_entry &e) {
         std::snprintf(id, sizeof id, "%d %llu %lld %016llx", f.after.present ? 1 : 0,
                       static_cast<unsigned long long>(f.after.size), static_cast<long long>(f.after.mtime_ns),
                       static_cast<unsigned long long>(f.after.hash));
-        out << "file " << (f.kept.empty() ? "-" : f.kept) << " " << id << " " << escape(f.path) << "\n";
+        out << "file " << (f.kept.empty() ? "-" : f.kept) << " " << id << " " << escape(relative_to(f.path, base)) << "\n";
     }
     out << "end\n";
     return out.str();
 }
 
-bool journal_parse_manifest(const std::string &text, journal_entry &e) {
+bool journal_parse_manifest(const std::string &text, const std::string &base, journal_entry &e) {
     std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || line != magic) return false;
@@ -185,8 +219,8 @@ bool journal_parse_manifest(const std::string &text, journal_entry &e) {
                 std::getline(f, path);
                 jf.kept = kept == "-" ? "" : kept;
                 jf.after = {present != 0, size, mtime, hash};
-                jf.path = unescape(path);
-                if (jf.path.empty()) return false;
+                if (path.empty()) return false;
+                jf.path = journal_normal_path(base + "/" + unescape(path));
                 e.files.push_back(std::move(jf));
             } else {
                 return false;
@@ -206,7 +240,7 @@ std::vector<journal_entry> journal_load(const std::string &root) {
         e.number = std::stoi(name);
         e.dir = root + "/" + name;
         std::string text;
-        if (!read_host_text(e.dir + "/manifest", text) || !journal_parse_manifest(text, e)) continue;
+        if (!read_host_text(e.dir + "/manifest", text) || !journal_parse_manifest(text, root + "/..", e)) continue;
         entries.push_back(std::move(e));
     }
     std::sort(entries.begin(), entries.end(),

@@ -27,7 +27,7 @@ struct journal_identity {
 
 // One file an operation changed.
 struct journal_file {
-    std::string path;        // absolute host path
+    std::string path;        // absolute host path, normal (journal_normal_path)
     std::string kept;        // the name of its old content in the entry directory; "" when it was not there
     journal_identity after;  // what the operation left there (not present: it removed the file)
 };
@@ -60,8 +60,15 @@ std::uint64_t journal_hash(const void *data, std::size_t n);
 // absence; the hash only when asked.
 journal_identity journal_identity_of(const std::string &host_path, bool with_hash);
 
-std::string journal_manifest_text(const journal_entry &entry);
-bool journal_parse_manifest(const std::string &text, journal_entry &entry);
+// An absolute host path without "." and ".." components or doubled
+// separators (taken lexically).
+std::string journal_normal_path(const std::string &absolute_path);
+
+// The manifest names each file relative to `base` (the directory that holds
+// the journal), so that a BBS moved or copied whole keeps a journal that
+// names its own files.
+std::string journal_manifest_text(const journal_entry &entry, const std::string &base);
+bool journal_parse_manifest(const std::string &text, const std::string &base, journal_entry &entry);
 
 // The complete entries, by ascending number.
 std::vector<journal_entry> journal_load(const std::string &root);

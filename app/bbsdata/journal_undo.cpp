@@ -85,6 +85,15 @@ bool holds(const file_states::state &now, const journal_identity &left) {
     return now.id.present && now.id.size == left.size && now.id.hash == left.hash;
 }
 
+// Whether a file already holds what undo would put there: the entry's old
+// content, or nothing where the entry created the file.
+bool already_back(const file_states::state &now, const journal_entry &e, const journal_file &f) {
+    if (f.kept.empty()) return !now.id.present;
+    if (!now.id.present) return false;
+    const journal_identity kept = journal_identity_of(e.dir + "/" + f.kept, true);
+    return kept.present && kept.size == now.id.size && kept.hash == now.id.hash;
+}
+
 }  // namespace
 
 std::vector<history_row> journal_history(const config_record &config) {
@@ -146,7 +155,12 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
     for (int n : picked) {
         const journal_entry &e = entry(n);
         for (auto f = e.files.rbegin(); f != e.files.rend(); ++f) {
-            if (!holds(files.now(f->path), f->after))
+            const file_states::state now = files.now(f->path);
+            if (!holds(now, f->after) && already_back(now, e, *f)) {
+                files.set(f->path, now.id);  // an undo that was cut short put it back already
+                continue;
+            }
+            if (!holds(now, f->after))
                 return refused("cannot undo " + entry_label(e) + ": " + f->path +
                                (f->after.present ? " has changed since" : " is there again") +
                                "; nothing was undone");

@@ -8,6 +8,7 @@
 //   crash_driver upload|move|delete|sort|add-area|delete-area
 //   crash_driver upload-one|move-one|delete-one|sort-one|change-info|batch-list
 //   crash_driver sort-all
+//   crash_driver undo          takes back the journal's last operation
 //
 // With CRASH_JOURNAL set in the environment the operation is recorded in the
 // journal, as the menu loop records it (one entry for the whole operation).
@@ -25,6 +26,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/journal.h"
+#include "app/bbsdata/journal_undo.h"
 #include "app/fileops/change_info.h"
 #include "app/fileops/delete.h"
 #include "app/fileops/move.h"
@@ -88,6 +90,11 @@ int main(int argc, char **argv) {
         return finish(0);
     }
     if (!load_config(bbs_config)) return 3;
+    if (op == "undo") {
+        const undo_outcome out = journal_undo(bbs_config, 0, false);
+        std::printf("undo: %s\n", out.ok ? "done" : out.error.c_str());
+        return finish(out.ok ? 0 : 1);
+    }
     std::vector<directory_record> areas;
     const int count = load_area_table(bbs_config, areas);
     if (count < 0) return 3;

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,6 +58,17 @@ std::string differences(const tree &a, const tree &b) {
     for (const auto &[path, f] : b)
         if (!a.count(path)) out += " +" + path;
     return out;
+}
+
+// The tree without the hidden temporaries a kill (SIGKILL, as a power cut)
+// can leave beside a file it was replacing.
+tree without_temporaries(tree t) {
+    for (auto it = t.begin(); it != t.end();)
+        if (fs::path(it->first).filename().string()[0] == '.')
+            it = t.erase(it);
+        else
+            ++it;
+    return t;
 }
 
 struct run_end {
@@ -382,23 +394,26 @@ TEST_F(JournalTest, AFullDiskInTheJournalChangesNothing) {
 
 // ---- Killed at every change ----
 
-// Delete ALPHA's record 1 with its file, killed at each change in turn.
+// An operation killed at each change in turn (its own and the journal's).
 // Afterwards every file is whole as before or as after; with a complete
 // entry the operation is done and undo brings back the state before;
 // without one undo refuses (an interrupted entry) or has nothing to undo,
 // and leaves no unfinished entry behind.
-TEST_F(JournalTest, KilledAtEveryChangeLeavesACompleteEntryOrNone) {
+class KilledOperation : public JournalTest, public ::testing::WithParamInterface<op_case> {};
+
+TEST_P(KilledOperation, LeavesACompleteEntryOrNone) {
+    const std::string op = GetParam().op;
     const tree before = snapshot(root);
     const fs::path whole = base / "whole";
     fs::copy(root, whole, fs::copy_options::recursive);
-    ASSERT_EQ(run_op(whole, "delete-one").status, 0);
+    ASSERT_EQ(run_op(whole, op).status, 0);
     const tree after = snapshot(whole);
 
     int completed_runs = 0, empty_runs = 0;
     for (unsigned long n = 1; n < 200; ++n) {
         const fs::path run = base / ("run" + std::to_string(n));
         fs::copy(root, run, fs::copy_options::recursive);
-        const run_end end = run_op(run, "delete-one", n);
+        const run_end end = run_op(run, op, n);
         if (!end.killed) {
             EXPECT_EQ(end.status, 0);
             EXPECT_GT(n, 3u) << "the journal's writes are change points too";
@@ -446,5 +461,60 @@ TEST_F(JournalTest, KilledAtEveryChangeLeavesACompleteEntryOrNone) {
     EXPECT_GT(completed_runs, 0);
     EXPECT_GT(empty_runs, 0);
 }
+
+// The undo itself killed at each change: every file is whole, as after the
+// operation or as before it, and undo run again finishes the work (an undo
+// cut short leaves no entry; the files it put back already are passed over).
+TEST_F(JournalTest, AnUndoKilledAtEveryChangeIsFinishedByTheNext) {
+    const tree before = snapshot(root);
+    run_ok("move");
+    const tree after = snapshot(root);
+    // Copies keep the files' times (and the journal's links), as the
+    // journal's identities need.
+    auto copy = [](const fs::path &from, const fs::path &to) {
+        ASSERT_EQ(std::system(("cp -a '" + from.string() + "' '" + to.string() + "'").c_str()), 0);
+    };
+    const fs::path moved = base / "moved";
+    copy(root, moved);
+
+    for (unsigned long n = 1; n < 300; ++n) {
+        const fs::path run = base / ("undo" + std::to_string(n));
+        copy(moved, run);
+        const run_end end = run_op(run, "undo", n);
+        if (!end.killed) {
+            EXPECT_EQ(end.status, 0) << end.output;
+            EXPECT_EQ(differences(before, snapshot(run)), "");
+            break;
+        }
+        for (const auto &[path, f] : snapshot(run)) {
+            if (path.find("/.") != std::string::npos && !before.count(path)) continue;  // a replacement's temporary
+            EXPECT_TRUE((before.count(path) && before.at(path) == f) || (after.count(path) && after.at(path) == f))
+                << path << " at change " << n;
+        }
+        if (history(run).size() == 2) {  // killed after the undo's entry was complete
+            EXPECT_EQ(differences(before, without_temporaries(snapshot(run))), "") << "at change " << n;
+            fs::remove_all(run);
+            continue;
+        }
+        undo_outcome u = undo(run);
+        if (!u.ok) {
+            EXPECT_NE(u.error.find("interrupted"), std::string::npos) << u.error << " at change " << n;
+            u = undo(run);
+        }
+        ASSERT_TRUE(u.ok) << u.error << " at change " << n;
+        EXPECT_EQ(differences(before, without_temporaries(snapshot(run))), "") << "at change " << n;
+        fs::remove_all(run);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, KilledOperation,
+                         ::testing::Values(op_case{"delete-one"}, op_case{"move-one"}, op_case{"sort-one"},
+                                           op_case{"change-info"}, op_case{"add-area"}),
+                         [](const auto &info) {
+                             std::string n = info.param.op;
+                             for (char &c : n)
+                                 if (c == '-') c = '_';
+                             return n;
+                         });
 
 }  // namespace
