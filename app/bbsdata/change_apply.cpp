@@ -292,14 +292,8 @@ private:
         const plan_step &s = plan_.steps[i];
         const std::string from = download_path(area(s.area), s.name);
         if (s.kind == step_kind::copy_download) {
-            const std::string to = download_path(area(s.target), s.name);
-            if (!journal_keep(to)) {
-                settle(i, step_result::journal, journal_failure());
-                return;
-            }
             switch (copy_download(area(s.area), area(s.target), s.name)) {
             case copy_outcome::copied:
-                journal_wrote_file(to);
                 made_copy_[i] = true;
                 settle(i, step_result::done, from);
                 break;
@@ -309,6 +303,9 @@ private:
                 break;
             case copy_outcome::failed:
                 settle(i, step_result::failed, from);
+                break;
+            case copy_outcome::journal_failed:
+                settle(i, step_result::journal, journal_failure());
                 break;
             }
             return;

@@ -3,6 +3,7 @@
 #include "app/bbsdata/download_files.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/journal.h"
 #include "platform/file.h"
 #include "platform/safe_replace.h"
 
@@ -34,6 +35,9 @@ copy_outcome copy_download(const directory_record &source, const directory_recor
         if (got == 0) break;
         if (!out.write(block.data(), static_cast<std::size_t>(got))) return copy_outcome::failed;
     }
-    if (out.length() != length || !out.commit()) return copy_outcome::failed;
+    if (out.length() != length) return copy_outcome::failed;
+    if (!journal_keep_host(out.target())) return copy_outcome::journal_failed;
+    if (!out.commit()) return copy_outcome::failed;
+    journal_wrote_file_host(out.target());
     return copy_outcome::copied;
 }

@@ -13,6 +13,7 @@ enum class copy_outcome {
     source_missing,  // no file to copy
     same_file,       // both areas' paths reach the same file: nothing to copy
     failed,          // nothing copied; the target directory is as it was
+    journal_failed,  // the journal could not record the copy (journal_failure()); nothing copied
 };
 
 // The BBS path of a download file: the area's path followed by the name.
@@ -21,5 +22,7 @@ std::string download_path(const directory_record &area, std::string_view name);
 // Copies the file `name` (as the record stores it) from the source area's
 // download directory into the target's: written beside under a temporary
 // name, its length checked, then renamed into place (replacing a file of
-// that name). The source file is not touched.
+// that name). The source file is not touched. While an operation is
+// recorded (journal.h), a file the copy replaces is kept and the copy's
+// identity recorded.
 copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name);

@@ -277,11 +277,6 @@ void journal_wrote(std::string_view bbs_path, const void *data, std::size_t n) {
     if (const auto host = host_of(bbs_path)) journal_wrote_host(*host, data, n);
 }
 
-void journal_wrote_file(std::string_view bbs_path) {
-    if (!recording()) return;
-    if (const auto host = host_of(bbs_path)) journal_wrote_file_host(*host);
-}
-
 journal_delete_result journal_delete(std::string_view bbs_path) {
     if (!recording()) return pf_delete(bbs_path) ? journal_delete_result::deleted : journal_delete_result::file_failed;
     const auto host = host_of(bbs_path);

@@ -55,9 +55,6 @@ bool journal_recording();
 bool journal_keep(std::string_view bbs_path);
 // After it was replaced by n bytes: the identity of what it now holds.
 void journal_wrote(std::string_view bbs_path, const void *data, std::size_t n);
-// After a file was written by other means (a download file copied): its
-// identity, read from the disk.
-void journal_wrote_file(std::string_view bbs_path);
 
 enum class journal_delete_result { deleted, file_failed, journal_failed };
 // Deletes a file: into the entry's trash while recording (moved within the
@@ -73,5 +70,7 @@ std::string journal_failure();
 // The same hooks on host paths, as undo works with them.
 bool journal_keep_host(const std::string &host_path);
 void journal_wrote_host(const std::string &host_path, const void *data, std::size_t n);
+// After a file was written by other means (a download file copied): its
+// identity, read from the disk.
 void journal_wrote_file_host(const std::string &host_path);
 journal_delete_result journal_delete_host(const std::string &host_path);
