@@ -1,13 +1,14 @@
-// Command templates filled with arguments of any bytes: read back the way
-// /bin/sh splits words, every argument is exactly one word (or nothing when
-// empty) and no byte of it acts as a shell character; templates of any bytes
-// never make more than the template and the quoted arguments.
+// Command templates filled with arguments of any bytes into argument
+// vectors, with no shell: an argument is plain data, so filling a template
+// with the arguments gives the words that filling it with stand-ins gives,
+// each stand-in replaced by its argument unchanged; in the archivers' kind of
+// template ("unzip -l %1", 'cat "%1"') the word of %1 carries the name
+// exactly.
 #include "fuzz/fuzz_target.h"
 #include "fuzz/support/fuzz_input.h"
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "app/fileops/command_template.h"
@@ -15,43 +16,25 @@
 
 namespace {
 
-// The words of a command line without expansions, as /bin/sh splits and
-// unquotes them; nothing when it holds a character that would do more than
-// make words (an unquoted operator, expansion or quote left open).
-std::optional<std::vector<std::string>> shell_words(std::string_view line) {
-    std::vector<std::string> words;
-    std::string word;
-    bool in_word = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == ' ' || c == '\t') {
-            if (in_word) words.push_back(word);
-            word.clear();
-            in_word = false;
-        } else if (c == '\'') {
-            const std::size_t end = line.find('\'', i + 1);
-            if (end == std::string_view::npos) return std::nullopt;
-            word.append(line.substr(i + 1, end - i - 1));
-            i = end;
-            in_word = true;
-        } else if (c == '\\') {
-            if (i + 1 == line.size() || line[i + 1] == '\n') return std::nullopt;
-            word += line[++i];
-            in_word = true;
-        } else if (std::strchr("\n;&|<>()`$\"*?[]#~{}!", c)) {
-            return std::nullopt;
-        } else {
-            word += c;
-            in_word = true;
-        }
-    }
-    if (in_word) words.push_back(word);
-    return words;
+std::string without(std::string s, std::string_view bytes) {
+    s.erase(std::remove_if(s.begin(), s.end(), [&](char c) { return bytes.find(c) != std::string_view::npos; }),
+            s.end());
+    return s;
 }
 
-std::string without_nul(std::string s) {
-    s.erase(std::remove(s.begin(), s.end(), '\0'), s.end());
-    return s;
+// The stand-ins: one byte each that neither a template nor an argument holds
+// here.
+constexpr char stand_in[5] = {'\x01', '\x02', '\x03', '\x04', '\x05'};
+constexpr std::string_view stand_ins("\x01\x02\x03\x04\x05", 5);
+
+std::string replaced(const std::string &word, const std::string args[5]) {
+    std::string out;
+    for (char c : word) {
+        const char *at = std::find(stand_in, stand_in + 5, c);
+        if (at != stand_in + 5) out += args[at - stand_in];
+        else out += c;
+    }
+    return out;
 }
 
 }  // namespace
@@ -60,46 +43,49 @@ AMBREL_FUZZ_TARGET(expand_command) {
     fuzz_input in(data, size);
     const std::uint8_t form = in.u8();
     std::string args[5];
-    for (std::string &a : args) a = without_nul(in.until(0));  // texts from BBS slots have no NUL
-    const std::string free_template = in.rest();
+    // Texts from BBS slots have no NUL; the stand-in bytes are kept out.
+    for (std::string &a : args) a = without(in.until(0), std::string_view("\0\x01\x02\x03\x04\x05", 6));
+    const std::string free_template = without(in.rest(), stand_ins);
 
-    // One argument alone is one word holding exactly its bytes.
-    for (const std::string &a : args) {
-        const auto words = shell_words(shell_quoted(a));
-        FUZZ_CHECK(words && words->size() == 1 && (*words)[0] == a);
-    }
-
-    // The archivers' kind of template: words with %1 and %2 as words of their own.
-    static const char *const templates[] = {"pkunzip -v %1", "unzip -l %1 %2", "lha l %1", "arc x %1 %2 %3",
-                                            "scan %1 %2 %3 %4 %5", "list %2 %1"};
-    const std::string templ = templates[form % 6];
-    std::string line;
-    expand_command(line, templ, args[0], args[1], args[2], args[3], args[4]);
+    // The archivers' kind of template, %1 bare or in quotes of its own.
+    static const char *const templates[] = {"pkunzip -v %1", "unzip -l %1 %2", "cat \"%1\"", "arc x \"%1\" %2 %3",
+                                            "scan %1 %2 %3 %4 %5", "list %2 -f\"%1\""};
+    static const std::vector<std::string> want_words[] = {
+        {"pkunzip", "-v", "%1"}, {"unzip", "-l", "%1", "%2"}, {"cat", "%1"}, {"arc", "x", "%1", "%2", "%3"},
+        {"scan", "%1", "%2", "%3", "%4", "%5"}, {"list", "%2", "-f%1"}};
+    const int t = form % 6;
+    const std::vector<std::string> words = expand_command(templates[t], args[0], args[1], args[2], args[3], args[4]);
     std::vector<std::string> want;
-    const auto template_words = shell_words(templ);
-    for (const auto &w : *template_words) {
-        if (w.size() == 2 && w[0] == '%') {
-            if (!args[w[1] - '1'].empty()) want.push_back(args[w[1] - '1']);
-        } else {
+    for (const std::string &w : want_words[t]) {
+        const std::size_t p = w.find('%');
+        if (p == std::string::npos) {
             want.push_back(w);
+            continue;
         }
+        const std::string &arg = args[w[p + 1] - '1'];
+        const bool quoted = std::string_view(templates[t]).find("\"" + w.substr(p, 2) + "\"") != std::string_view::npos;
+        if (arg.empty() && p == 0 && !quoted) continue;  // a bare empty argument is no word
+        want.push_back(w.substr(0, p) + arg);
     }
-    const auto words = shell_words(line);
-    FUZZ_CHECK(words && *words == want);
+    FUZZ_CHECK(words == want);
 
-    // A template of any bytes: outside the quoted arguments only its own
-    // bytes stay, "%" and the character after it gone.
-    expand_command(line, free_template, args[0], args[1], args[2], args[3], args[4]);
-    std::string blanked;
-    expand_command(blanked, free_template, "", "", "", "", "");
-    std::size_t extra = 0;
-    for (std::size_t i = 0; i + 1 < free_template.size(); ++i)
-        if (free_template[i] == '%') {
-            const char n = free_template[i + 1];
-            if (n >= '1' && n <= '5') extra += shell_quoted(args[n - '1']).size() * !args[n - '1'].empty();
-            ++i;
-        }
-    FUZZ_CHECK(line.size() == blanked.size() + extra);
+    // A template of any bytes: the arguments change no word but their own,
+    // and go into it unchanged.
+    bool all_given = true;
+    for (const std::string &a : args) all_given = all_given && !a.empty();
+    if (all_given) {
+        const std::string s[5] = {{stand_in[0]}, {stand_in[1]}, {stand_in[2]}, {stand_in[3]}, {stand_in[4]}};
+        const std::vector<std::string> shape = expand_command(free_template, s[0], s[1], s[2], s[3], s[4]);
+        const std::vector<std::string> filled =
+            expand_command(free_template, args[0], args[1], args[2], args[3], args[4]);
+        FUZZ_CHECK(filled.size() == shape.size());
+        for (std::size_t i = 0; i < shape.size() && i < filled.size(); ++i)
+            FUZZ_CHECK(filled[i] == replaced(shape[i], args));
+    }
+    // Without arguments only the template's own bytes are left: no quote,
+    // no "%" with the character after it.
+    for (const std::string &w : expand_command(free_template, "", "", "", "", ""))
+        FUZZ_CHECK(w.find_first_of("\"%") == std::string::npos);
 
     // The plain name of a stored name, as it goes into %1.
     const std::string plain = file_name_of(args[0]);

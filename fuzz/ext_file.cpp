@@ -3,8 +3,9 @@
 // entry of the name; appending leaves the new entry as the last one a walk
 // reaches; deleting keeps exactly the sound entries of other names, in
 // order, byte for byte; replacing is a delete and an append; a move carries
-// the first sound entry to the end of the target and then deletes the name
-// from the source. The expected files come from the format itself, read here
+// the first sound entry of the file (its name, or a plain name of the same
+// padded form) to the end of the target under the padded name and then
+// deletes the file's entries from the source. The expected files come from the format itself, read here
 // independently of the program's walk.
 #include "fuzz/fuzz_target.h"
 #include "fuzz/support/fuzz_input.h"
@@ -19,6 +20,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/ext_desc.h"
 #include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/names.h"
 
 namespace {
 
@@ -60,6 +62,26 @@ std::string without(const std::string &file, const std::string &name) {
     std::string out;
     for (const entry &e : entries_of(file, &tail))
         if (e.sound() && e.name != name) out += whole_of(file, e);
+    return out;
+}
+
+// The entries a move takes for the file of `name`.
+bool of_file(const std::string &entry_name, const std::string &name) {
+    return entry_name == name || (plain_dos_name(entry_name) && plain_dos_name(name) && padded_form(entry_name) == padded_form(name));
+}
+
+std::optional<std::string> first_text_of_file(const std::string &file, const std::string &name) {
+    std::size_t tail;
+    for (const entry &e : entries_of(file, &tail))
+        if (e.sound() && of_file(e.name, name)) return text_of(file, e);
+    return std::nullopt;
+}
+
+std::string without_file(const std::string &file, const std::string &name) {
+    std::size_t tail;
+    std::string out;
+    for (const entry &e : entries_of(file, &tail))
+        if (e.sound() && !of_file(e.name, name)) out += whole_of(file, e);
     return out;
 }
 
@@ -148,13 +170,14 @@ AMBREL_FUZZ_TARGET(ext_file) {
             break;
         case 4: {
             const std::string target_before = target.bytes.value_or("");
-            const std::optional<std::string> moving = first_text(before, name);
+            const std::optional<std::string> moving = first_text_of_file(before, name);
+            const std::string target_name = plain_dos_name(name) ? padded_form(name) : name;
             bool copied = false;
             FUZZ_CHECK(ext_move(config, name, areas, 0, 1, &copied).ok());
             FUZZ_CHECK(copied == moving.has_value());
             FUZZ_CHECK(fuzz_read_file(target_path) ==
-                       (moving ? appended(target_before, name, *moving) : target_before));
-            FUZZ_CHECK(fuzz_read_file(source_path) == without(before, name));
+                       (moving ? appended(target_before, target_name, *moving) : target_before));
+            FUZZ_CHECK(fuzz_read_file(source_path) == without_file(before, name));
             break;
         }
     }

@@ -1,11 +1,13 @@
 // File names and uploader names of any bytes: the padded form is always 12
 // characters with "." at the ninth and no lower-case letter, padding a padded
 // name changes nothing, padded_name and same_file_name agree with it, and
-// proper_name changes nothing but the case of A-Z.
+// proper_name changes nothing but the case of A-Z; a name taken as plain
+// (plain_dos_name) can never reach outside its directory.
 #include "fuzz/fuzz_target.h"
 #include "fuzz/support/fuzz_input.h"
 
 #include <cstring>
+#include <optional>
 
 #include "app/bbsdata/names.h"
 #include "platform/path.h"
@@ -35,6 +37,22 @@ AMBREL_FUZZ_TARGET(names) {
     const std::string a = in.until(0), b = in.until(0);
     const std::uint16_t user = in.u16(), system = in.u16();
     const std::string uploader = in.rest();
+
+    // A plain name has no directory part, no drive and no "..": the path
+    // resolver keeps it one component of the directory it is put in.
+    for (const std::string &n : {a, b}) {
+        if (!plain_dos_name(n)) continue;
+        FUZZ_CHECK(!n.empty() && n.size() <= padded_name_size);
+        FUZZ_CHECK(n.find_first_of(std::string_view("\\/:\0", 4)) == std::string::npos);
+        FUZZ_CHECK(n.find("..") == std::string::npos);
+        FUZZ_CHECK(n.find_first_not_of(" .") != std::string::npos);
+        FUZZ_CHECK(plain_dos_name(pf_upper(n)));
+        const std::optional<std::string> host = pf_resolve_path("AREA\\" + n);
+        if (host) FUZZ_CHECK(host->rfind("AREA/", 0) == 0 && host->find('/', 5) == std::string::npos);
+    }
+    for (const char *foreign : {"..\\..\\VICTIM", "..\\CONFIG.DAT", "A/B.ZIP", "C:X.ZIP", ".."})
+        FUZZ_CHECK(!plain_dos_name(foreign) && !plain_dos_name(a + foreign) && !plain_dos_name(foreign + b));
+    FUZZ_CHECK(!plain_dos_name(".") && !plain_dos_name(""));
 
     const std::string pa = padded_form(a), pb = padded_form(b);
     check_padded(pa);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,11 +16,13 @@ namespace {
 
 int loans = 0;
 pf_terminal_hooks outer_hooks;
+// The child being waited for, for a signal that ends the program meanwhile.
+volatile std::sig_atomic_t running_child = 0;
 
 // Signals a child must get back with their default handling: the terminal
 // owner ignores or catches these while a child runs.
 constexpr int reset_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP,
-                                 SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGCONT};
+                                 SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGCONT, SIGXFSZ};
 
 // In the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec_child(const char *program, char *const *argv, int stdout_fd, int report_fd) {
@@ -88,6 +91,7 @@ int spawn_and_wait(const std::string &program, const std::vector<std::string> &a
         close(report[0]);
         exec_child(program.c_str(), argv.data(), stdout_fd, report[1]);
     }
+    running_child = pid;
     close(report[1]);
     int child_errno = 0;
     ssize_t got;
@@ -96,6 +100,7 @@ int spawn_and_wait(const std::string &program, const std::vector<std::string> &a
     } while (got < 0 && errno == EINTR);
     close(report[0]);
     const int status = wait_for(pid);
+    running_child = 0;
     if (owned_terminal) reclaim_foreground();
     return got > 0 ? -1 : status;
 }
@@ -130,6 +135,26 @@ pf_terminal_loan::~pf_terminal_loan() {
 }
 
 int pf_terminal_loans() { return loans; }
+
+void pf_end_running_child() {
+    const pid_t pid = running_child;
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    // A second to go by itself (a scanner may tidy up), then it is killed.
+    for (int i = 0; i < 100; ++i) {
+        const pid_t got = waitpid(pid, nullptr, WNOHANG);
+        if (got == pid || (got < 0 && errno != EINTR)) {
+            running_child = 0;
+            return;
+        }
+        const timespec pause{0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    running_child = 0;
+}
 
 int pf_run_program(const std::string &program, const std::vector<std::string> &argv,
                    const pf_child_options &options) {

@@ -36,6 +36,12 @@ public:
 // How many loans are held now (0: the program has the terminal).
 int pf_terminal_loans();
 
+// For a signal that ends the program while it waits for a child: asks the
+// child to end (SIGTERM), kills it after a second, and reaps it, so that its
+// work directory can be removed. Does nothing when no child runs. Safe to
+// call from a signal handler.
+void pf_end_running_child();
+
 struct pf_child_options {
     // Hooks for handing the terminal over; null keeps it as it is.
     const pf_terminal_hooks *terminal = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/directory.h"
 
+#include "platform/temp_files.h"
 #include "platform/write_gate.h"
 
 #include <cerrno>
@@ -16,7 +17,8 @@ std::optional<std::string> pf_make_private_dir(const std::string &parent, std::s
     if (pattern.back() != '/') pattern += '/';
     pattern.append(prefix);
     pattern += "XXXXXX";
-    if (!pf_disk_mkdtemp(pattern.data())) return std::nullopt;
+    // Noted, so that a signal that ends the program removes it as well.
+    if (!pf_temp_make_dir(pattern.data())) return std::nullopt;
     return pattern;
 }
 
@@ -76,7 +78,9 @@ bool pf_remove_tree(const std::string &dir) {
     if (fd < 0) return false;
     remove_contents(fd);
     close(fd);
-    return pf_disk_rmdir(dir.c_str()) == 0;
+    const bool gone = pf_disk_rmdir(dir.c_str()) == 0;
+    if (gone) pf_temp_untrack(dir);
+    return gone;
 }
 
 std::vector<std::string> pf_list_names(const std::string &host_dir) {

@@ -9,8 +9,10 @@
 #include <vector>
 
 // Creates a new directory of its own (mode 0700, a name no one else has) in
-// the host directory parent, named prefix followed by six random characters.
-// Its host path, or nothing when it could not be made.
+// the host directory parent, named prefix followed by six random characters,
+// and notes it among the temporaries (platform/temp_files.h) until
+// pf_remove_tree removes it. Its host path, or nothing when it could not be
+// made.
 std::optional<std::string> pf_make_private_dir(const std::string &parent, std::string_view prefix);
 
 // Removes the host directory dir and everything in it. A symbolic link is

@@ -106,6 +106,41 @@ int pf_host_directory_error(const std::string &host_path) {
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
+std::optional<pf_file_id> pf_file_id_of(std::string_view bbs_path) {
+    auto host = pf_resolve_path(bbs_path);
+    if (!host) return std::nullopt;
+    struct stat st;
+    if (::stat(host->c_str(), &st) != 0) return std::nullopt;
+    return pf_file_id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const pf_file_id &)> &refused) {
+    auto host = pf_resolve_path(bbs_path);
+    if (!host) {
+        errno = ENOENT;
+        return pf_file();
+    }
+    // O_NONBLOCK: a FIFO without a reader fails (ENXIO) instead of hanging.
+    const int fd = pf_disk_open(host->c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return pf_file();
+    pf_file f(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return pf_file();
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return pf_file();
+    }
+    if (refused && refused(pf_file_id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)})) {
+        errno = EEXIST;
+        return pf_file();
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (S_ISREG(st.st_mode) && st.st_size != 0) {
+        if (pf_disk_ftruncate(fd, 0) != 0) return pf_file();
+    }
+    return f;
+}
+
 bool pf_is_regular_file(std::string_view bbs_path) {
     auto host = pf_resolve_path(bbs_path);
     if (!host) return false;

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +74,24 @@ bool pf_delete(std::string_view bbs_path);
 // means on DOS, where every file can be read).
 bool pf_is_regular_file(std::string_view bbs_path);
 
+// What tells two names of one file apart from two files: its device and
+// inode.
+struct pf_file_id {
+    std::uint64_t device = 0, inode = 0;
+    bool operator==(const pf_file_id &) const = default;
+};
+
+// The identity of the file a BBS path names, links followed; nothing when
+// there is none.
+std::optional<pf_file_id> pf_file_id_of(std::string_view bbs_path);
+
+// Opens a list or report file for writing. A regular file is created when
+// missing; a device, pipe or socket (/dev/stdout, /dev/full, a FIFO with a
+// reader) is written as it is; a directory is refused (EISDIR). `refused`
+// is asked with the identity of what was opened before anything is cut:
+// true closes it again untouched (errno EEXIST). Then a regular file is cut
+// to length 0.
+pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const pf_file_id &)> &refused);
 // True when two BBS paths name one and the same file on disk (the same
 // device and inode: through a link, another case, or the same directory
 // named twice).

@@ -75,6 +75,8 @@ bool pf_host_rename(const std::string &from, const std::string &to) { return pf_
 
 bool pf_host_unlink(const std::string &path) { return pf_disk_unlink(path.c_str()) == 0; }
 
+bool pf_host_rmdir_if_empty(const std::string &path) { return pf_disk_rmdir(path.c_str()) == 0; }
+
 bool pf_host_link_or_copy(const std::string &from, const std::string &to) {
     if (pf_disk_link(from.c_str(), to.c_str()) == 0) return true;
     const int err = errno;

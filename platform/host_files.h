@@ -40,6 +40,8 @@ bool pf_host_write_new(const std::string &path, const void *data, std::size_t n,
 void pf_host_sync_dir(const std::string &path);
 bool pf_host_rename(const std::string &from, const std::string &to);
 bool pf_host_unlink(const std::string &path);
+// Removes a directory when it is empty.
+bool pf_host_rmdir_if_empty(const std::string &path);
 // Puts the file `from` at `to`, where nothing may stand: a hard link, or
 // where none can be made (another file system, links not allowed) a flushed
 // copy with the same permission bits (and owner, where allowed).

@@ -4,6 +4,7 @@
 #include "platform/write_gate.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,8 @@ std::string pf_get_cwd() {
     buf.resize(std::strlen(buf.c_str()));
     return buf;
 }
+
+void pf_ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool pf_set_host_cwd(const std::string &host_dir) { return ::chdir(host_dir.c_str()) == 0; }
 

@@ -28,6 +28,11 @@ std::string pf_absolute_host_path(const std::string &host_path);
 // limits when those are set.
 std::uint64_t pf_free_memory();
 
+// Makes a write beyond the file-size limit (RLIMIT_FSIZE) fail with EFBIG,
+// as a full disk does, instead of ending the process with SIGXFSZ. Called
+// once at start, in both modes; child programs get the default back.
+void pf_ignore_file_size_signal();
+
 // The calendar clock: seconds since 1970-01-01 00:00 UTC, cut to 32 bits.
 std::uint32_t pf_clock_seconds();
 

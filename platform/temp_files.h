@@ -15,7 +15,17 @@ int pf_temp_make(char *templ);
 // Notes a temporary by its host path (a few at a time are expected; beyond
 // the table's room a temporary is simply not noted).
 void pf_temp_track(const std::string &host_path);
-// Forgets it: it was renamed into place or removed.
+// Notes a private work directory: it is removed with everything in it.
+void pf_temp_track_dir(const std::string &host_path);
+// Forgets it (a file or a directory): it was renamed into place or removed.
 void pf_temp_untrack(const std::string &host_path);
-// Removes every noted temporary. Safe to call from a signal handler.
+// Removes every noted temporary, directories with everything in them (a
+// symbolic link inside is removed itself, never followed). Safe to call from
+// a signal handler; a child program working in such a directory must have
+// ended first.
 void pf_temp_remove_all();
+
+// Makes a new private directory from a template ending in "XXXXXX" (as
+// mkdtemp does, mode 0700) and notes it, the end signals held off between
+// the two. False when it could not be made.
+bool pf_temp_make_dir(char *templ);

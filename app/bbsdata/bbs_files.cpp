@@ -1,5 +1,6 @@
 #include "app/bbsdata/bbs_files.h"
 
+#include "app/bbsdata/names.h"
 #include "platform/file.h"
 #include "platform/path.h"
 
@@ -40,6 +41,11 @@ std::string area_ext_path(const config_record &config, const directory_record &a
 
 bool file_exists(std::string_view bbs_path) { return pf_is_regular_file(bbs_path); }
 
+std::optional<std::string> area_file_path(const directory_record &area, std::string_view stored_name) {
+    if (!plain_dos_name(stored_name)) return std::nullopt;
+    return std::string(area.path()) + std::string(stored_name);
+}
+
 namespace {
 bool ends_in_separator(std::string_view path) {
     return path.empty() || path.back() == '\\' || path.back() == '/' || path.back() == ':';
@@ -55,11 +61,10 @@ area_file_index::area_file_index(const directory_record &area, bool with_files)
                             : pf_dir_listing::of_bbs_dir(path_)) {}
 
 bool area_file_index::present(std::string_view record_filename) const {
-    // A name holding a separator reaches beyond the directory: ask the file
-    // system, as file_exists would.
-    // So does a path without a final separator, which the name continues.
-    if (!listed_ || record_filename.find_first_of("\\/") != std::string_view::npos)
-        return file_exists(path_ + std::string(record_filename));
+    if (!plain_dos_name(record_filename)) return false;
+    // A path without a final separator, which the name continues: ask the
+    // file system, as file_exists would.
+    if (!listed_) return file_exists(path_ + std::string(record_filename));
     // Resolution of the full name may stop early (unmapped drive, a blank
     // padded name); the listing is then empty or the plain name is empty.
     return listing_.file_present(pf_plain_name(record_filename));
@@ -71,7 +76,8 @@ std::string size_text_of(std::uint32_t size, bool present) {
 }
 
 std::string size_text(const directory_record &area, const file_record &record) {
-    return size_text_of(record.size(), file_exists(std::string(area.path()) + std::string(record.filename())));
+    const std::optional<std::string> path = area_file_path(area, record.filename());
+    return size_text_of(record.size(), path && file_exists(*path));
 }
 
 std::string size_text(const area_file_index &index, const file_record &record) {

@@ -4,6 +4,7 @@
 #include "app/bbsdata/records.h"
 #include "platform/dir_search.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,16 @@ std::string area_ext_path(const config_record &config, const directory_record &a
 // True when the BBS path names a regular file (one that DOS could open).
 bool file_exists(std::string_view bbs_path);
 
+// The BBS path of the file a stored name names in an area: the area's path
+// followed by the name. Nothing when the name is not a plain DOS name
+// (plain_dos_name): such a name names no file anywhere, so it is never
+// present, never deleted, copied, unpacked or scanned.
+std::optional<std::string> area_file_path(const directory_record &area, std::string_view stored_name);
+
 // The answer to "is the file of this record present in its area's path" for
 // every record of an area, from one listing of the area's directory. Gives
-// the same answers as file_exists(area.path() + record.filename()).
+// the same answers as file_exists of area_file_path (a name that is not
+// plain is never present).
 class area_file_index {
 public:
     explicit area_file_index(const directory_record &area);

@@ -5,8 +5,10 @@
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/dir_read.h"
 #include "app/bbsdata/download_files.h"
+#include "app/bbsdata/ext_stream.h"
 #include "app/bbsdata/ext_walk.h"
 #include "app/bbsdata/journal.h"
+#include "app/bbsdata/names.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/bbsdata/whole_file.h"
 #include "platform/file.h"
@@ -43,10 +45,32 @@ bool is_download_step(step_kind k) { return k == step_kind::copy_download || k =
 
 enum class file_type { dir, ext, dirs_dat };
 
+// The most of dirs.dat a change reads and carries: far more than its 64
+// areas (9,024 bytes) take. A longer file is damaged and left as it is.
+constexpr std::size_t dirs_dat_limit = 1 << 20;
+
+// Whether an .EXT file holds no more entries than an area has records,
+// walked header by header (ext_stream.h) before any of it is read whole;
+// else `code` says why not.
+bool ext_entries_fit(pf_file &file, step_result::code_t &code) {
+    ext_stream walk(file);
+    ext_entry e;
+    ext_header h;
+    while (walk.next(e, h)) {
+    }
+    if (walk.too_long())
+        code = step_result::damaged;
+    else if (walk.failed())
+        code = step_result::unreadable;
+    return code == step_result::done;
+}
+
 // Reads a file as its writer opens it (for reading and writing). A missing
 // .EXT file is an empty one, which the first write creates; a missing .dir
-// file or dirs.dat cannot be changed, nor a .dir file longer than is read
-// whole (its tail would be lost).
+// file or dirs.dat cannot be changed. A file longer than such a file can be
+// (a .dir beyond its header and 65,535 records, an .EXT beyond
+// ext_image_limit or with more entries than an area has, dirs.dat beyond
+// dirs_dat_limit) is damaged: it is read no further and never written.
 bbs_file load(const std::string &path, file_type type) {
     bbs_file f;
     f.path = path;
@@ -58,10 +82,32 @@ bbs_file load(const std::string &path, file_type type) {
             f.loaded = step_result::missing;
         return f;
     }
-    const bool read = type == file_type::dir ? read_dir_image(handle, f.image.bytes) == dir_image_read::whole
-                                             : read_whole_file(handle, f.image.bytes);
-    if (!read) f.loaded = step_result::unreadable;
+    if (type == file_type::dir) {
+        const dir_image_read read = read_dir_image(handle, f.image.bytes);
+        if (read != dir_image_read::whole)
+            f.loaded = read == dir_image_read::too_large ? step_result::damaged : step_result::unreadable;
+    } else if (type != file_type::ext || ext_entries_fit(handle, f.loaded)) {
+        const whole_file_read read =
+            read_whole_file(handle, f.image.bytes, type == file_type::ext ? ext_image_limit : dirs_dat_limit);
+        if (read != whole_file_read::whole)
+            f.loaded = read == whole_file_read::too_large ? step_result::damaged : step_result::unreadable;
+    }
+    if (f.loaded != step_result::done) {
+        f.image.bytes.clear();
+        f.image.bytes.shrink_to_fit();
+    }
     return f;
+}
+
+// The entry a copy_ext step carries from the source's image.
+std::optional<std::string> entry_to_copy(const std::vector<unsigned char> &source, const plan_step &s) {
+    return s.by_padded_form ? ext_first_text_of_file(source, s.name) : ext_first_text(source, s.name);
+}
+
+// The name a copy_ext step writes the entry under: the padded form the
+// moved record has in the target.
+std::string copied_entry_name(const plan_step &s) {
+    return s.by_padded_form && plain_dos_name(s.name) ? padded_form(s.name) : s.name;
 }
 
 bool table_holds(const std::vector<unsigned char> &bytes, const std::vector<directory_record> &table) {
@@ -214,11 +260,11 @@ private:
             ext_append_entry(b, s.name, s.text.data(), static_cast<std::uint16_t>(s.text.size()));
             return true;
         case step_kind::remove_ext:
-            b = ext_image_without(b, s.name);
+            b = s.by_padded_form ? ext_image_without_file(b, s.name) : ext_image_without(b, s.name);
             return true;
         case step_kind::copy_ext:
-            if (auto text = ext_first_text(file(area_ext_path(config_, area(s.area))).image.bytes, s.name))
-                ext_append_entry(b, s.name, text->data(), static_cast<std::uint16_t>(text->size()));
+            if (auto text = entry_to_copy(file(area_ext_path(config_, area(s.area))).image.bytes, s))
+                ext_append_entry(b, copied_entry_name(s), text->data(), static_cast<std::uint16_t>(text->size()));
             return true;
         case step_kind::insert_area:
         case step_kind::remove_area: {
@@ -275,7 +321,7 @@ private:
             for (std::size_t i : steps) {
                 const plan_step &s = plan_.steps[i];
                 const bool found = s.kind != step_kind::copy_ext ||
-                                   ext_first_text(file(area_ext_path(config_, area(s.area))).image.bytes, s.name);
+                                   entry_to_copy(file(area_ext_path(config_, area(s.area))).image.bytes, s);
                 settle(i, found ? step_result::done : step_result::not_needed, path);
             }
             return;
@@ -290,7 +336,10 @@ private:
 
     void run_download(std::size_t i) {
         const plan_step &s = plan_.steps[i];
-        const std::string from = download_path(area(s.area), s.name);
+        // A name that is not plain names no file (area_file_path): nothing
+        // is copied or deleted, and the step names the record's name only.
+        const std::optional<std::string> path = area_file_path(area(s.area), s.name);
+        const std::string from = path ? *path : s.name;
         if (s.kind == step_kind::copy_download) {
             switch (copy_download(area(s.area), area(s.target), s.name)) {
             case copy_outcome::copied:
@@ -310,11 +359,11 @@ private:
             }
             return;
         }
-        if ((s.after_copy && !item_copied(s.item)) || !file_exists(from)) {
+        if ((s.after_copy && !item_copied(s.item)) || !path || !file_exists(*path)) {
             settle(i, step_result::not_needed, from);
             return;
         }
-        switch (journal_delete(from)) {
+        switch (journal_delete(*path)) {
         case journal_delete_result::deleted:
             settle(i, step_result::done, from);
             break;
@@ -347,10 +396,12 @@ private:
             const plan_step &s = plan_.steps[k];
             if (s.item != item || !settled_[k] || result_.steps[k].code != step_result::done) continue;
             if (s.kind == step_kind::copy_download && made_copy_[k]) {
-                const std::string copy = download_path(area(s.target), s.name);
-                const bool removed = journal_delete(copy) == journal_delete_result::deleted;
+                // Made only under a plain name, so the path is there.
+                const std::optional<std::string> copy = area_file_path(area(s.target), s.name);
+                const bool removed = copy && journal_delete(*copy) == journal_delete_result::deleted;
                 made_copy_[k] = false;
-                result_.undone.push_back({static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy}});
+                result_.undone.push_back(
+                    {static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy.value_or(s.name)}});
             } else if (s.kind == step_kind::insert_record) {
                 const std::string path = written_file(s);
                 bbs_file &f = file(path);

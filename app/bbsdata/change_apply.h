@@ -27,6 +27,9 @@ struct step_result {
         unreadable,  // the file is there but could not be opened for changing, or read whole; nothing was written
         failed,      // the file could not be written; it is as it was
         changed,     // the record or area is no longer as the plan saw it; the file was left alone
+        damaged,     // the file is longer than such a file can be (a .dir beyond its header and 65,535
+                     // records, an .EXT with more entries than an area has, dirs.dat beyond 1 MB):
+                     // neither read whole nor copied; nothing was written
         journal,     // the journal could not record the change (`file` names its file); nothing was changed
     };
     code_t code = skipped;
@@ -36,7 +39,8 @@ struct step_result {
 
     bool ok() const { return code == done || code == not_needed; }
     bool failure() const {
-        return code == missing || code == unreadable || code == failed || code == changed || code == journal;
+        return code == missing || code == unreadable || code == failed || code == changed || code == damaged ||
+               code == journal;
     }
 };
 

@@ -44,6 +44,11 @@ struct plan_step {
     // delete_download only: done only when the item's copy_download made a
     // copy (a file that was missing, or is shared, stays).
     bool after_copy = false;
+    // copy_ext, remove_ext: an entry belongs to `name` also when both are
+    // plain names of one padded form (same_stored_name, names.h), and
+    // copy_ext writes it under the padded form. A move sets it: the record
+    // arrives padded, and its entry must follow it there and back.
+    bool by_padded_form = false;
 
     int area = -1;    // index into change_plan::areas
     int target = -1;  // copy_ext, copy_download

@@ -15,7 +15,7 @@
 
 // Opens the file for reading and writing, as every writer does, and reads it
 // whole into `image`; a file longer than dir_image_limit (dir_read.h) is
-// `failed`, nothing read.
+// `failed` and `damaged`, nothing more than the bound read.
 write_status load_dir_for_change(std::string_view dir_path, dir_image &image);
 
 // Replaces the file with a new image built from `image`; nothing is written

@@ -13,14 +13,12 @@ namespace {
 constexpr std::size_t block_size = 1 << 16;
 }  // namespace
 
-std::string download_path(const directory_record &area, std::string_view name) {
-    return std::string(area.path()) + std::string(name);
-}
-
 copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name) {
-    const std::string from = download_path(source, name);
-    const std::string to = download_path(target, name);
-    if (!file_exists(from)) return copy_outcome::source_missing;
+    // A name that is not plain names no file: there is nothing to copy.
+    const std::optional<std::string> source_path = area_file_path(source, name);
+    const std::optional<std::string> target_path = area_file_path(target, name);
+    if (!source_path || !target_path || !file_exists(*source_path)) return copy_outcome::source_missing;
+    const std::string &from = *source_path, &to = *target_path;
     if (pf_same_file(from, to)) return copy_outcome::same_file;
 
     pf_file in = pf_open(from, pf_mode::read_only);

@@ -16,13 +16,12 @@ enum class copy_outcome {
     journal_failed,  // the journal could not record the copy (journal_failure()); nothing copied
 };
 
-// The BBS path of a download file: the area's path followed by the name.
-std::string download_path(const directory_record &area, std::string_view name);
-
 // Copies the file `name` (as the record stores it) from the source area's
 // download directory into the target's: written beside under a temporary
 // name, its length checked, then renamed into place (replacing a file of
-// that name). The source file is not touched. While an operation is
+// that name). The source file is not touched. The paths are built only
+// through area_file_path (bbs_files.h): a name that is not plain names no
+// file, and such a record's file counts as missing. While an operation is
 // recorded (journal.h), a file the copy replaces is kept and the copy's
 // identity recorded.
 copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name);

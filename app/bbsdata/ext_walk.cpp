@@ -1,6 +1,7 @@
 #include "app/bbsdata/ext_walk.h"
 
 #include "app/bbsdata/bytes.h"
+#include "app/bbsdata/names.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,15 +36,37 @@ std::vector<unsigned char> ext_make_header(std::string_view padded, std::uint16_
     return header;
 }
 
-std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, std::string_view padded) {
+namespace {
+
+template <class Matches>
+std::vector<unsigned char> image_without(const std::vector<unsigned char> &image, Matches matches) {
     std::vector<unsigned char> out;
     out.reserve(image.size());
     for (const ext_entry &e : ext_walk(image)) {
-        if (e.damaged() || e.cut_short() || ext_name_matches(image, e, padded)) continue;
+        if (e.damaged() || e.cut_short() || matches(e)) continue;
         out.insert(out.end(), image.begin() + static_cast<long>(e.offset),
                    image.begin() + static_cast<long>(e.offset + e.extent()));
     }
     return out;
+}
+
+template <class Matches>
+std::optional<std::string> first_text(const std::vector<unsigned char> &image, Matches matches) {
+    for (const ext_entry &e : ext_walk(image)) {
+        if (e.damaged() || e.cut_short() || !matches(e)) continue;
+        return std::string(reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, std::string_view padded) {
+    return image_without(image, [&](const ext_entry &e) { return ext_name_matches(image, e, padded); });
+}
+
+std::vector<unsigned char> ext_image_without_file(const std::vector<unsigned char> &image, std::string_view name) {
+    return image_without(image, [&](const ext_entry &e) { return same_stored_name(ext_entry_name(image, e), name); });
 }
 
 std::size_t ext_sound_length(const std::vector<unsigned char> &image) {
@@ -54,11 +77,11 @@ std::size_t ext_sound_length(const std::vector<unsigned char> &image) {
 }
 
 std::optional<std::string> ext_first_text(const std::vector<unsigned char> &image, std::string_view padded) {
-    for (const ext_entry &e : ext_walk(image)) {
-        if (e.damaged() || e.cut_short() || !ext_name_matches(image, e, padded)) continue;
-        return std::string(reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length);
-    }
-    return std::nullopt;
+    return first_text(image, [&](const ext_entry &e) { return ext_name_matches(image, e, padded); });
+}
+
+std::optional<std::string> ext_first_text_of_file(const std::vector<unsigned char> &image, std::string_view name) {
+    return first_text(image, [&](const ext_entry &e) { return same_stored_name(ext_entry_name(image, e), name); });
 }
 
 void ext_append_entry(std::vector<unsigned char> &image, std::string_view padded, const char *text,

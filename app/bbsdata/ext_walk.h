@@ -52,6 +52,11 @@ std::vector<unsigned char> ext_make_header(std::string_view padded, std::uint16_
 // one cut short by the end never match), or nothing.
 std::optional<std::string> ext_first_text(const std::vector<unsigned char> &image, std::string_view padded);
 
+// As ext_first_text, an entry taken when its name belongs to the record's
+// name by same_stored_name (names.h): the entry "one.zip" is the record
+// "ONE     .ZIP"'s and the other way round, as a move matches them.
+std::optional<std::string> ext_first_text_of_file(const std::vector<unsigned char> &image, std::string_view name);
+
 // Appends an entry for the padded name behind the last readable entry
 // (bytes after it that no walk can read as an entry are dropped, so that
 // the new entry can be found).
@@ -62,3 +67,7 @@ void ext_append_entry(std::vector<unsigned char> &image, std::string_view padded
 // an entry (damaged entries, an entry or header cut short by the end); the
 // entries that stay keep their order and bytes.
 std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, std::string_view padded);
+
+// As ext_image_without, the entries dropped being those whose name belongs to
+// the record's name by same_stored_name.
+std::vector<unsigned char> ext_image_without_file(const std::vector<unsigned char> &image, std::string_view name);

@@ -26,7 +26,8 @@ file_record make_file_record(const directory_record &a, const char *name, const 
         record.set_word_130(0);
         record.set_word_132(1);
         record.set_flags(0);
-        pf_file f = pf_open(std::string(a.path()) + padded, pf_mode::read_only);
+        const std::optional<std::string> path = area_file_path(a, padded);
+        pf_file f = path ? pf_open(*path, pf_mode::read_only) : pf_file();
         const std::int64_t length = f ? pf_length(f) : 0;
         record.set_size(static_cast<std::uint32_t>(length < 0 ? 0 : length));
         record.set_uploader(uploader_text(bbs_config.sysop_name(), 1, bbs_config.system_number()));

@@ -106,7 +106,10 @@ bool journal_operation::state::finish() {
             pf_host_unlink(dir + "/" + files[i].kept);
     }
     if (used.empty()) {
+        // Nothing was changed after all (the change itself failed): no
+        // entry, and no journal directory where there was none.
         pf_remove_tree(dir);
+        pf_host_rmdir_if_empty(root);
         return ok = !broken;
     }
     journal_entry e;

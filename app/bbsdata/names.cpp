@@ -6,6 +6,15 @@ namespace {
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 }  // namespace
 
+bool plain_dos_name(std::string_view name) {
+    if (name.empty() || name.size() > padded_name_size) return false;
+    if (name.find_first_of(std::string_view("\\/:\0", 4)) != std::string_view::npos) return false;
+    if (name.find("..") != std::string_view::npos) return false;
+    for (char c : name)
+        if (c != ' ' && c != '.') return true;
+    return false;  // blanks and dots only: ".", "..", the blank padded name
+}
+
 std::string padded_form(std::string_view name) {
     if ((!name.empty() && name[0] == '.') || name.find_first_of("\\/:<>|") != std::string_view::npos)
         return blank_padded_name;
@@ -37,6 +46,12 @@ void padded_name(char *buf) {
 }
 
 bool same_padded_form(std::string_view a, std::string_view b) { return padded_form(a) == padded_form(b); }
+
+bool same_stored_name(std::string_view stored, std::string_view name) {
+    stored = stored.substr(0, stored.find('\0'));
+    name = name.substr(0, name.find('\0'));
+    return stored == name || (plain_dos_name(stored) && plain_dos_name(name) && same_padded_form(stored, name));
+}
 
 int same_file_name(char *a, char *b) {
     padded_name(a);

@@ -14,6 +14,14 @@
 constexpr std::size_t padded_name_size = 13;  // 12 characters and the NUL
 inline constexpr char blank_padded_name[] = "        .   ";
 
+// True when a name, stored or typed, names a file in its own directory and
+// nowhere else: 1 to 13 bytes (the stored slot), no "\", "/" or ":" (so no
+// directory part and no drive letter), no NUL, no ".." anywhere, and not
+// "." alone or dots and blanks only (the blank padded name). Every host path
+// built from a record's name is built only when this holds; what the
+// operator types as a name or a mask is refused unless it holds.
+bool plain_dos_name(std::string_view name);
+
 // The padded form of a name (12 characters, no NUL in the string).
 std::string padded_form(std::string_view name);
 
@@ -23,6 +31,12 @@ void padded_name(char *buf);
 
 // True when two names have the same padded form (the names stay as they are).
 bool same_padded_form(std::string_view a, std::string_view b);
+
+// True when a stored name (an .EXT entry's, say) belongs to a record's
+// name: the same bytes up to a NUL, or two plain names of one padded form
+// ("one.zip" and "ONE     .ZIP"). A name that is not plain matches only
+// itself.
+bool same_stored_name(std::string_view stored, std::string_view name);
 
 // As above on two buffers of at least 13 bytes, which are left holding their
 // padded names. Returns 1 or 0.

@@ -12,9 +12,13 @@ struct write_status {
     };
     code_t code = done;
     std::string file;  // the BBS path concerned, for missing and failed
+    // With failed: the file is longer than such a file can be (a .dir beyond
+    // its header and 65,535 records), so it was neither read whole nor copied.
+    bool damaged = false;
 
     bool ok() const { return code == done; }
     static write_status success() { return {}; }
     static write_status missing_file(std::string path) { return {missing, std::move(path)}; }
     static write_status failed_file(std::string path) { return {failed, std::move(path)}; }
+    static write_status damaged_file(std::string path) { return {failed, std::move(path), true}; }
 };

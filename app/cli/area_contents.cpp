@@ -1,6 +1,7 @@
 #include "app/cli/area_contents.h"
 
 #include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/ext_stream.h"
 #include "app/bbsdata/ext_walk.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/whole_file.h"
@@ -37,7 +38,11 @@ ext_contents read_ext_contents(std::string_view ext_path) {
         return out;
     }
     out.exists = true;
-    if (!read_whole_file(f, out.image)) out.error = errno ? errno : EIO;
+    switch (read_whole_file(f, out.image, ext_image_limit)) {
+    case whole_file_read::whole: break;
+    case whole_file_read::too_large: out.error = EFBIG; break;  // damaged: never held whole
+    case whole_file_read::failed: out.error = errno ? errno : EIO; break;
+    }
     return out;
 }
 

@@ -166,7 +166,8 @@ void checker::area(int index, download_dir &dir) {
         for (const file_record &r : recs.records) {
             const std::string_view stored = r.filename();
             const std::string plain = pf_plain_name(stored);
-            const bool plain_name = std::none_of(stored.begin(), stored.end(), [](char c) { return c == '\\' || c == '/'; });
+            // A name that leaves the area's directory names no file there.
+            const bool plain_name = plain_dos_name(stored);
             const pf_dir_entry *entry = files.listed() && plain_name ? listing.find_file(plain) : nullptr;
             if (entry) dir.claimed[static_cast<std::size_t>(entry - listing.files().data())] = true;
             if (!(entry || (!(files.listed() && plain_name) && files.present(stored)))) {

@@ -11,3 +11,12 @@ void file_failure_box(const char *failure, const std::string &file, const char *
 void write_failure_box(const std::string &file) {
     file_failure_box("Could Not Write File: ", file, "The File Was Left As It Was");
 }
+
+void damaged_file_box(const std::string &file) { file_failure_box("File Damaged: ", file, "The File Was Left As It Was"); }
+
+void write_failure_box(const write_status &status) {
+    if (status.damaged)
+        damaged_file_box(status.file);
+    else
+        write_failure_box(status.file);
+}

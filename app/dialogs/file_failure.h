@@ -2,10 +2,17 @@
 // operation could not change, so that a failure is never taken for success.
 #pragma once
 
+#include "app/bbsdata/write_status.h"
+
 #include <string>
 
 // "Could Not Write File: <file>", and that the file was left as it was.
 void write_failure_box(const std::string &file);
+// The box for a change that could not be made: "File Damaged: <file>" for a
+// damaged file, else as above.
+void write_failure_box(const write_status &status);
+// "File Damaged: <file>", and that the file was left as it was.
+void damaged_file_box(const std::string &file);
 
 // A first line naming the failure and the file ("Could Not Delete File: "),
 // then an optional second line (nullptr for none).

@@ -8,12 +8,17 @@ namespace {
 
 bool tell(const step_result &r, bool missing_too) {
     return r.code == step_result::failed || r.code == step_result::unreadable || r.code == step_result::changed ||
-           r.code == step_result::journal ||
+           r.code == step_result::damaged || r.code == step_result::journal ||
            (missing_too && r.code == step_result::missing);
 }
 
-void box_for(step_kind kind, const std::string &file) {
-    if (kind == step_kind::copy_download)
+void box_for(step_kind kind, const step_result &r) {
+    const std::string &file = r.file;
+    if (r.code == step_result::damaged)
+        damaged_file_box(file);
+    else if (r.code == step_result::journal)
+        write_failure_box(file);  // the journal's file, whatever the step
+    else if (kind == step_kind::copy_download)
         file_failure_box("Could Not Copy File: ", file, "The File Was Not Moved");
     else if (kind == step_kind::delete_download)
         file_failure_box("Could Not Delete File: ", file, nullptr);
@@ -30,10 +35,7 @@ int report_plan_failures(const change_plan &plan, const plan_result &result, boo
         if (!told.insert(first.item).second) continue;
         for (std::size_t i = 0; i < plan.steps.size() && i < result.steps.size(); ++i) {
             if (plan.steps[i].item != first.item || !tell(result.steps[i], missing_too)) continue;
-            if (result.steps[i].code == step_result::journal)
-                write_failure_box(result.steps[i].file);  // the journal's file, whatever the step
-            else
-                box_for(plan.steps[i].kind, result.steps[i].file);
+            box_for(plan.steps[i].kind, result.steps[i]);
             ++shown;
         }
         // A copy that could not be taken back stands in the target unrecorded.

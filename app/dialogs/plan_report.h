@@ -10,6 +10,7 @@
 // not moved; a download file that could not be deleted (also a copy that
 // could not be taken back): "Could Not Delete File: <file>"; a BBS file
 // that could not be written, or whose record or area had changed: "Could
-// Not Write File: <file>". A BBS file that is not there at all is told only
+// Not Write File: <file>"; a BBS file too long to be what it is (damaged):
+// "File Damaged: <file>". A BBS file that is not there at all is told only
 // with `missing_too`. Returns the number of boxes shown.
 int report_plan_failures(const change_plan &plan, const plan_result &result, bool missing_too);

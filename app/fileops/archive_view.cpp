@@ -18,7 +18,8 @@ void view_archive(int16_t item) {
     file_record record;
     if (!read_dir_record(dir_file, item, record)) return;
     const std::string name(record.filename());
-    if (!file_exists(std::string(area.path()) + name)) return;
+    const std::optional<std::string> path = area_file_path(area, name);
+    if (!path || !file_exists(*path)) return;
     const std::optional<std::string> archive = archive_host_path(area, name);
     const std::optional<std::string_view> extension = extension_of(name);
     if (!archive || !extension) return;
@@ -26,11 +27,10 @@ void view_archive(int16_t item) {
     for (int i = 0; i < config_record::archiver_count; ++i) {
         const archiver_entry entry = bbs_config.archiver(i);
         if (!archiver_serves(entry, *extension)) continue;
-        std::string command;
-        expand_command(command, entry.list_command(), *archive);
+        const std::vector<std::string> command = expand_command(entry.list_command(), *archive);
         temp_stream listing = open_temp_stream();
         if (!listing) continue;
-        run_command_line(command, fileno(listing.get()));
+        run_program_words(command, fileno(listing.get()));
         show_text_file(listing.get(), viewer_archive);
     }
 }

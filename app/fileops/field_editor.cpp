@@ -1,8 +1,13 @@
 #include "app/fileops/field_editor.h"
 
 #include "app/bbsdata/names.h"
+#include "app/dialogs/message_box.h"
 #include "app/dialogs/read_line.h"
 #include "window/window.h"
+
+namespace {
+constexpr char invalid_name_text[] = "\n\n\n                               Invalid File Name";
+}  // namespace
 
 int16_t edit_file_field(file_record *record, int16_t which, int16_t upload_form, directory_record *areas,
                         int16_t area, int16_t area_count) {
@@ -28,6 +33,13 @@ int16_t edit_file_field(file_record *record, int16_t which, int16_t upload_form,
     }
     if (got == read_line_cancelled) {
         wn_delw(box);
+        wn_default_scroll = 2;
+        return read_line_cancelled;
+    }
+    if (which == 0 && !plain_dos_name(text)) {
+        // A name that reaches outside the area's directory is not taken.
+        wn_delw(box);
+        message_box(any_key_title, invalid_name_text);
         wn_default_scroll = 2;
         return read_line_cancelled;
     }

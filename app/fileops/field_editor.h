@@ -10,7 +10,8 @@
 // The field editor: field 0 the file name, 1 the description, 2 the extended
 // description. upload_form 1 gives the upload's " Key New Description " box.
 // Returns -2 when done (always for field 2), -1 when the prompt was
-// cancelled.
+// cancelled or the new file name refused (not a plain DOS name: a box says
+// so and the record keeps its name).
 int16_t edit_file_field(file_record *record, int16_t which, int16_t upload_form, directory_record *areas,
                         int16_t area, int16_t area_count);
 

@@ -1,9 +1,8 @@
 // The extended-description dialogs of the field editor.
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/change_apply.h"
-#include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/ext_desc.h"
 #include "app/bbsdata/names.h"
-#include "app/bbsdata/whole_file.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/pick_list.h"
@@ -30,17 +29,6 @@ int16_t open_box(int16_t rows, int16_t x, int16_t y, int16_t height, const char 
     return w;
 }
 
-// The text of the first entry of the file's name as the change dialog
-// compares names: through same_file_name, so that a record whose name is
-// not stored in padded form still finds its entry.
-std::optional<std::string> current_text(const std::vector<unsigned char> &image, std::string_view filename) {
-    for (const ext_entry &e : ext_walk(image)) {
-        if (e.damaged() || e.cut_short() || !same_padded_form(ext_entry_name(image, e), filename)) continue;
-        return std::string(reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length);
-    }
-    return std::nullopt;
-}
-
 // Carries out one change of the area's .EXT file at once; true when it was
 // made, else the operator has been told.
 bool apply_ext_change(const change_plan &plan) {
@@ -64,15 +52,15 @@ void enter_and_save(file_record *record, directory_record *areas, int16_t area, 
 
 void edit_extended_description(file_record *record, directory_record *areas, int16_t area, int16_t area_count) {
     const std::string path = area_ext_path(bbs_config, areas[area]);
-    std::vector<unsigned char> image;
-    {
-        pf_file f = pf_open(path, pf_mode::read_write_create);
-        if (!f || !read_whole_file(f, image)) {
-            write_failure_box(path);  // there, but it may not be changed
-            return;
-        }
+    // The entry of the file's name as the change dialog compares names: by
+    // padded form, so that a record whose name is not stored in padded form
+    // still finds its entry.
+    bool opened = false;
+    std::optional<std::string> text = ext_find_same_file(bbs_config, record->filename(), areas[area], &opened);
+    if (!opened) {
+        write_failure_box(path);  // there, but it may not be changed
+        return;
     }
-    std::optional<std::string> text = current_text(image, record->filename());
     if (!text) {
         enter_and_save(record, areas, area, area_count);
         return;

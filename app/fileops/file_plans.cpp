@@ -15,8 +15,12 @@ void plan_move_file(change_plan &plan, int item, int source, int target, const r
     plan_copy_download(plan, item, 0, source, target, id.padded);
     plan_insert_record(plan, item, 1, target, arriving).undoes_item = true;
     if (described) {
-        plan_copy_ext(plan, item, 2, source, target, name).undoes_item = true;
-        plan_remove_ext(plan, item, 3, source, name).stops_item = false;
+        plan_step &copy = plan_copy_ext(plan, item, 2, source, target, name);
+        copy.undoes_item = true;
+        copy.by_padded_form = true;
+        plan_step &remove = plan_remove_ext(plan, item, 3, source, name);
+        remove.stops_item = false;
+        remove.by_padded_form = true;
     }
     plan_remove_record(plan, item, 4, source, id);
     plan_delete_download(plan, item, 5, source, id.padded).after_copy = true;

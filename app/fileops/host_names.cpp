@@ -1,5 +1,6 @@
 #include "app/fileops/host_names.h"
 
+#include "app/bbsdata/names.h"
 #include "platform/path.h"
 #include "platform/system.h"
 
@@ -22,6 +23,7 @@ bool change_to_directory(std::string_view path) {
 }
 
 std::optional<std::string> archive_host_path(const directory_record &area, std::string_view stored_name) {
+    if (!plain_dos_name(stored_name)) return std::nullopt;
     return absolute_host_path(std::string(area.path()) + file_name_of(stored_name));
 }
 

@@ -23,6 +23,7 @@ bool change_to_directory(std::string_view path);
 std::optional<std::string> absolute_host_path(std::string_view bbs_path);
 
 // The host path, made absolute, of the file a stored name names in an area:
-// the area's path followed by file_name_of(name). Nothing when the path does
-// not resolve (an unmapped drive).
+// the area's path followed by file_name_of(name). Nothing when the name is
+// not a plain DOS name (plain_dos_name) or the path does not resolve (an
+// unmapped drive).
 std::optional<std::string> archive_host_path(const directory_record &area, std::string_view stored_name);

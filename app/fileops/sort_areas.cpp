@@ -14,14 +14,16 @@
 namespace {
 
 // Sorts one area's .dir file as a plan of its own; a sorted file that could
-// not be written is told in a box (the old file is still whole). A file that
-// cannot be opened or read whole is passed over without a word.
+// not be written is told in a box (the old file is still whole), and so is a
+// file too long to be a .dir (never read whole, never copied). A file that
+// cannot be opened or read is passed over without a word.
 void sort_area(const directory_record *areas, int16_t area_count, int16_t area, int16_t order) {
     change_plan plan(areas, area_count);
     plan_sort_records(plan, 0, 0, area, order);
     const plan_result result = apply_plan(bbs_config, plan);
     if (result.steps[0].code == step_result::failed || result.steps[0].code == step_result::journal)
         write_failure_box(result.steps[0].file);
+    if (result.steps[0].code == step_result::damaged) damaged_file_box(result.steps[0].file);
 }
 
 }  // namespace

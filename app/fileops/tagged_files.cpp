@@ -38,7 +38,7 @@ int16_t choose_tagged_files(directory_record *areas, int16_t area_count, int16_t
 void for_each_tagged_identity(const std::string &dir_path, const std::function<bool(const record_identity &id)> &each) {
     dir_image image;
     const write_status opened = load_dir_for_change(dir_path, image);
-    if (opened.code == write_status::failed) write_failure_box(opened.file);
+    if (opened.code == write_status::failed) write_failure_box(opened);
     if (!opened.ok()) return;
     collect_tagged_names(image);
     for (const record_identity &id : collect_tagged_identities(image, std::span<const std::int16_t>(tag_list, tag_max))) {

@@ -7,9 +7,10 @@ const pf_terminal_hooks &device_terminal_hooks() {
     return hooks;
 }
 
-int run_command_line(const std::string &command_line, int stdout_fd) {
+int run_program_words(const std::vector<std::string> &words, int stdout_fd) {
+    if (words.empty()) return -1;
     pf_child_options options;
     options.terminal = &device_terminal_hooks();
     options.stdout_fd = stdout_fd;
-    return pf_run_command(command_line, options);
+    return pf_run_program(words[0], words, options);
 }

@@ -4,11 +4,14 @@
 #include "platform/child.h"
 
 #include <string>
+#include <vector>
 
 // The device layer's way of handing the terminal to a child program and
 // taking it back with the screen repainted.
 const pf_terminal_hooks &device_terminal_hooks();
 
-// A command line through /bin/sh -c with the terminal handed over; the
-// child's standard output goes to stdout_fd when that is not -1.
-int run_command_line(const std::string &command_line, int stdout_fd = -1);
+// A program run with an argument vector (its first word names the program,
+// looked for along PATH), no shell in between, with the terminal handed
+// over; the child's standard output goes to stdout_fd when that is not -1.
+// -1 for an empty vector or a program that could not be started.
+int run_program_words(const std::vector<std::string> &words, int stdout_fd = -1);

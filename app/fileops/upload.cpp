@@ -30,15 +30,23 @@ int16_t area_position = 0;  // the "Upload Files" area list's remembered positio
 
 constexpr char no_files_text[] = "\n\n\n                              No Files To Upload";
 constexpr char full_text[] = "\n\n\n                        Max Numbers of Files Reached";
+constexpr char invalid_mask_text[] = "\n\n\n                               Invalid File Mask";
 
 // The mask prompt; false when the operator cancelled. The window is deleted.
+// A mask that reaches outside the area's directory (a "..", a separator, a
+// drive) is refused with a box, as a cancel.
 bool ask_mask(char *mask) {
     const int16_t prompt = wn_createw({.vs_rows = 1, .vs_cols = 80, .x = 2, .y = 2, .height = 1, .width = 76,
                                        .tile_title = " Key File Mask / ESC To Abort / <CR> = *.* "});
     wn_openw(prompt);
     const int16_t got = read_line(mask, 12, 1);
     wn_delw(prompt);
-    return got != read_line_cancelled;
+    if (got == read_line_cancelled) return false;
+    if (!plain_dos_name(mask)) {
+        message_box(any_key_title, invalid_mask_text);
+        return false;
+    }
+    return true;
 }
 
 // The number of records the area's header counts (0 when unreadable); read

@@ -34,13 +34,14 @@ void report_skipped(std::string_view name) {
 
 // Unpacks and scans in the private directory dir, then comes back. False
 // when dir could not be made current (nothing ran then).
-bool unpack_and_scan(const std::string &dir, const std::string &extract) {
+bool unpack_and_scan(const std::string &dir, const std::vector<std::string> &extract) {
     pf_saved_place place;
     if (!place.valid() || !change_to_directory(dir)) return false;
     {
         pf_terminal_loan loan(device_terminal_hooks());
         pf_clear_terminal();
-        pf_run_command(extract);
+        if (!extract.empty()) pf_run_program(extract[0], extract);
+        // The sysop's own command line, given no name: a shell may expand it.
         pf_run_command(scanner_command());
     }
     place.restore();
@@ -67,7 +68,8 @@ std::string scanner_command() {
 void scan_file(std::string_view name, const directory_record *areas, int16_t area) {
     const directory_record &a = areas[area];
     const std::string stored(name);
-    if (!file_exists(std::string(a.path()) + file_name_of(stored))) return;
+    const std::optional<std::string> path = area_file_path(a, stored);
+    if (!path || !file_exists(*path)) return;
     const std::optional<std::string_view> extension = extension_of(stored);
     const std::optional<std::string> archive = archive_host_path(a, stored);
     if (!extension || !archive) return;
@@ -75,8 +77,7 @@ void scan_file(std::string_view name, const directory_record *areas, int16_t are
     for (int i = 0; i < config_record::archiver_count; ++i) {
         const archiver_entry entry = bbs_config.archiver(i);
         if (!archiver_serves(entry, *extension)) continue;
-        std::string extract;
-        expand_command(extract, entry.extract_command(), *archive);
+        const std::vector<std::string> extract = expand_command(entry.extract_command(), *archive);
         const std::optional<std::string> dir = make_scan_dir();
         const bool scanned = dir && unpack_and_scan(*dir, extract);
         if (dir) pf_remove_tree(*dir);

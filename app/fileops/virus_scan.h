@@ -4,7 +4,9 @@
 //
 // The scanner's command line is "SCAN /NOMEM *.*" unless the environment
 // variable AMBREL_SCAN gives another one (for instance "clamscan -r ."); it
-// runs through /bin/sh -c in the directory that holds the unpacked files.
+// runs through /bin/sh -c in the directory that holds the unpacked files and
+// is given no name. The extract command is run as a program (its template
+// filled into words, no shell), the archive's path as %1.
 #pragma once
 
 #include "app/bbsdata/records.h"

@@ -6,6 +6,7 @@
 #include "app/frame/command_line.h"
 #include "app/frame/main_menu.h"
 #include "app/frame/operations.h"
+#include "platform/child.h"
 #include "platform/system.h"
 #include "platform/temp_files.h"
 #include "window/window.h"
@@ -22,6 +23,13 @@ void print_failure(std::FILE *console, const char *error_line) {
 constexpr char memory_line[] = "Ambrel Error: Not Enough Free Memory. 200K Core Required.\n";
 constexpr char no_terminal_line[] = "Ambrel Error: Standard input and output must be a terminal.\n";
 constexpr char unknown_terminal_line[] = "Ambrel Error: The terminal type (TERM) is not known.\n";
+
+// The fatal-signal hook: the child goes first, as it may still be writing
+// into its private directory.
+void end_child_and_remove_temporaries() {
+    pf_end_running_child();
+    pf_temp_remove_all();
+}
 
 }  // namespace
 
@@ -64,8 +72,9 @@ int interactive_main(std::FILE *console) {
         return exit_failed;
     }
     // A signal that ends the run also removes the temporaries of a write
-    // it cut short, so nothing stray stays beside the BBS's files.
-    dev_fatal_signal_hook = pf_temp_remove_all;
+    // it cut short and the work directory of a child it cut short, so
+    // nothing stray stays beside the BBS's files.
+    dev_fatal_signal_hook = end_child_and_remove_temporaries;
     switch (dev_open_terminal()) {
         case dev_open_result::opened: break;
         case dev_open_result::not_a_terminal: print_failure(console, no_terminal_line); return exit_failed;

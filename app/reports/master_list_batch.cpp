@@ -1,5 +1,6 @@
 #include "app/reports/master_list_batch.h"
 
+#include "app/bbsdata/bbs_file_set.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/messages.h"
 #include "app/reports/master_list.h"
@@ -7,19 +8,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
 void print(std::FILE *console, std::string_view text) { std::fwrite(text.data(), 1, text.size(), console); }
 
 // "Ambrel Error: Cannot <what> list file <path>: <reason>."
-int list_file_failed(std::FILE *console, const char *what, std::string_view path, int err) {
+int list_file_failed(std::FILE *console, const char *what, std::string_view path, std::string_view reason) {
     std::string line = "Ambrel Error: Cannot ";
     line += what;
     line += " list file ";
     line += path;
     line += ": ";
-    line += std::strerror(err);
+    line += reason;
     line += ".\n";
     print(console, line);
     std::fflush(console);
@@ -50,10 +52,15 @@ int master_list_batch(std::string_view level_text, int level, std::string_view l
     print(console, progress);
     std::fflush(console);
 
-    pf_file file = pf_open(list_path, pf_mode::write_truncate);
-    if (!file) return list_file_failed(console, "create", list_path, errno);
+    std::optional<std::string> bbs_file;
+    pf_file file = pf_open_output(list_path, [&](const pf_file_id &id) {
+        bbs_file = bbs_file_with_id(id, config, table);
+        return bbs_file.has_value();
+    });
+    if (bbs_file) return list_file_failed(console, "create", list_path, "Is the BBS file " + *bbs_file);
+    if (!file) return list_file_failed(console, "create", list_path, std::strerror(errno));
     pf_text_writer out(std::move(file));
     write_master_list(out, config, table, level);
-    if (!out.finish()) return list_file_failed(console, "write", list_path, out.error());
+    if (!out.finish()) return list_file_failed(console, "write", list_path, std::strerror(out.error()));
     return 0;
 }

@@ -33,7 +33,12 @@ void master_list_interactive(directory_record *areas, int16_t area_count) {
         if (!notice.empty()) show_notice(notice);
     };
 
-    pf_file file = pf_open(path, pf_mode::write_truncate);
+    std::string bbs_file;
+    pf_file file = open_report_file(path, bbs_config, areas, area_count, &bbs_file);
+    if (!bbs_file.empty()) {
+        finish(bbs_file_line("List File", path, bbs_file));
+        return;
+    }
     if (!file) {
         finish(not_created_line("List File", path));
         return;

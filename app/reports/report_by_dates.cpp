@@ -38,15 +38,17 @@ struct work_copy {
 
 // Copies the .dir file into the work copy and reads the copy back, as far as
 // a .dir image is read (dir_image_limit: the sort and the listing reach no
-// record behind it). False when the copy could not be made whole.
+// record behind it, so no more is copied: a damaged file of any length
+// gives a copy of that bound). False when the copy could not be made whole.
 bool copy_area_file(const std::string &dir_path, pf_unique_file &copy, unsigned char *buffer, dir_image &image) {
     pf_file in = pf_open(dir_path, pf_mode::read_only);
     if (!in) return false;
-    for (;;) {
-        long got = pf_read(in, buffer, copy_chunk);
+    for (std::size_t copied = 0; copied < dir_image_limit;) {
+        long got = pf_read(in, buffer, std::min(copy_chunk, dir_image_limit - copied));
         if (got < 0) return false;
         if (got == 0) break;
         if (!pf_write(copy.file, buffer, static_cast<std::size_t>(got))) return false;
+        copied += static_cast<std::size_t>(got);
     }
     return read_dir_image(copy.file, image.bytes) != dir_image_read::failed;
 }
@@ -115,10 +117,12 @@ void report_by_dates(directory_record *areas, int16_t area_count) {
     wn_openw(progress);
     auto echo = [&](std::string_view text) { vs_printstr(progress, 0, 15, 0, std::string(text).c_str()); };
 
-    pf_file file = pf_open(path, pf_mode::write_truncate);
+    std::string bbs_file;
+    pf_file file = open_report_file(path, bbs_config, areas, area_count, &bbs_file);
     if (!file) {
         wn_delw(progress);
-        show_notice(not_created_line("Report File", path));
+        show_notice(bbs_file.empty() ? not_created_line("Report File", path)
+                                     : bbs_file_line("Report File", path, bbs_file));
         return;
     }
     pf_text_writer out(std::move(file));

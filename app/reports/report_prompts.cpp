@@ -1,9 +1,13 @@
 #include "app/reports/report_prompts.h"
 
+#include "app/bbsdata/bbs_file_set.h"
 #include "app/dialogs/read_line.h"
 #include "window/window.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace {
 int16_t open_prompt(int16_t y, const char *hint) {
@@ -43,6 +47,21 @@ bool ask_level_and_path(int &level, std::string &path) {
 
 std::string not_created_line(std::string_view what, std::string_view path) {
     return file_line(what, path, " Could Not Be Created");
+}
+
+std::string bbs_file_line(std::string_view what, std::string_view path, std::string_view bbs_file) {
+    return file_line(what, path, std::string(" Is The BBS File ") + std::string(bbs_file));
+}
+
+pf_file open_report_file(const std::string &path, const config_record &config, const directory_record *areas,
+                         int16_t area_count, std::string *bbs_file) {
+    const std::vector<directory_record> table(areas, areas + std::max<int16_t>(area_count, 0));
+    bbs_file->clear();
+    return pf_open_output(path, [&](const pf_file_id &id) {
+        const std::optional<std::string> found = bbs_file_with_id(id, config, table);
+        if (found) *bbs_file = *found;
+        return found.has_value();
+    });
 }
 
 std::string not_written_line(std::string_view what, std::string_view path) {

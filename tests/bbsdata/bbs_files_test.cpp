@@ -153,8 +153,12 @@ TEST(area_file_index, agrees_with_file_exists) {
         directory_record area;
         area.set_path(p);
         area_file_index index(area);
-        for (const char *n : names)
-            EXPECT_EQ(index.present(n), file_exists(std::string(p) + n)) << "path '" << p << "' name '" << n << "'";
+        for (const char *n : names) {
+            // The direct answer: the file of the record's host path, when the
+            // name is plain enough to have one.
+            const std::optional<std::string> path = area_file_path(area, n);
+            EXPECT_EQ(index.present(n), path && file_exists(*path)) << "path '" << p << "' name '" << n << "'";
+        }
     }
 }
 

@@ -206,4 +206,27 @@ TEST(ambrelutil_check, directory_missing_or_empty_is_one_finding) {
               "checked 4 areas, 1002 records, 2 files: 2 problems\n");
 }
 
+// A stored name that leaves the area's directory (a drive, "..") names no
+// file there, even when a file of that very name lies in the directory: the
+// record is missing, the file not recorded.
+TEST(ambrelutil_check, a_foreign_name_names_no_file) {
+    scratch_dir dir;
+    write_fixture_bbs(dir, "Foreign", {{"Main", "MAIN", 0, {{"C:X.ZIP", "drive", 10, false}, {"A.ZIP", "a"}}}});
+    distinct_contents(dir);
+    write_whole_file(dir / "FILES/MAIN/C:X.ZIP", "a file named like the record");
+    // The fixture stores a name that is not plain as the blank name: the
+    // record gets the drive name itself.
+    std::string records = read_whole_file(dir / "DATA/MAIN.dir");
+    const std::size_t at = records.find("        .   ");
+    ASSERT_NE(at, std::string::npos);
+    records.replace(at, 12, std::string("C:X.ZIP") + std::string(5, '\0'));
+    write_whole_file(dir / "DATA/MAIN.dir", records);
+    program_result r = run_util(dir.path(), {"check", "--json"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    const auto lines = json_lines(r.out);
+    std::vector<std::string> kinds = problems_of(lines);
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"missing", "not_recorded"})) << r.out;
+}
+
 }  // namespace

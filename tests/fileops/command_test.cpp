@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/fileops/command_template.h"
 #include "app/fileops/host_names.h"
@@ -19,36 +20,47 @@ struct expand_case {
     const char *name;
     const char *command_template;
     const char *args[5];
-    const char *expected;
+    std::vector<std::string> expected;
 };
 
 class ExpandCommand : public ::testing::TestWithParam<expand_case> {};
 
-TEST_P(ExpandCommand, FillsTheTemplate) {
+TEST_P(ExpandCommand, FillsTheTemplateIntoWords) {
     const expand_case &c = GetParam();
-    std::string out = "left over";
-    expand_command(out, c.command_template, c.args[0] ? c.args[0] : "", c.args[1] ? c.args[1] : "",
-                   c.args[2] ? c.args[2] : "", c.args[3] ? c.args[3] : "", c.args[4] ? c.args[4] : "");
-    EXPECT_EQ(out, c.expected);
+    EXPECT_EQ(expand_command(c.command_template, c.args[0] ? c.args[0] : "", c.args[1] ? c.args[1] : "",
+                             c.args[2] ? c.args[2] : "", c.args[3] ? c.args[3] : "", c.args[4] ? c.args[4] : ""),
+              c.expected);
 }
+
+using words = std::vector<std::string>;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExpandCommand,
     ::testing::Values(
-        expand_case{"list_command", "unzip -l %1", {"/bbs/files/test.zip"}, "unzip -l '/bbs/files/test.zip'"},
-        expand_case{"dos_path", "LIST -v %1", {"C:\\FILES\\test.zip"}, "LIST -v 'C:\\FILES\\test.zip'"},
-        expand_case{"all_five_in_any_order", "%5%4 %3%2%1", {"a", "b", "c", "d", "e"}, "'e''d' 'c''b''a'"},
-        expand_case{"empty_arguments_leave_nothing", "a %1 %2 b", {"f"}, "a 'f'  b"},
-        expand_case{"other_characters_after_percent_dropped", "x %0 %6 %a y", {"f"}, "x    y"},
-        expand_case{"percent_percent_dropped_together", "%%1", {"f"}, "1"},
-        expand_case{"trailing_percent_dropped", "scan 50%", {"f"}, "scan 50"},
-        expand_case{"lone_percent", "%", {"f"}, ""},
-        expand_case{"no_placeholder", "SCAN /NOMEM *.*", {"f"}, "SCAN /NOMEM *.*"},
-        expand_case{"quote_inside_name", "v %1", {"it's.zip"}, "v 'it'\\''s.zip'"}),
+        expand_case{"list_command", "unzip -l %1", {"/bbs/files/test.zip"}, words{"unzip", "-l", "/bbs/files/test.zip"}},
+        expand_case{"dos_path", "LIST -v %1", {"C:\\FILES\\test.zip"}, words{"LIST", "-v", "C:\\FILES\\test.zip"}},
+        expand_case{"all_five_in_any_order", "%5%4 %3%2%1", {"a", "b", "c", "d", "e"}, words{"ed", "cba"}},
+        expand_case{"empty_arguments_leave_nothing", "a %1 %2 b", {"f"}, words{"a", "f", "b"}},
+        expand_case{"other_characters_after_percent_dropped", "x %0 %6 %a y", {"f"}, words{"x", "y"}},
+        expand_case{"percent_percent_dropped_together", "%%1", {"f"}, words{"1"}},
+        expand_case{"trailing_percent_dropped", "scan 50%", {"f"}, words{"scan", "50"}},
+        expand_case{"lone_percent", "%", {"f"}, words{}},
+        expand_case{"no_placeholder", "SCAN /NOMEM *.*", {"f"}, words{"SCAN", "/NOMEM", "*.*"}},
+        expand_case{"quote_inside_name", "v %1", {"it's.zip"}, words{"v", "it's.zip"}},
+        // As on DOS: blanks separate, double quotes group and are dropped.
+        expand_case{"quoted_placeholder", "cat \"%1\"", {"`pwn`.zip"}, words{"cat", "`pwn`.zip"}},
+        expand_case{"quotes_group_blanks", "list \"a b\"  c\tx", {"f"}, words{"list", "a b", "c", "x"}},
+        expand_case{"quote_inside_a_word", "x -o\"a b\"c%1", {"f"}, words{"x", "-oa bcf"}},
+        expand_case{"quote_left_open", "x \"a  b", {"f"}, words{"x", "a  b"}},
+        expand_case{"quoted_empty_word", "x \"\" \"%2\" y", {"f"}, words{"x", "", "", "y"}},
+        // An argument is data: its blanks, quotes and percents stay in its word.
+        expand_case{"argument_is_plain_data", "v %1 %2", {"a \"b\" c", "%1 $(x)"}, words{"v", "a \"b\" c", "%1 $(x)"}},
+        expand_case{"empty_template", "", {"f"}, words{}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The arguments that a hostile name gives a real shell: exactly one, equal to
-// the name, and nothing else runs.
+// The arguments that a hostile name gives a real program, with and without
+// quotes in the template: exactly one, equal to the name, and nothing else
+// runs.
 struct hostile_case {
     const char *name;
     const char *text;
@@ -60,11 +72,12 @@ TEST_P(HostileName, ArrivesAsOneWordAndRunsNothing) {
     scratch_dir dir;
     cwd_guard here(dir.path());
     dir.write("args.sh", "printf '%s\\n' \"$#\" \"$@\" > args.out\n");
-    std::string command;
-    expand_command(command, "sh args.sh %1", GetParam().text);
-    ASSERT_EQ(pf_run_command(command), 0) << command;
-    EXPECT_EQ(read_whole_file(dir / "args.out"), std::string("1\n") + GetParam().text + "\n") << command;
-    EXPECT_FALSE(fs::exists(dir / "pwned")) << command;
+    for (const char *templ : {"sh args.sh %1", "sh args.sh \"%1\"", "sh \"args.sh\" \"%1"}) {
+        const std::vector<std::string> command = expand_command(templ, GetParam().text);
+        ASSERT_EQ(pf_run_program(command[0], command), 0) << templ;
+        EXPECT_EQ(read_whole_file(dir / "args.out"), std::string("1\n") + GetParam().text + "\n") << templ;
+        EXPECT_FALSE(fs::exists(dir / "pwned")) << templ;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileName,

@@ -252,6 +252,45 @@ TEST_F(ArchiveViewTest, HostileNameIsOneArgumentAndRunsNothing) {
     EXPECT_FALSE(fs::exists(bbs->dir / "p.zip"));
 }
 
+// Templates that quote "%1" themselves, as DOS configurations do: the
+// names a shell would take apart reach the program whole and run nothing
+// (the program "pwn" on PATH leaves a mark when anything runs it).
+TEST_F(FlowTest, AQuotedTemplateRunsNoCommandFromAName) {
+    const std::vector<std::string> names = {"`PWN`.ZIP", "$(PWN).ZIP", "A;PWN.ZIP", "A'PWN'.ZIP"};
+    std::vector<fixture_file> files;
+    for (const std::string &n : names) files.push_back({n, "hostile"});
+    make({{"Archives", "ARCS", 0, files}});
+    std::vector<file_record> records;
+    for (const std::string &n : names) {
+        records.push_back(make_file_record("X.ZIP", "d", "u", 1, 0));
+        records.back().set_filename(n);
+        std::string lower = n;
+        for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        bbs->dir.write("FILES/ARCS/" + lower, "contents of " + lower + "\n");
+    }
+    bbs->write_dir("ARCS", records);
+    const std::string pwn = bbs->dir.write("bin/pwn", "#!/bin/sh\necho \"$0 $*\" >>\"$PWN_MARK\"\n");
+    fs::permissions(pwn, fs::perms(0755));
+    env_guard path("PATH", (bbs->dir / "bin" + ":/usr/bin:/bin").c_str());
+    env_guard mark("PWN_MARK", (bbs->dir / "pwned").c_str());
+    archiver_entry e;
+    e.set_extension("ZIP");
+    e.set_list_command("cat \"%1\"");
+    bbs_config.set_archiver(0, e);
+    current_area = bbs->areas[0];
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        deleted_windows::seen.clear();
+        headless_push_keys({key::esc});
+        view_archive(static_cast<int16_t>(i + 1));
+        ASSERT_EQ(windows_titled(archive_viewer), 1);
+        std::string lower = names[i];
+        for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(rows_of(*window_titled(archive_viewer, 0)).front(), "contents of " + lower);
+    }
+    EXPECT_FALSE(fs::exists(bbs->dir / "pwned")) << read_whole_file(bbs->dir / "pwned");
+}
+
 TEST_F(ArchiveViewTest, NothingShownWithoutAServingEntryOrFile) {
     headless_push_key(key::down);
     view_archive(2);  // DOC.TX: "TX " is not "TX"
@@ -274,7 +313,7 @@ const char scan_title[] = " Select Transfer Section To Virus Scan";
 
 class VirusScanTest : public FlowTest {
 protected:
-    std::unique_ptr<env_guard> scanner, log;
+    std::unique_ptr<env_guard> scanner, log, path;
 
     void SetUp() override {
         FlowTest::SetUp();
@@ -284,7 +323,12 @@ protected:
         bbs->dir.write("TEMP/KEEP.TXT", "keep");
         archiver_entry e;
         e.set_extension("ZIP");
-        e.set_extract_command("cp %1 . && mkdir -p s/d && touch s/d/x && chmod 500 s");
+        // The extract command runs without a shell: a program on PATH
+        // unpacks, leaving a directory that forbids writing.
+        const std::string unpack = bbs->dir.write("bin/unpack", "#!/bin/sh\ncp \"$1\" . && mkdir -p s/d && touch s/d/x && chmod 500 s\n");
+        fs::permissions(unpack, fs::perms(0755));
+        path = std::make_unique<env_guard>("PATH", (bbs->dir / "bin" + ":/usr/bin:/bin").c_str());
+        e.set_extract_command("unpack %1");
         bbs_config.set_archiver(0, e);
         log = std::make_unique<env_guard>("SCANLOG", (bbs->dir / "scan.log").c_str());
         scanner = std::make_unique<env_guard>("AMBREL_SCAN", "echo \"$PWD $(ls | grep -i zip)\" >> \"$SCANLOG\"");

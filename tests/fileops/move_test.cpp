@@ -91,6 +91,29 @@ TEST_F(MoveTest, TheExtendedDescriptionGoesAlong) {
               concat({ext_entry_bytes("FILE0101.ZIP", "target's own"), ext_entry_bytes("FILE0003.ZIP", "goes along\r\n")}));
 }
 
+// A record stored unpadded ("one.zip") arrives padded; its entry must be
+// written under that same padded name, or the way back loses it.
+TEST_F(MoveTest, TheExtendedDescriptionFollowsThePaddedNameThereAndBack) {
+    file_record one = make_record("one.zip", "stored unpadded", 7);
+    one.set_flags(flag_extended_description);
+    write_file(bbs.dir_file(0), dir_bytes(1, {one}));
+    write_text(bbs.download(0) / "one.zip", "one");
+    write_file(bbs.ext_file(0), ext_entry_bytes("one.zip", "travels\r\n"));
+    script({1}, {to_dst});
+    run();
+    EXPECT_EQ(names(1).front(), "ONE     .ZIP");
+    EXPECT_EQ(read_file(bbs.ext_file(1)), ext_entry_bytes("ONE     .ZIP", "travels\r\n"));
+    EXPECT_EQ(read_file(bbs.ext_file(0)), bytes{});
+
+    // And back: the source list is DST now, the target SRC.
+    keys({key::home, key::down, key::enter, key::space, key::enter, key::home, key::enter});
+    run();
+    EXPECT_EQ(names(0), name_list{"ONE     .ZIP"});
+    EXPECT_EQ(read_file(bbs.ext_file(0)), ext_entry_bytes("ONE     .ZIP", "travels\r\n"));
+    EXPECT_EQ(read_file(bbs.ext_file(1)), bytes{});
+    EXPECT_FALSE(fs::is_empty(bbs.download(0))) << "the file came back too";
+}
+
 TEST_F(MoveTest, ATargetThatHasTheFileGetsTheNoticeAndNothingMoves) {
     write_file(bbs.dir_file(1), dir_bytes(1, {make_record("file0004.zip", "same name, other case")}));
     script({4}, {to_dst, {key::space}});  // the notice takes one key

@@ -61,3 +61,13 @@ TEST_F(PlanReportTest, ACopyThatCouldNotBeTakenBackIsToldAfterItsItemsFailure) {
     EXPECT_EQ(first_lines(), (std::vector<std::string>{"   Could Not Write File: DATA\\B.dir",
                                                        "   Could Not Delete File: FILES\\B\\X.ZIP"}));
 }
+
+TEST_F(PlanReportTest, ADamagedFileIsToldAsDamagedWhateverTheStep) {
+    step(step_kind::sort_records, 0, step_result::damaged, "DATA\\A.dir");
+    step(step_kind::copy_ext, 1, step_result::damaged, "DATA\\A.EXT");
+    step(step_kind::remove_area, 2, step_result::damaged, "DATA\\dirs.dat");
+    keys(std::vector<uint16_t>(3, key::space));
+    EXPECT_EQ(report_plan_failures(plan, result, false), 3);
+    EXPECT_EQ(first_lines(), (std::vector<std::string>{"   File Damaged: DATA\\A.dir", "   File Damaged: DATA\\A.EXT",
+                                                       "   File Damaged: DATA\\dirs.dat"}));
+}

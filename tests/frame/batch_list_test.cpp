@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 namespace {
 
 const std::string banner = "Ambrel v1.0\n";
@@ -154,10 +157,55 @@ TEST(batch_list, list_file_that_cannot_be_written) {
         EXPECT_EQ(r.out, progress(path, "255") + error);
         EXPECT_EQ(r.status, 1);
     }
-    // A list cut short by the file size limit is a failure, not a success.
+    // A list cut short by the file size limit is a failure, not a success;
+    // the program runs with SIGXFSZ at its default action, as a shell starts it.
     program_result r = run_program(ambrel_program, {"255", "L.TXT"}, dir.path(), {{}, 40});
     EXPECT_EQ(r.out, progress("L.TXT", "255") + "Ambrel Error: Cannot write list file L.TXT: File too large.\n");
     EXPECT_EQ(r.status, 1);
+}
+
+// A list path that reaches a file of the BBS, by its name, a link or a
+// second name, is refused before anything is cut, and the message names the
+// BBS file.
+TEST(batch_list, a_file_of_the_bbs_is_never_the_list) {
+    scratch_dir dir;
+    write_fixture_bbs(dir, "X", {{"Area", "A", 0, {{"A.ZIP", std::string(50, 'a')}}}});
+    dir.write("DATA/A.EXT", "ext");
+    std::filesystem::create_symlink("DATA/A.dir", dir / "LINK.TXT");
+    std::filesystem::create_hard_link(dir / "FILES/A/A.ZIP", dir / "SECOND.TXT");
+    const std::pair<std::string, std::string> cases[] = {
+        {"CONFIG.DAT", "CONFIG.DAT"},       {"config.dat", "CONFIG.DAT"},    {"DATA\\dirs.dat", "DATA\\dirs.dat"},
+        {"LINK.TXT", "DATA\\A.dir"},       {"DATA\\A.EXT", "DATA\\A.EXT"}, {"FILES\\A\\A.ZIP", "FILES\\A\\A.ZIP"},
+        {"SECOND.TXT", "FILES\\A\\A.ZIP"},
+    };
+    for (const auto &[path, bbs_file] : cases) {
+        std::map<std::string, std::string> before;
+        for (const auto &e : std::filesystem::recursive_directory_iterator(dir.path()))
+            if (e.is_regular_file()) before[e.path()] = read_whole_file(e.path());
+        program_result r = run_program(ambrel_program, {"255", path}, dir.path());
+        EXPECT_EQ(r.out, progress(path, "255") + "Ambrel Error: Cannot create list file " + path +
+                             ": Is the BBS file " + bbs_file + ".\n");
+        EXPECT_EQ(r.status, 1) << path;
+        for (const auto &[p, bytes] : before) EXPECT_EQ(read_whole_file(p), bytes) << path << ": " << p;
+    }
+}
+
+// Devices and pipes are written as they are: a full device fails with its
+// own reason, standard output (a pipe here) takes the list.
+TEST(batch_list, devices_and_pipes_are_written_as_they_are) {
+    scratch_dir dir;
+    write_fixture_bbs(dir, "X", {{"Area", "A", 0, {{"A.ZIP", "one", 50}}}});
+    if (std::filesystem::exists("/dev/full")) {
+        program_result r = run_program(ambrel_program, {"255", "/dev/full"}, dir.path());
+        EXPECT_EQ(r.out, progress("/dev/full", "255") +
+                             "Ambrel Error: Cannot write list file /dev/full: No space left on device.\n");
+        EXPECT_EQ(r.status, 1);
+    }
+    const std::string list = "BBS Name: X\n\n\nArea: 1 Files\n" + sep + "A       .ZIP    1K one\n" +
+                             "\nTotal Number of Downloadable Files : 1\n";
+    program_result r = run_program(ambrel_program, {"255", "/dev/stdout"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, progress("/dev/stdout", "255") + list);
 }
 
 TEST(batch_list, existing_list_is_replaced_and_drives_are_mapped) {

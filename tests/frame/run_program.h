@@ -49,8 +49,10 @@ inline program_result run_program(const std::string &program, const std::vector<
             else
                 ::setenv(k.c_str(), v.c_str(), 1);
         }
+        // The program must cope with the limit itself: SIGXFSZ as a shell
+        // leaves it, with its default action.
+        std::signal(SIGXFSZ, SIG_DFL);
         if (settings.file_size_limit >= 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
             struct rlimit rl;
             ::getrlimit(RLIMIT_FSIZE, &rl);
             rl.rlim_cur = static_cast<rlim_t>(settings.file_size_limit);

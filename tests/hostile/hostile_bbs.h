@@ -132,9 +132,15 @@ inline tree_state snapshot(const fs::path &root) {
             e.contents = "<dir>";
         } else {
             // Read as the owner may: an unreadable file is compared by its
-            // mode and size only.
-            bytes b = read_file(p);
-            e.contents = (b.empty() && st.st_size > 0) ? "<unreadable " + std::to_string(st.st_size) + ">" : text_of(b);
+            // mode and size only; a very large (sparse) one by its size and
+            // the room it takes on disk.
+            if (st.st_size > (64 << 20)) {
+                e.contents = "<large " + std::to_string(st.st_size) + " in " + std::to_string(st.st_blocks) + " blocks>";
+            } else {
+                bytes b = read_file(p);
+                e.contents =
+                    (b.empty() && st.st_size > 0) ? "<unreadable " + std::to_string(st.st_size) + ">" : text_of(b);
+            }
         }
         t[fs::relative(p, root).string()] = e;
     }

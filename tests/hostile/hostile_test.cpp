@@ -12,6 +12,7 @@
 #include "app/dialogs/tags.h"
 #include "app/frame/interactive.h"
 #include "app/frame/main_menu.h"
+#include "platform/system.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "window/device/headless.h"
 #include "window/device/key_words.h"
@@ -20,7 +21,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +39,13 @@ struct hostile_fixture {
     // The areas' .dir file cannot be written (a change to it must be
     // reported).
     bool dir_unwritable = false;
+    // Files outside every area that no run may change or remove.
+    std::vector<std::string> untouchable = {};
+    // The limit on the size of any file the run writes (0: none).
+    rlim_t file_size_limit = 0;
+    // The box an operation that changes the first area's .dir must show
+    // instead of the change (nullptr: none expected).
+    const char *box = nullptr;
 };
 
 bytes filled(std::size_t n, unsigned char c) { return bytes(n, c); }
@@ -78,6 +88,45 @@ void shell_metacharacters(const bbs &b) {
     b.write(ext_file, ext);
     b.write(std::string(download) + "/;pwn;.zip", {'n', 'e', 'w'});  // offered by the upload
     b.write(dirs_dat, dirs_bytes({area("%s%n%s Area `PWN`", "HOSTILE", "FILES\\H\\"), area("Sound Area", "SOUND", "FILES\\S\\")}));
+}
+
+// Stored names that would reach outside the area's directory: up two
+// levels, up one (13 bytes, no NUL), into a subdirectory, a drive. Each
+// names a file that exists, so a run that resolved one would find it.
+void names_leaving_the_area(const bbs &b) {
+    const std::vector<std::string> names = {"..\\..\\VICTIM", "..\\CONFIG.DAT", "A/B.ZIP", "C:X.ZIP"};
+    std::vector<file_record> records;
+    bytes ext;
+    unsigned seed = 40;
+    for (const std::string &n : names) {
+        file_record r = record(n, "Foreign name", seed++, true);
+        std::copy(n.begin(), n.end(), r.bytes.begin());
+        records.push_back(r);
+        ext = concat({ext, ext_entry_bytes(n.substr(0, 12), "foreign\r\n")});
+    }
+    b.set_records(static_cast<std::uint32_t>(records.size()), records);
+    b.write(ext_file, ext);
+    b.write("VICTIM", {'v'});
+    b.write("FILES/CONFIG.DAT", {'c'});
+    fs::create_directories(b.at(std::string(download) + "/A"));
+    b.write(std::string(download) + "/A/B.ZIP", {'b'});
+    b.write(std::string(download) + "/C:X.ZIP", {'x'});
+}
+
+// The same names with templates that quote "%1" themselves, as DOS
+// configurations often do.
+void quoted_templates(const bbs &b) {
+    shell_metacharacters(b);
+    config_record config;
+    const bytes image = read_file(b.at("CONFIG.DAT"));
+    std::copy(image.begin(), image.end(), config.bytes.begin());
+    for (int i = 0; i < 2; ++i) {
+        archiver_entry e = config.archiver(i);
+        e.set_list_command("cat \"%1\"");
+        e.set_extract_command("cp \"%1\" .");
+        config.set_archiver(i, e);
+    }
+    b.write("CONFIG.DAT", bytes(config.bytes.begin(), config.bytes.end()));
 }
 
 void cp437_bytes(const bbs &b) {
@@ -156,6 +205,23 @@ const std::vector<hostile_fixture> fixtures = {
     {"dirs_dat_unreadable", [](const bbs &b) { fs::permissions(b.at(dirs_dat), fs::perms::none); }},
     {"temp_dir_missing", [](const bbs &b) { fs::remove_all(b.at("TEMP")); }},
     {"shell_metacharacters", shell_metacharacters},
+    {"quoted_templates", quoted_templates},
+    // A .dir of 40 GB behind a sound header, sparse: damaged, never read
+    // whole or copied.
+    {"dir_sparse_40_gb",
+     [](const bbs &b) {
+         const int fd = ::open(b.at(dir_file).c_str(), O_WRONLY);
+         if (fd >= 0) {
+             if (::ftruncate(fd, off_t{40} << 30) != 0) {
+             }
+             ::close(fd);
+         }
+     },
+     false, {}, 0, "File Damaged: DATA\\HOSTILE.dir"},
+    // Every write beyond 100 bytes fails (EFBIG), as on a full disk.
+    {"file_size_limit", [](const bbs &) {}, true, {}, 100},
+    {"names_leaving_the_area", names_leaving_the_area, false,
+     {"VICTIM", "CONFIG.DAT", "FILES/CONFIG.DAT", "FILES/H/A/B.ZIP", "FILES/H/C:X.ZIP"}},
     {"cp437_bytes", cp437_bytes},
 };
 
@@ -263,7 +329,8 @@ std::string window_text(const window_snapshot &w) {
 
 // The child: runs the main loop in the BBS with the script, as an ordinary
 // user when started as root, and writes the texts of the boxes it showed.
-[[noreturn]] void run_child(const fs::path &root, const fs::path &results, const operation &op) {
+[[noreturn]] void run_child(const fs::path &root, const fs::path &results, const operation &op,
+                            const hostile_fixture &fx) {
     if (::geteuid() == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(121);
     }
@@ -275,6 +342,11 @@ std::string window_text(const window_snapshot &w) {
     ::setenv("AMBREL_SCAN", "true", 1);
     ::setenv("AMBREL_JOURNAL", "off", 1);  // the journal's own directory is tested by crash_tests
     ::alarm(20);
+    pf_ignore_file_size_signal();  // as the program's start does
+    if (fx.file_size_limit > 0) {
+        const struct rlimit lim = {fx.file_size_limit, fx.file_size_limit};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(124);
+    }
     if (!load_config(bbs_config)) ::_exit(123);
     dev_open_headless();
     headless_set_exhausted_key(key::esc);
@@ -292,11 +364,11 @@ std::string window_text(const window_snapshot &w) {
     ::_exit(headless_keys_left() == 0 ? 0 : 3);
 }
 
-run_result run(const fs::path &root, const fs::path &results, const operation &op) {
+run_result run(const fs::path &root, const fs::path &results, const operation &op, const hostile_fixture &fx) {
     fs::remove(results / "messages");
     std::fflush(nullptr);
     const pid_t pid = ::fork();
-    if (pid == 0) run_child(root, results, op);
+    if (pid == 0) run_child(root, results, op, fx);
     run_result r;
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return r;
@@ -378,7 +450,7 @@ TEST_P(HostileTable, EveryOperationEndsCleanlyAndWritesOnlyWhatWasAsked) {
         fx.damage(b);  // again: the permissions it sets on top
         const tree_state before = snapshot(root);
 
-        const run_result r = run(root, work / "results", op);
+        const run_result r = run(root, work / "results", op, fx);
         if (r.how == run_result::no_user) GTEST_SKIP() << "cannot run as an ordinary user";
         ASSERT_NE(r.how, run_result::hung) << "no end within the alarm";
         ASSERT_NE(r.how, run_result::crashed) << "ended by signal " << r.detail << " or status " << r.detail;
@@ -413,6 +485,9 @@ TEST_P(HostileTable, EveryOperationEndsCleanlyAndWritesOnlyWhatWasAsked) {
                 break;
             }
         }
+        for (const std::string &p : fx.untouchable) {
+            EXPECT_TRUE(after.count(p) && after.at(p) == before.at(p)) << "a file outside the area changed: " << p;
+        }
         // Nothing left in the data directory that the BBS could take for its
         // own: no temporaries, no half-written copies.
         for (const auto &[p, e] : after)
@@ -423,6 +498,10 @@ TEST_P(HostileTable, EveryOperationEndsCleanlyAndWritesOnlyWhatWasAsked) {
             before.at(dir_file).contents.size() > 144) {
             EXPECT_TRUE(r.messages.find("Could Not") != std::string::npos && r.messages.find("DATA\\") != std::string::npos)
                 << "the .dir file was not changed and no box said so; boxes shown:\n" << r.messages;
+        }
+        if (fx.box && op.changes_dir) {
+            EXPECT_NE(r.messages.find(fx.box), std::string::npos) << "no box said " << fx.box << "; boxes shown:\n"
+                                                                   << r.messages;
         }
         if (std::string(fx.name) == "sound" && op.changes_dir) {
             EXPECT_NE(after.at(dir_file), before.at(dir_file)) << "the operation changed nothing";

@@ -1,13 +1,18 @@
 // Private work directories and their removal, which must never reach
 // outside the directory removed.
+#include "platform/child.h"
 #include "platform/directory.h"
+#include "platform/system.h"
+#include "platform/temp_files.h"
 #include "platform/write_gate.h"
 #include "tools/samplebbs/scratch_dir.h"
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -49,6 +54,61 @@ TEST(RemoveTree, RemovesEverythingInsideButNothingALinkPointsAt) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
     EXPECT_EQ(read_whole_file(outside_file), "keep");
     EXPECT_EQ(read_whole_file(dir / "outside/sub/deep.txt"), "deep");
+}
+
+// A private directory is among the temporaries a fatal signal removes,
+// until pf_remove_tree has removed it.
+TEST(PrivateDir, TheEndOfTheProgramRemovesItWithEverythingInIt) {
+    scratch_dir dir;
+    const std::string outside_file = dir.write("outside/keep.txt", "keep");
+    const std::optional<std::string> tree = pf_make_private_dir(dir.path(), "work-");
+    ASSERT_TRUE(tree);
+    // More entries than one raw read of the listing holds.
+    const std::string in_tree = fs::path(*tree).filename().string() + "/";
+    for (int i = 0; i < 300; ++i) dir.write(in_tree + "file-with-a-long-name-" + std::to_string(i), "x");
+    dir.write(in_tree + "sub/deeper/b.txt", "b");
+    ASSERT_EQ(symlink(outside_file.c_str(), (fs::path(*tree) / "link-to-file").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "outside").c_str(), (fs::path(*tree) / "sub/link-to-dir").c_str()), 0);
+    ASSERT_EQ(chmod((fs::path(*tree) / "sub/deeper").c_str(), 0500), 0);
+    ASSERT_EQ(chmod((fs::path(*tree) / "sub").c_str(), 0), 0);
+
+    pf_temp_remove_all();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(*tree)));
+    EXPECT_EQ(read_whole_file(outside_file), "keep");
+
+    // Once removed the ordinary way it is forgotten: a later directory of
+    // that name is not the program's.
+    const std::optional<std::string> second = pf_make_private_dir(dir.path(), "work-");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(pf_remove_tree(*second));
+    fs::create_directories(*second);
+    pf_temp_remove_all();
+    EXPECT_TRUE(fs::exists(*second));
+}
+
+// The fatal-signal path while a child works in a private directory: the
+// child is ended and reaped, then the directory goes.
+TEST(PrivateDir, ASignalWhileAChildRunsEndsTheChildAndRemovesTheDirectory) {
+    scratch_dir dir;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const std::optional<std::string> work = pf_make_private_dir(dir.path(), "scan-");
+        if (!work || !pf_set_cwd(*work)) _exit(10);
+        std::signal(SIGALRM, [](int) {
+            pf_end_running_child();
+            pf_temp_remove_all();
+            _exit(20);
+        });
+        alarm(1);
+        pf_run_command("echo unpacked >file.txt; exec sleep 30");
+        _exit(30);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 20) << "the handler did not end the run";
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "the private directory was left";
 }
 
 TEST(RemoveTree, LinkInPlaceOfTheDirectoryIsRefused) {

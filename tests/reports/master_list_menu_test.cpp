@@ -1,5 +1,6 @@
 // Main-menu item 2: the master file list keyed and echoed from the menu.
 #include "tests/reports/menu_fixture.h"
+#include "tools/samplebbs/scratch_dir.h"
 
 #include "app/reports/master_list_menu.h"
 #include "window/device/headless.h"
@@ -128,6 +129,27 @@ TEST_F(MasterListMenu, ListThatCannotBeCreatedIsToldByName) {
     const std::string shown = shown_text(*box);
     EXPECT_NE(shown.find("List File " + where + " Could Not Be Created"), std::string::npos) << shown;
     EXPECT_FALSE(menu_bbs::exists(where));
+}
+
+// A list path naming a file of the BBS, or a link to one, is refused before
+// anything is cut: the box names the BBS file.
+TEST_F(MasterListMenu, AFileOfTheBbsIsNeverTheList) {
+    const std::string dir_file = bbs.dir_file(bbs.areas[0]);
+    const std::string link = bbs.path("link.txt");
+    std::filesystem::create_symlink(dir_file, link);
+    const std::string download = std::string(bbs.areas[0].path()) + "TOOL.ZIP";
+    for (const auto &[where, named] : {std::pair{link, dir_file}, std::pair{download, download}}) {
+        SCOPED_TRACE(where);
+        deleted_windows::seen.clear();
+        const std::string before = read_whole_file(named);
+        run("999\r" + where + "\r\r");
+        EXPECT_EQ(headless_keys_left(), 0u) << "the box waited for its key";
+        const window_snapshot *box = deleted_window(" Any Key To Continue ");
+        ASSERT_NE(box, nullptr);
+        const std::string shown = shown_text(*box);
+        EXPECT_NE(shown.find("List File " + where + " Is The BBS File " + named), std::string::npos) << shown;
+        EXPECT_EQ(read_whole_file(named), before);
+    }
 }
 
 // The total counts in 32 bits: 66,000 files over two areas.

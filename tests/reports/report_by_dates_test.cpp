@@ -1,5 +1,6 @@
 // Main-menu item 3: the report by dates.
 #include "tests/reports/menu_fixture.h"
+#include "tools/samplebbs/scratch_dir.h"
 
 #include "app/reports/report_by_dates.h"
 #include "window/device/headless.h"
@@ -66,6 +67,19 @@ TEST_F(ReportByDates, NewestFirstAreaFilesUntouchedWorkCopiesGone) {
     EXPECT_TRUE(menu_bbs::entries(bbs.temp()).empty());
     EXPECT_EQ(open_windows(), 0);
     EXPECT_EQ(wn_default_scroll, 2);
+}
+
+// The report is never written over a file of the BBS.
+TEST_F(ReportByDates, AFileOfTheBbsIsNeverTheReport) {
+    const std::string dir_file = bbs.dir_file(bbs.areas[0]);
+    const std::string before = read_whole_file(dir_file);
+    run("100\r" + dir_file + "\r\r");
+    EXPECT_EQ(headless_keys_left(), 0u) << "the box waited for its key";
+    const window_snapshot *box = deleted_window(" Any Key To Continue ");
+    ASSERT_NE(box, nullptr);
+    const std::string shown = shown_text(*box);
+    EXPECT_NE(shown.find("Report File " + dir_file + " Is The BBS File " + dir_file), std::string::npos) << shown;
+    EXPECT_EQ(read_whole_file(dir_file), before);
 }
 
 TEST_F(ReportByDates, LevelsAndNoVisibleArea) {

@@ -1,0 +1,28 @@
+#include "app/bbsdata/bbs_file_set.h"
+
+#include "app/bbsdata/bbs_files.h"
+#include "platform/dir_search.h"
+
+namespace {
+bool is(const pf_file_id &id, const std::string &bbs_path) {
+    const std::optional<pf_file_id> other = pf_file_id_of(bbs_path);
+    return other && *other == id;
+}
+}  // namespace
+
+std::optional<std::string> bbs_file_with_id(const pf_file_id &id, const config_record &config,
+                                            const std::vector<directory_record> &table) {
+    std::vector<std::string> named = {"CONFIG.DAT", dirs_dat_path(config)};
+    for (const directory_record &area : table) {
+        named.push_back(area_dir_path(config, area));
+        named.push_back(area_ext_path(config, area));
+    }
+    for (const std::string &path : named)
+        if (is(id, path)) return path;
+    for (const directory_record &area : table) {
+        const std::string dir(area.path());
+        for (const pf_dir_entry &e : pf_find_files(dir + "*.*"))
+            if (is(id, dir + e.name)) return dir + e.name;
+    }
+    return std::nullopt;
+}
