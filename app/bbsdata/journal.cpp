@@ -100,7 +100,10 @@ bool journal_operation::state::finish() {
     if (dir.empty()) return ok = !broken;
     std::vector<journal_file> used;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (touched[i])
+        // A file the operation made and removed again (a copy taken back)
+        // is not there before or after: nothing to record.
+        const bool made_and_removed = files[i].kept.empty() && !files[i].after.present;
+        if (touched[i] && !made_and_removed)
             used.push_back(files[i]);
         else if (!files[i].kept.empty())
             pf_host_unlink(dir + "/" + files[i].kept);

@@ -155,6 +155,7 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
     for (int n : picked) {
         const journal_entry &e = entry(n);
         for (auto f = e.files.rbegin(); f != e.files.rend(); ++f) {
+            if (f->kept.empty() && !f->after.present) continue;  // neither before nor after
             const file_states::state now = files.now(f->path);
             if (!holds(now, f->after) && already_back(now, e, *f)) {
                 files.set(f->path, now.id);  // an undo that was cut short put it back already

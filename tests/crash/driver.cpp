@@ -165,6 +165,6 @@ int main(int argc, char **argv) {
     } else {
         return 2;
     }
-    if (recorded && !recorded->finish()) std::printf("journal: %s\n", recorded->failure().c_str());
+    if (recorded && !recorded->finish()) std::printf("box: Could Not Write File: %s\n", recorded->failure().c_str());
     return finish(headless_keys_left() == 0 ? 0 : 1);
 }

@@ -392,6 +392,32 @@ TEST_F(JournalTest, AFullDiskInTheJournalChangesNothing) {
     EXPECT_EQ(differences(before, snapshot(root)), "");
 }
 
+// A move of one file with each change in turn failing once (a full disk):
+// afterwards either the journal holds the entry and undo brings back the
+// state before, or nothing was changed, or a box named the journal's file
+// that could not be completed.
+TEST_F(JournalTest, EveryFailedChangeLeavesAnEntryThatUndoesOrNothing) {
+    const tree before = snapshot(root);
+    for (unsigned long n = 1; n < 300; ++n) {
+        const fs::path run = base / ("fail" + std::to_string(n));
+        fs::copy(root, run, fs::copy_options::recursive);
+        const run_end end = run_op(run, "move-one", 0, {{"AMBREL_FAIL_AT", std::to_string(n) + ",ENOSPC,once"}});
+        ASSERT_FALSE(end.killed);
+        const std::vector<history_row> h = history(run);
+        if (!h.empty()) {
+            const undo_outcome u = undo(run);
+            ASSERT_TRUE(u.ok) << u.error << " with change " << n << " failed";
+            EXPECT_EQ(differences(before, without_temporaries(snapshot(run))), "") << "change " << n << " failed";
+        } else if (end.output.find("box: Could Not Write File: " + (run / "DATA" / ".ambrel-journal").string()) ==
+                   std::string::npos) {
+            EXPECT_EQ(differences(before, without_temporaries(snapshot(run))), "")
+                << "no entry and no box naming the journal, change " << n << " failed:\n" << end.output;
+        }
+        fs::remove_all(run);
+        if (end.output.find("failed: 0") != std::string::npos) break;  // beyond the last change
+    }
+}
+
 // ---- Killed at every change ----
 
 // An operation killed at each change in turn (its own and the journal's).
