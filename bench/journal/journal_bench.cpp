@@ -12,6 +12,7 @@
 #include "bench/bench_util.h"
 #include "platform/directory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using bytes = std::vector<unsigned char>;
 
-constexpr int sort_areas = 64, sort_records = 5000, move_files = 1000, rounds = 5;
+constexpr int sort_areas = 64, sort_records = 5000, move_files = 1000, rounds = 7;
 
 std::string padded(int n) {
     char name[16];
@@ -64,11 +65,16 @@ void write_dirs(const std::string &data, const std::vector<directory_record> &ar
     bench::put("journal_bench", data + "dirs.dat", b);
 }
 
-// Runs `work` with the journal on and off, alternately; the medians.
-template <class Setup, class Work> std::pair<double, double> on_and_off(Setup setup, Work work, const config_record &config) {
+struct figures {
+    double on_median, off_median, on_min, off_min;
+};
+
+// Runs `work` with the journal on and off, in pairs whose order alternates
+// (on-off, off-on), so that a drift in the machine's load falls on both.
+template <class Setup, class Work> figures on_and_off(Setup setup, Work work, const config_record &config) {
     std::vector<double> on, off;
     for (int r = 0; r < 2 * rounds; ++r) {
-        const bool journal = r % 2 == 0;
+        const bool journal = (r % 2 == 0) == (r / 2 % 2 == 0);
         setup();
         if (journal)
             ::unsetenv("AMBREL_JOURNAL");
@@ -80,12 +86,14 @@ template <class Setup, class Work> std::pair<double, double> on_and_off(Setup se
         }));
     }
     ::unsetenv("AMBREL_JOURNAL");
-    return {bench::median(on), bench::median(off)};
+    return {bench::median(on), bench::median(off), *std::min_element(on.begin(), on.end()),
+            *std::min_element(off.begin(), off.end())};
 }
 
-void report(const char *what, std::pair<double, double> t) {
-    std::printf("%-34s journal on %9.1f ms  off %9.1f ms  added %+6.1f %%\n", what, t.first, t.second,
-                100.0 * (t.first - t.second) / t.second);
+void report(const char *what, const figures &t) {
+    std::printf("%-30s median: on %8.1f ms  off %8.1f ms  %+6.1f %%   fastest: on %8.1f  off %8.1f  %+6.1f %%\n", what,
+                t.on_median, t.off_median, 100.0 * (t.on_median - t.off_median) / t.off_median, t.on_min, t.off_min,
+                100.0 * (t.on_min - t.off_min) / t.off_min);
 }
 
 }  // namespace
@@ -158,7 +166,7 @@ int main(int argc, char **argv) {
         },
         config);
 
-    std::printf("median of %d runs each, journal on and off alternately\n", rounds);
+    std::printf("%d runs each, journal on and off in alternating pairs\n", rounds);
     report("Sort Files(ALL), 64 x 5,000", sort_times);
     report("move of 1,000 files of 8 KiB", move_times);
     pf_remove_tree(dir);
