@@ -26,13 +26,21 @@ std::map<int, int> undone_by(const std::vector<journal_entry> &entries, const st
     return by;
 }
 
-bool read_host_bytes(const std::string &path, std::vector<unsigned char> &out) {
-    pf_file f = pf_open_host(path, pf_mode::read_only);
-    if (!f) return false;
-    const std::int64_t length = pf_length(f);
-    if (length < 0) return false;
-    out.resize(static_cast<std::size_t>(length));
-    return pf_read(f, out.data(), out.size()) == static_cast<long>(out.size());
+// Replaces the file at `to` by a copy of `from`, block by block (a kept
+// file is never read whole), with the guarantees of pf_replacement.
+bool put_back_content(const std::string &from, const std::string &to) {
+    pf_file in = pf_open_host(from, pf_mode::read_only);
+    if (!in) return false;
+    pf_replacement out;
+    if (!out.begin_host(to)) return false;
+    std::vector<unsigned char> block(1 << 16);
+    for (;;) {
+        const long got = pf_read(in, block.data(), block.size());
+        if (got < 0) return false;
+        if (got == 0) break;
+        if (!out.write(block.data(), static_cast<std::size_t>(got))) return false;
+    }
+    return out.commit();
 }
 
 std::string entry_label(const journal_entry &e) { return "entry " + std::to_string(e.number) + " (" + e.operation + ")"; }
@@ -207,17 +215,11 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
             return stop("the journal could not be written: " + journal_failure());
         }
         if (a.kind == undo_action::put_back) {
-            std::vector<unsigned char> bytes;
-            pf_replacement r;
-            if (!read_host_bytes(kept, bytes)) {
-                op.finish();
-                return stop("cannot read the journal's copy " + kept);
-            }
-            if (!r.begin_host(a.path) || !r.write(bytes.data(), bytes.size()) || !r.commit()) {
+            if (!put_back_content(kept, a.path)) {
                 op.finish();
                 return stop("cannot write " + a.path);
             }
-            journal_wrote_host(a.path, bytes.data(), bytes.size());
+            journal_wrote_file_host(a.path);
         } else if (a.kind == undo_action::restore) {
             if (!pf_host_link_or_copy(kept, a.path)) {
                 op.finish();
