@@ -116,6 +116,8 @@ bool journal_operation::state::finish() {
         return ok = !broken;
     }
     journal_entry e;
+    for (const journal_file &f : used)
+        if (!f.kept.empty()) e.bytes += pf_host_stat(dir + "/" + f.kept, false).size;
     e.time = pf_clock_seconds();
     e.operation = name;
     e.areas = areas;
@@ -227,6 +229,17 @@ void journal_wrote_file_host(const std::string &host_path) {
     const auto it = s->index.find(absolute(host_path, true));
     if (it == s->index.end()) return;
     s->files[it->second].after = journal_identity_of(it->first, true);
+    s->touched[it->second] = true;
+}
+
+void journal_wrote_hashed_host(const std::string &host_path, std::uint64_t hash) {
+    journal_operation::state *s = recording();
+    if (!s) return;
+    const auto it = s->index.find(absolute(host_path, true));
+    if (it == s->index.end()) return;
+    journal_identity id = journal_identity_of(it->first, false);
+    id.hash = hash;
+    s->files[it->second].after = id;
     s->touched[it->second] = true;
 }
 

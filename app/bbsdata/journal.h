@@ -17,6 +17,7 @@
 #include "app/bbsdata/records.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,4 +74,6 @@ void journal_wrote_host(const std::string &host_path, const void *data, std::siz
 // After a file was written by other means (a download file copied): its
 // identity, read from the disk.
 void journal_wrote_file_host(const std::string &host_path);
+// The same with the content's hash (journal_hasher) as the writer made it.
+void journal_wrote_hashed_host(const std::string &host_path, std::uint64_t hash);
 journal_delete_result journal_delete_host(const std::string &host_path);

@@ -77,6 +77,21 @@ bool read_host_text(const std::string &path, std::string &out) {
     }
 }
 
+// The byte count a manifest gives on its first lines.
+std::optional<std::uint64_t> manifest_bytes(const std::string &path) {
+    pf_file f = pf_open_host(path, pf_mode::read_only);
+    if (!f) return std::nullopt;
+    char head[256];
+    const long got = pf_read(f, head, sizeof head);
+    if (got <= 0) return std::nullopt;
+    const std::string text(head, static_cast<std::size_t>(got));
+    const std::size_t at = text.find("\nbytes ");
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t end = text.find('\n', at + 7);
+    if (end == std::string::npos) return std::nullopt;
+    return number_from(text.substr(at + 7, end - at - 7));
+}
+
 // The bytes an entry's directory holds.
 std::uint64_t entry_bytes(const std::string &dir) {
     std::uint64_t total = 0;
@@ -141,6 +156,11 @@ journal_limits journal_limits_from_environment() {
 
 std::uint64_t journal_hash(const void *data, std::size_t n) { return XXH3_64bits(data, n); }
 
+journal_hasher::journal_hasher() : state_(XXH3_createState()) { XXH3_64bits_reset(static_cast<XXH3_state_t *>(state_)); }
+journal_hasher::~journal_hasher() { XXH3_freeState(static_cast<XXH3_state_t *>(state_)); }
+void journal_hasher::update(const void *data, std::size_t n) { XXH3_64bits_update(static_cast<XXH3_state_t *>(state_), data, n); }
+std::uint64_t journal_hasher::digest() const { return XXH3_64bits_digest(static_cast<const XXH3_state_t *>(state_)); }
+
 journal_identity journal_identity_of(const std::string &host_path, bool with_hash) {
     journal_identity id;
     const pf_host_info info = pf_host_stat(host_path, true);
@@ -154,16 +174,14 @@ journal_identity journal_identity_of(const std::string &host_path, bool with_has
         id.hash = 0;
         return id;
     }
-    XXH3_state_t *state = XXH3_createState();
-    XXH3_64bits_reset(state);
+    journal_hasher h;
     std::vector<unsigned char> block(1 << 16);
     for (;;) {
         const long got = pf_read(f, block.data(), block.size());
         if (got <= 0) break;
-        XXH3_64bits_update(state, block.data(), static_cast<std::size_t>(got));
+        h.update(block.data(), static_cast<std::size_t>(got));
     }
-    id.hash = XXH3_64bits_digest(state);
-    XXH3_freeState(state);
+    id.hash = h.digest();
     return id;
 }
 
@@ -171,6 +189,7 @@ std::string journal_manifest_text(const journal_entry &e, const std::string &bas
     std::ostringstream out;
     out << magic << "\n";
     out << "time " << e.time << "\n";
+    out << "bytes " << e.bytes << "\n";
     out << "operation " << escape(e.operation) << "\n";
     for (const std::string &a : e.areas) out << "area " << escape(a) << "\n";
     for (int u : e.undoes) out << "undoes " << u << "\n";
@@ -198,6 +217,8 @@ bool journal_parse_manifest(const std::string &text, const std::string &base, jo
         try {
             if (key == "end") {
                 ended = true;
+            } else if (key == "bytes") {
+                e.bytes = std::stoull(rest);
             } else if (key == "time") {
                 e.time = std::stoll(rest);
             } else if (key == "operation") {
@@ -279,7 +300,10 @@ void journal_prune(const std::string &root, const journal_limits &limits) {
     std::vector<std::uint64_t> sizes;
     std::uint64_t total = 0;
     for (const auto &e : entries) {
-        sizes.push_back(entry_bytes(e.second));
+        // The manifest's count; an entry whose manifest cannot be read is
+        // counted by its files.
+        const std::optional<std::uint64_t> counted = manifest_bytes(e.second + "/manifest");
+        sizes.push_back(counted ? *counted : entry_bytes(e.second));
         total += sizes.back();
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {

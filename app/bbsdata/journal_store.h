@@ -34,6 +34,7 @@ struct journal_file {
 
 struct journal_entry {
     int number = 0;
+    std::uint64_t bytes = 0;  // what the files it keeps hold together
     std::string dir;  // host path of the entry directory
     std::int64_t time = 0;  // seconds since 1970
     std::string operation;
@@ -56,6 +57,19 @@ struct journal_limits {
 journal_limits journal_limits_from_environment();
 
 std::uint64_t journal_hash(const void *data, std::size_t n);
+// The same hash over content given piece by piece.
+class journal_hasher {
+public:
+    journal_hasher();
+    ~journal_hasher();
+    journal_hasher(const journal_hasher &) = delete;
+    journal_hasher &operator=(const journal_hasher &) = delete;
+    void update(const void *data, std::size_t n);
+    std::uint64_t digest() const;
+
+private:
+    void *state_;
+};
 // A file's identity by its host path, not following a final symbolic link's
 // absence; the hash only when asked.
 journal_identity journal_identity_of(const std::string &host_path, bool with_hash);
@@ -85,5 +99,5 @@ std::vector<journal_unfinished> journal_unfinished_entries(const std::string &ro
 void journal_remove_stale(const std::string &root);
 
 // Removes the oldest entries, with what they keep, until the journal is
-// within its bounds.
+// within its bounds (the bytes as each manifest gives them).
 void journal_prune(const std::string &root, const journal_limits &limits);
