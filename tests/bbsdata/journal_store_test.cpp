@@ -10,6 +10,7 @@ namespace {
 journal_entry sample() {
     journal_entry e;
     e.time = 1766393743;
+    e.bytes = 5368709120ULL;  // beyond 32 bits
     e.operation = "Move Files";
     e.areas = {"Area ALPHA", std::string("Caf\x82 100%\nnew line", 19)};
     e.undoes = {3, 5};
@@ -31,6 +32,7 @@ TEST(JournalManifest, EveryFieldSurvivesTheRoundTrip) {
     journal_entry back;
     ASSERT_TRUE(journal_parse_manifest(text, "/srv/bbs/DATA", back));
     EXPECT_EQ(back.time, e.time);
+    EXPECT_EQ(back.bytes, e.bytes);
     EXPECT_EQ(back.operation, e.operation);
     EXPECT_EQ(back.areas, e.areas);
     EXPECT_EQ(back.undoes, e.undoes);
