@@ -6,6 +6,7 @@
 #include "platform/file.h"
 #include "platform/path.h"
 #include "platform/system.h"
+#include "platform/temp_files.h"
 #include "platform/write_gate.h"
 
 #include "platform/host_files.h"
@@ -139,7 +140,10 @@ bool journal_operation::state::finish() {
     }
     for (int tries = 0;; ++tries, ++n) {
         const std::string to = root + "/" + std::to_string(n);
-        if (pf_host_rename(dir, to)) break;
+        if (pf_host_rename(dir, to)) {
+            pf_temp_untrack(dir);  // complete now: no longer removed on a fatal signal
+            break;
+        }
         if ((errno != EEXIST && errno != ENOTEMPTY) || tries > 1000) {
             failure = to;
             return ok = false;
