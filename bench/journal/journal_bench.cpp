@@ -1,4 +1,4 @@
-// journal_bench [DIR]: what the journal adds to the two largest operations,
+// journal_bench [DIR [sort|move]]: what the journal adds to the two largest operations,
 // each run with the journal on and with AMBREL_JOURNAL=off, alternately, on
 // the same files: Sort Files(ALL) over 64 areas of 5,000 records (one plan
 // per area, as the operation applies them) and a move of 1,000 files of
@@ -100,6 +100,7 @@ void report(const char *what, const figures &t) {
 
 int main(int argc, char **argv) {
     const std::string dir = bench::fresh_dir("journal_bench", argc > 1 ? argv[1] : "");
+    const std::string only = argc > 2 ? argv[2] : "";
     const std::string data = dir + "/data/";
     fs::create_directories(data);
     config_record config;
@@ -114,7 +115,8 @@ int main(int argc, char **argv) {
         images.push_back(make_dir_image(rng, sort_records, false));
     }
     write_dirs(data, areas);
-    const auto sort_times = on_and_off(
+    figures sort_times{};
+    if (only != "move") sort_times = on_and_off(
         [&] {
             for (int i = 0; i < sort_areas; ++i) bench::put("journal_bench", area_dir_path(config, areas[i]), images[i]);
         },
@@ -135,7 +137,8 @@ int main(int argc, char **argv) {
     bytes empty_dir(dir_record_size);
     bytes content(8192);
     for (auto &b : content) b = static_cast<unsigned char>(rng());
-    const auto move_times = on_and_off(
+    figures move_times{};
+    if (only != "sort") move_times = on_and_off(
         [&] {
             fs::remove_all(dir + "/src");
             fs::remove_all(dir + "/dst");
@@ -167,8 +170,8 @@ int main(int argc, char **argv) {
         config);
 
     std::printf("%d runs each, journal on and off in alternating pairs\n", rounds);
-    report("Sort Files(ALL), 64 x 5,000", sort_times);
-    report("move of 1,000 files of 8 KiB", move_times);
+    if (only != "move") report("Sort Files(ALL), 64 x 5,000", sort_times);
+    if (only != "sort") report("move of 1,000 files of 8 KiB", move_times);
     pf_remove_tree(dir);
     return 0;
 }
