@@ -98,7 +98,9 @@ bool is_no_space(int err) { return err == ENOSPC || err == EDQUOT || err == EROF
 bool journal_operation::state::finish() {
     if (finished) return ok;
     finished = true;
-    if (dir.empty()) return ok = !broken;
+    // A hook that could not write the journal has failed its change, which
+    // the operation reports; finish tells only of an entry it cannot complete.
+    if (dir.empty()) return ok = true;
     std::vector<journal_file> used;
     for (std::size_t i = 0; i < files.size(); ++i) {
         // A file the operation made and removed again (a copy taken back)
@@ -114,7 +116,7 @@ bool journal_operation::state::finish() {
         // entry, and no journal directory where there was none.
         pf_remove_tree(dir);
         pf_host_rmdir_if_empty(root);
-        return ok = !broken;
+        return ok = true;
     }
     journal_entry e;
     for (const journal_file &f : used)
@@ -152,7 +154,7 @@ bool journal_operation::state::finish() {
     pf_host_sync_dir(root);
     number = n;
     journal_prune(root, limits);
-    return ok = !broken;
+    return ok = true;
 }
 
 journal_operation::journal_operation(std::string name, const config_record &config) {

@@ -31,8 +31,10 @@ public:
     journal_operation(const journal_operation &) = delete;
     journal_operation &operator=(const journal_operation &) = delete;
 
-    // Completes the entry (done by the destructor too). False when its
-    // manifest could not be written; failure() names the journal's file.
+    // Completes the entry (done by the destructor too). False when it could
+    // not be completed (its changes are made, but cannot be undone);
+    // failure() names the journal's file. A change that the journal could
+    // not record was not made, and its step reported that itself.
     bool finish();
     // The entry's number once finished (0: nothing recorded or no journal).
     int number() const;

@@ -389,7 +389,12 @@ TEST_F(JournalTest, AFullDiskInTheJournalChangesNothing) {
     EXPECT_NE(end.output.find("box: Could Not Write File: " + (root / "DATA" / ".ambrel-journal").string()),
               std::string::npos)
         << end.output;
+    // Every box names the journal, none a BBS file that was in fact fine.
+    for (std::size_t at = end.output.find("box: "); at != std::string::npos; at = end.output.find("box: ", at + 1))
+        EXPECT_NE(end.output.substr(at, end.output.find('\n', at) - at).find(".ambrel-journal"), std::string::npos)
+            << end.output;
     EXPECT_EQ(differences(before, snapshot(root)), "");
+    EXPECT_FALSE(fs::exists(root / "DATA" / ".ambrel-journal"));
 }
 
 // A move of one file with each change in turn failing once (a full disk):
