@@ -63,7 +63,9 @@ AMBREL_FUZZ_TARGET(expand_command) {
             continue;
         }
         const std::string &arg = args[w[p + 1] - '1'];
-        const bool quoted = std::string_view(templates[t]).find("\"" + w.substr(p, 2) + "\"") != std::string_view::npos;
+        std::string in_quotes(1, '"');  // built step by step: GCC 12 warns wrongly on a + chain here
+        in_quotes.append(w, p, 2).push_back('"');
+        const bool quoted = std::string_view(templates[t]).find(in_quotes) != std::string_view::npos;
         if (arg.empty() && p == 0 && !quoted) continue;  // a bare empty argument is no word
         want.push_back(w.substr(0, p) + arg);
     }
