@@ -48,6 +48,12 @@ int run_undo(const bbs_session &bbs, const undo_options &options) {
 }
 
 int run_history(const bbs_session &bbs, const history_options &options) {
+    // Entries not complete (yet) have no number and cannot be undone.
+    if (!options.json)
+        if (const std::string root = journal_root(bbs.config); !root.empty())
+            for (const journal_unfinished &u : journal_unfinished_entries(root))
+                print_line(u.running ? "   -  being recorded by process " + std::to_string(u.pid) + ": " + u.dir
+                                     : "   -  interrupted, incomplete, cannot be undone: " + u.dir);
     for (const history_row &row : journal_history(bbs.config)) {
         const journal_entry &e = row.entry;
         if (options.json) {

@@ -425,6 +425,35 @@ TEST_F(JournalTest, EveryFailedChangeLeavesAnEntryThatUndoesOrNothing) {
 
 // ---- Killed at every change ----
 
+// An entry left incomplete is listed as such by the program, and undo
+// refuses it by name before removing it.
+TEST_F(JournalTest, AnInterruptedEntryIsListedAndRefused) {
+    const fs::path journal = root / "DATA" / ".ambrel-journal";
+    auto unfinished = [&] {
+        if (fs::exists(journal))
+            for (const auto &e : fs::directory_iterator(journal))
+                if (e.path().filename().string().rfind("tmp.", 0) == 0) return true;
+        return false;
+    };
+    unsigned long n = 1;
+    for (; n < 100; ++n) {
+        fs::remove_all(root);
+        make_crash_bbs(root);
+        if (run_op(root, "delete-one", n).killed && unfinished()) break;
+    }
+    ASSERT_LT(n, 100u) << "no kill left an unfinished entry";
+    auto [status, text] = ambrelutil(root, "history");
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(text.find("   -  interrupted, incomplete, cannot be undone: "), std::string::npos) << text;
+    auto [dry_status, dry] = ambrelutil(root, "undo --dry-run");
+    EXPECT_EQ(dry_status, 1);
+    EXPECT_NE(dry.find("was interrupted: its journal entry is incomplete and cannot be undone"), std::string::npos) << dry;
+    EXPECT_TRUE(unfinished()) << "a dry run removes nothing";
+    auto [undo_status, undo_text] = ambrelutil(root, "undo");
+    EXPECT_EQ(undo_status, 1);
+    EXPECT_FALSE(unfinished()) << undo_text;
+}
+
 // An operation killed at each change in turn (its own and the journal's).
 // Afterwards every file is whole as before or as after; with a complete
 // entry the operation is done and undo brings back the state before;
@@ -473,6 +502,7 @@ TEST_P(KilledOperation, LeavesACompleteEntryOrNone) {
         } else {
             ++empty_runs;
             EXPECT_TRUE(h.empty());
+
             const undo_outcome u = undo(run);
             EXPECT_FALSE(u.ok);
             EXPECT_FALSE(u.error.empty());
