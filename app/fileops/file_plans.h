@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <string>
 
+#include <string>
+
 // Moving the record `id` of area `source` to area `target` (its record,
 // extended description and download file). In phases: the copy of the
 // download file into the target; the record at the front of the target's

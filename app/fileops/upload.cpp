@@ -22,10 +22,10 @@
 #include "platform/dir_search.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "window/text_tail.h"
 #include "window/window.h"
 
 #include <cstring>
-#include <deque>
 #include <string>
 
 namespace {
@@ -33,40 +33,6 @@ namespace {
 int16_t area_position = 0;  // the "Upload Files" area list's remembered position
 
 constexpr int16_t list_rows = 11;  // the list window of the files found
-
-// The names found, printed into the list window. Only the lines still to be
-// seen when the operator next looks (at a choice box or a message box, or
-// when the area is done) are printed: the last list_rows + 1 lines, each
-// taking a row or more, scroll out everything before them. When lines were
-// left out, blank lines first scroll the whole window, as the lines left
-// out would have, so that the window ends cell for cell as printing every
-// line leaves it.
-class list_printer {
-public:
-    explicit list_printer(int16_t window) : window_(window) {}
-    ~list_printer() { flush(); }
-    list_printer(const list_printer &) = delete;
-    list_printer &operator=(const list_printer &) = delete;
-
-    void add(const std::string &line) {
-        pending_.push_back(line);
-        if (pending_.size() <= static_cast<std::size_t>(list_rows) + 1) return;
-        pending_.pop_front();
-        left_out_ = true;
-    }
-    void flush() {
-        if (left_out_)
-            for (int16_t r = 0; r < list_rows; ++r) vs_printf(window_, 0, 15, 0, "\n");
-        for (const std::string &line : pending_) vs_printf(window_, 0, 15, 0, "%s\n", line.c_str());
-        pending_.clear();
-        left_out_ = false;
-    }
-
-private:
-    int16_t window_;
-    std::deque<std::string> pending_;
-    bool left_out_ = false;
-};
 
 constexpr char no_files_text[] = "\n\n\n                              No Files To Upload";
 constexpr char invalid_mask_text[] = "\n\n\n                               Invalid File Mask";
@@ -136,17 +102,6 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
     return answer;
 }
 
-}  // namespace
-
-bool uploadable_name(const pf_dir_listing &directory, std::string_view disk_name) {
-    if (!pf_is_short_name(disk_name)) return false;
-    const std::string *found = directory.entry_for(pf_plain_name(disk_name));
-    const std::string *stored = found ? directory.entry_for(pf_plain_name(padded_form(disk_name))) : nullptr;
-    return stored && *found == *stored;
-}
-
-namespace {
-
 // uploadable_name for a name the listing itself holds, with its padded form
 // at hand: the name reaches itself, so only the padded form is looked up,
 // and not even that when it is the name again.
@@ -159,10 +114,6 @@ bool uploadable_entry(const pf_dir_listing &directory, const std::string &disk_n
 }
 
 }  // namespace
-
-bool uploadable_name(const directory_record &area, std::string_view disk_name) {
-    return uploadable_name(pf_dir_listing::of_bbs_dir(area.path()), disk_name);
-}
 
 void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, int16_t all_areas,
                        const char *mask, int16_t list_window, int16_t area_count) {
@@ -179,22 +130,25 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
         return;
     }
     recorded_names recorded = read_recorded_names(area_dir_path(bbs_config, a), padded_name_size - 1);
-    list_printer listed(list_window);
+    // The names go to the list window as printing each in turn leaves it,
+    // written only when the operator next looks (a choice box or a message
+    // box, or the area done): the rest would scroll away unseen.
+    vs_text_tail listed(list_window, 0);
     for (std::size_t i = 0; i < found.names.size() && *answer != pick_escape && !area_is_full(a, count); ++i) {
         const std::string &disk_name = found.names[i];
         const std::string padded = padded_form(disk_name);
         // A name that does not lead back to this file is listed as it is on
         // disk (its padded form would name another file) and never offered.
         if (!uploadable_entry(found.listing, disk_name, padded)) {
-            listed.add(disk_name);
+            listed.add(disk_name + "\n", 15, 0);
             continue;
         }
         // Once the area has records, the name is shown and offered in its
         // padded form, as the comparison with them leaves it.
         const std::string &name = recorded.records > 0 ? padded : disk_name;
-        listed.add(name);
+        listed.add(name + "\n", 15, 0);
         if (recorded.has_padded(padded)) continue;
-        listed.flush();
+        listed.write();
         bool inserted = false;
         *answer = offer(name.c_str(), area, areas, area_count, &inserted);
         if (inserted) {
@@ -202,7 +156,7 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
             recorded.add(name);
         }
     }
-    listed.flush();
+    listed.write();
     if (!all_areas && area_is_full(a, count)) message_box(any_key_title, area_full_text);
     wn_default_scroll = 2;
 }

@@ -3,6 +3,7 @@
 // gets a new record at the front of the area's .dir file.
 #pragma once
 
+#include "app/bbsdata/download_files.h"  // uploadable_name
 #include "app/bbsdata/records.h"
 #include "platform/dir_search.h"
 
@@ -19,9 +20,3 @@ void upload_to_all_areas(directory_record *areas, int16_t area_count);
 void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, int16_t all_areas,
                        const char *mask, int16_t list_window, int16_t area_count);
 
-// True when a file found on disk can be recorded: its name has an 8.3 form,
-// and that form, as the BBS stores it, names this very file again.
-bool uploadable_name(const directory_record &area, std::string_view disk_name);
-// The same with the area's directory listed once (platform/dir_search.h),
-// for a scan that asks it of every file found.
-bool uploadable_name(const pf_dir_listing &directory, std::string_view disk_name);

@@ -16,8 +16,8 @@
 #include "platform/system.h"
 #include "window/window.h"
 
-#include <vector>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -118,7 +118,8 @@ bool scan_file(std::string_view name, const directory_record *areas, int16_t are
         const std::optional<int> status = dir ? unpack_and_scan(*dir, extract, output.get()) : std::nullopt;
         if (dir) pf_remove_tree(*dir);
         if (!status) {
-            if (report) std::fprintf(report, "%s: Not Scanned (Temporary Directory Not Usable)\n\n", shown_name.c_str());
+            if (report)
+                std::fprintf(report, "%s: Not Scanned (Temporary Directory Not Usable)\n\n", shown_name.c_str());
             report_skipped(stored);
             return scanned;
         }

@@ -20,9 +20,9 @@ struct refusal {
 
 TEST(ambrelutil_undo, refuses_with_a_reason_and_changes_nothing) {
     const refusal cases[] = {
-        {{"undo"}, {}, 1, "ambrelutil: error: the journal is empty: nothing to undo"},
-        {{"undo", "--dry-run"}, {}, 1, "the journal is empty"},
-        {{"undo", "3"}, {}, 1, "the journal is empty"},
+        {{"undo"}, {{"AMBREL_JOURNAL", ""}}, 1, "ambrelutil: error: the journal is empty: nothing to undo"},
+        {{"undo", "--dry-run"}, {{"AMBREL_JOURNAL", ""}}, 1, "the journal is empty"},
+        {{"undo", "3"}, {{"AMBREL_JOURNAL", ""}}, 1, "the journal is empty"},
         {{"undo"}, {{"AMBREL_JOURNAL", "off"}}, 1, "the journal is switched off (AMBREL_JOURNAL=off)"},
         {{"undo", "0"}, {}, 2, "N"},
         {{"undo", "x"}, {}, 2, "N"},
@@ -47,7 +47,10 @@ TEST(ambrelutil_history, lists_nothing_and_nothing_is_recorded_by_reading) {
     one_area(dir);
     for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
              {"areas"}, {"files", "1"}, {"check"}, {"history"}, {"history", "--json"}}) {
-        const program_result r = run_util(dir.path(), args);
+        run_settings on;
+        on.capture_err = true;
+        on.env = {{"AMBREL_JOURNAL", ""}};  // the journal as it is by default
+        const program_result r = run_program(ambrelutil_program, args, dir.path(), on);
         EXPECT_TRUE(r.status == 0 || r.status == 3) << args[0] << ": " << r.err;
         if (args[0] == "history") EXPECT_EQ(r.out, "");
     }

@@ -379,9 +379,11 @@ TEST_F(VirusScanTest, TaggedFilesAreScannedInTaggingOrderEachInAPrivateDirectory
 // scanner's exit status, above what the scanner printed for it.
 TEST_F(VirusScanTest, VerdictAndScannerOutputOfEachArchiveStayInTheViewer) {
     env_guard chosen("AMBREL_SCAN",
-                     "echo \"seen: $(ls | grep -i zip)\"; case \"$(ls)\" in *FILE02*) exit 1;; *FILE09*) exit 2;; esac");
+                     "echo \"seen: $(ls | grep -i zip)\"; "
+                     "case \"$(ls)\" in *FILE02*) exit 1;; *FILE09*) exit 2;; esac");
     headless_push_keys(tag_five_two_nine());
-    headless_push_key(key::enter);  // a key typed meanwhile would stop the scan; the viewer ends when they run out
+    // A key typed meanwhile would stop the scan; the viewer ends when the keys run out.
+    headless_push_key(key::enter);
     virus_scan(bbs->areas.data(), bbs->count());
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_EQ(open_windows(), 0);

@@ -54,8 +54,9 @@ const std::string diz_extended = "  Sorts, finds and      counts.\r\nShareware, 
 
 TEST_F(UploadDescTest, AcceptedDescriptionGoesInWithItsExtendedDescription) {
     put_zip("TOOLKIT.ZIP", {{"README.TXT", "read me"}, {"FILE_ID.DIZ", diz}});
-    write_file(bbs.ext_file(0), concat({fixture::ext_entry_bytes("OTHER   .ZIP", "kept"),
-                                        fixture::ext_entry_bytes("TOOLKIT .ZIP", "stale text of an earlier upload\r\n")}));
+    const bytes other = fixture::ext_entry_bytes("OTHER   .ZIP", "kept");
+    write_file(bbs.ext_file(0),
+               concat({other, fixture::ext_entry_bytes("TOOLKIT .ZIP", "stale text of an earlier upload\r\n")}));
     to_the_prompt();
     keys({key::enter});  // accepts the text typed in
     upload();
@@ -66,7 +67,7 @@ TEST_F(UploadDescTest, AcceptedDescriptionGoesInWithItsExtendedDescription) {
     EXPECT_EQ(d.record(1).description(), "Tool Kit 2.1 - handy tools");
     EXPECT_EQ(d.record(1).flags(), flag_extended_description);
     EXPECT_EQ(read_file(bbs.ext_file(0)),
-              concat({fixture::ext_entry_bytes("OTHER   .ZIP", "kept"), fixture::ext_entry_bytes("TOOLKIT .ZIP", diz_extended)}))
+              concat({other, fixture::ext_entry_bytes("TOOLKIT .ZIP", diz_extended)}))
         << "the entry of the name replaced as change information replaces it";
     EXPECT_EQ(prompt_box(), "  Sorts, finds and      counts.\nShareware, 1994\nEnter New Description:\n\n")
         << "the extended description stands above the prompt";

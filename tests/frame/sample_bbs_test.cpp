@@ -150,7 +150,8 @@ TEST(sample_bbs, archivers_and_description_files) {
     const auto fields = desc_fields_of(fonts.text);
     ASSERT_TRUE(fields);
     EXPECT_EQ(fields->description, "FONTS 2.0 - 40 bitmap fonts for VGA text mode");
-    EXPECT_EQ(fields->extended, "Includes a loader TSR and a font editor.\r\nFreeware from the Harbour Lights crew.\r\n");
+    EXPECT_EQ(fields->extended,
+              "Includes a loader TSR and a font editor.\r\nFreeware from the Harbour Lights crew.\r\n");
     EXPECT_EQ(read_archive_desc(root + "/FILES/NEW/UPDATE.ZIP").status, desc_status::none);
 }
 
