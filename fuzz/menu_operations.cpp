@@ -15,6 +15,7 @@
 #include "fuzz/support/sandbox.h"
 #include "fuzz/support/screen.h"
 
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
@@ -56,6 +57,7 @@ void confine_names(std::string &dir) {
 }  // namespace
 
 AMBREL_FUZZ_TARGET(menu_operations) {
+    ::setenv("AMBREL_JOURNAL", "off", 1);  // the data directory must hold only BBS files afterwards
     fuzz_input in(data, size);
     static const int16_t items[] = {1, 4, 6, 7, 8, 9, 10};
     const int16_t item = items[in.u8() % 7];

@@ -82,3 +82,13 @@ bool pf_remove_tree(const std::string &dir) {
     if (gone) pf_temp_untrack(dir);
     return gone;
 }
+
+std::vector<std::string> pf_list_names(const std::string &host_dir) {
+    std::vector<std::string> names;
+    DIR *d = opendir(host_dir.c_str());
+    if (!d) return names;
+    while (const dirent *e = readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    closedir(d);
+    return names;
+}

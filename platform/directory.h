@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Creates a new directory of its own (mode 0700, a name no one else has) in
 // the host directory parent, named prefix followed by six random characters,
@@ -18,3 +19,7 @@ std::optional<std::string> pf_make_private_dir(const std::string &parent, std::s
 // removed itself, never followed, so nothing outside dir is touched; entries
 // that forbid writing are made writable first. True when dir is gone.
 bool pf_remove_tree(const std::string &dir);
+
+// The names in a host directory (not "." and ".."), unsorted; nothing when
+// it cannot be read.
+std::vector<std::string> pf_list_names(const std::string &host_dir);

@@ -61,6 +61,8 @@ public:
     std::int64_t length();
     bool commit();
     void abandon();
+    // The host path the commit replaces (after a successful begin).
+    const std::string &target() const { return target_; }
 
 private:
     std::optional<pf_unique_file> temp_;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -120,3 +121,7 @@ pf_date pf_local_date_of(std::uint32_t clock_seconds) {
 }
 
 pf_date pf_local_date() { return pf_local_date_of(pf_clock_seconds()); }
+
+int pf_process_id() { return static_cast<int>(::getpid()); }
+
+bool pf_process_running(int pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }

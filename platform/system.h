@@ -48,3 +48,7 @@ struct pf_date {
 // The local calendar date of a clock value, and today's.
 pf_date pf_local_date_of(std::uint32_t clock_seconds);
 pf_date pf_local_date();
+
+// This process's id, and whether a process of that id is running.
+int pf_process_id();
+bool pf_process_running(int pid);

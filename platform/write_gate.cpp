@@ -80,6 +80,8 @@ int pf_disk_unlinkat(int dirfd, const char *name, int flags) {
     return change_allowed() ? ::unlinkat(dirfd, name, flags) : -1;
 }
 int pf_disk_rmdir(const char *path) { return change_allowed() ? ::rmdir(path) : -1; }
+int pf_disk_mkdir(const char *path, mode_t mode) { return change_allowed() ? ::mkdir(path, mode) : -1; }
+int pf_disk_link(const char *from, const char *to) { return change_allowed() ? ::link(from, to) : -1; }
 int pf_disk_chmod(const char *path, mode_t mode) { return change_allowed() ? ::chmod(path, mode) : -1; }
 int pf_disk_fchmod(int fd, mode_t mode) { return change_allowed() ? ::fchmod(fd, mode) : -1; }
 int pf_disk_fchmodat(int dirfd, const char *name, mode_t mode, int flags) {

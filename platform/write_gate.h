@@ -37,6 +37,9 @@ int pf_disk_rename(const char *from, const char *to);
 int pf_disk_unlink(const char *path);
 int pf_disk_unlinkat(int dirfd, const char *name, int flags);
 int pf_disk_rmdir(const char *path);
+// mkdir(2) and link(2).
+int pf_disk_mkdir(const char *path, mode_t mode);
+int pf_disk_link(const char *from, const char *to);
 int pf_disk_chmod(const char *path, mode_t mode);
 int pf_disk_fchmod(int fd, mode_t mode);
 int pf_disk_fchmodat(int dirfd, const char *name, mode_t mode, int flags);

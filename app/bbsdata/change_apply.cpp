@@ -7,6 +7,7 @@
 #include "app/bbsdata/download_files.h"
 #include "app/bbsdata/ext_stream.h"
 #include "app/bbsdata/ext_walk.h"
+#include "app/bbsdata/journal.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/bbsdata/whole_file.h"
@@ -170,6 +171,7 @@ public:
 
     plan_result run() {
         if (plan_.empty()) return result_;
+        note_areas();
         load_all();
         check_all();
         std::set<int> phases;
@@ -204,6 +206,16 @@ private:
     }
 
     bbs_file &file(const std::string &path) { return files_.at(path); }
+
+    // The areas the journal's entry names.
+    void note_areas() const {
+        if (!journal_recording()) return;
+        for (const plan_step &s : plan_.steps) {
+            if (is_area_step(s.kind)) journal_area(s.area_record.name());
+            if (s.area >= 0 && static_cast<std::size_t>(s.area) < plan_.areas.size()) journal_area(area(s.area).name());
+            if (s.target >= 0 && static_cast<std::size_t>(s.target) < plan_.areas.size()) journal_area(area(s.target).name());
+        }
+    }
 
     void ensure_loaded(const std::string &path, file_type type, const pf_bbs_lock &lock) {
         if (files_.count(path)) return;
@@ -539,10 +551,15 @@ private:
                     for (std::size_t i : a.applied) settle(i, step_result::in_use, path, user->holder);
                     break;
                 }
+                if (!journal_keep(path)) {
+                    for (std::size_t i : a.applied) settle(i, step_result::journal, journal_failure());
+                    break;
+                }
                 if (!pf_replace_file(path, a.changed->bytes.data(), a.changed->bytes.size())) {
                     for (std::size_t i : a.applied) settle(i, step_result::failed, path);
                     break;
                 }
+                journal_wrote(path, a.changed->bytes.data(), a.changed->bytes.size());
             }
             if (a.changed) f.image.bytes = std::move(a.changed->bytes);
             f.table = std::move(a.table);
@@ -613,6 +630,9 @@ private:
             case copy_outcome::failed:
                 settle(i, step_result::failed, from);
                 break;
+            case copy_outcome::journal_failed:
+                settle(i, step_result::journal, journal_failure());
+                break;
             }
             return;
         }
@@ -621,7 +641,17 @@ private:
             return;
         }
         if (!download_free(i, *path)) return;
-        settle(i, pf_delete(*path) ? step_result::done : step_result::failed, from);
+        switch (journal_delete(*path)) {
+        case journal_delete_result::deleted:
+            settle(i, step_result::done, from);
+            break;
+        case journal_delete_result::file_failed:
+            settle(i, step_result::failed, from);
+            break;
+        case journal_delete_result::journal_failed:
+            settle(i, step_result::journal, journal_failure());
+            break;
+        }
     }
 
     void run_phase(int phase) {
@@ -646,7 +676,7 @@ private:
             if (s.kind == step_kind::copy_download && made_copy_[k]) {
                 // Made only under a plain name, so the path is there.
                 const std::optional<std::string> copy = area_file_path(area(s.target), s.name);
-                const bool removed = copy && pf_delete(*copy);
+                const bool removed = copy && journal_delete(*copy) == journal_delete_result::deleted;
                 made_copy_[k] = false;
                 copied_items_.erase(s.item);
                 result_.undone.push_back(
@@ -667,8 +697,13 @@ private:
                 step_result::code_t code = step_result::changed;
                 if (d) {
                     std::vector<unsigned char> without = image_without_record(f.image, d);
-                    code = pf_replace_file(path, without.data(), without.size()) ? step_result::done : step_result::failed;
-                    if (code == step_result::done) f.image.bytes = std::move(without);
+                    code = !journal_keep(path) ? step_result::journal
+                           : pf_replace_file(path, without.data(), without.size()) ? step_result::done
+                                                                                   : step_result::failed;
+                    if (code == step_result::done) {
+                        journal_wrote(path, without.data(), without.size());
+                        f.image.bytes = std::move(without);
+                    }
                 }
                 result_.undone.push_back({static_cast<int>(k), {code, path}});
             }

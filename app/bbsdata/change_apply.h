@@ -51,6 +51,7 @@ struct step_result {
                      // neither read whole nor copied; nothing was written
         locked,      // another program held the file's lock too long; nothing was written
         in_use,      // another program had the file open until the wait ended; nothing was written
+        journal,     // the journal could not record the change (`file` names its file); nothing was changed
     };
     code_t code = skipped;
     // The BBS path concerned: the file written or the download file (for a
@@ -65,7 +66,7 @@ struct step_result {
     bool ok() const { return code == done || code == not_needed; }
     bool failure() const {
         return code == missing || code == unreadable || code == failed || code == changed || code == damaged ||
-               code == locked || code == in_use;
+               code == locked || code == in_use || code == journal;
     }
 };
 

@@ -4,6 +4,8 @@
 #include "app/bbsdata/download_files.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/journal.h"
+#include "app/bbsdata/journal_store.h"
 #include "app/bbsdata/names.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
@@ -30,13 +32,19 @@ copy_outcome copy_download(const directory_record &source, const directory_recor
     pf_replacement out;
     if (length < 0 || !out.begin(to)) return copy_outcome::failed;
     std::vector<unsigned char> block(block_size);
+    const bool recording = journal_recording();
+    journal_hasher hash;
     for (;;) {
         long got = pf_read(in, block.data(), block.size());
         if (got < 0) return copy_outcome::failed;
         if (got == 0) break;
         if (!out.write(block.data(), static_cast<std::size_t>(got))) return copy_outcome::failed;
+        if (recording) hash.update(block.data(), static_cast<std::size_t>(got));
     }
-    if (out.length() != length || !out.commit()) return copy_outcome::failed;
+    if (out.length() != length) return copy_outcome::failed;
+    if (!journal_keep_host(out.target())) return copy_outcome::journal_failed;
+    if (!out.commit()) return copy_outcome::failed;
+    journal_wrote_hashed_host(out.target(), hash.digest());
     return copy_outcome::copied;
 }
 

@@ -14,6 +14,7 @@ enum class copy_outcome {
     source_missing,  // no file to copy
     same_file,       // both areas' paths reach the same file: nothing to copy
     failed,          // nothing copied; the target directory is as it was
+    journal_failed,  // the journal could not record the copy (journal_failure()); nothing copied
 };
 
 // Copies the file `name` (as the record stores it) from the source area's
@@ -21,7 +22,9 @@ enum class copy_outcome {
 // name, its length checked, then renamed into place (replacing a file of
 // that name). The source file is not touched. The paths are built only
 // through area_file_path (bbs_files.h): a name that is not plain names no
-// file, and such a record's file counts as missing.
+// file, and such a record's file counts as missing. While an operation is
+// recorded (journal.h), a file the copy replaces is kept and the copy's
+// identity recorded.
 copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name);
 
 // True when a file found on disk can be recorded: its name has an 8.3 form,

@@ -78,3 +78,14 @@ struct delete_options {
     bool dry_run = false;
 };
 int run_delete(const bbs_session &bbs, const delete_options &options);
+
+struct undo_options {
+    int entry = 0;  // 0: the newest entry in force
+    bool dry_run = false;
+};
+int run_undo(const bbs_session &bbs, const undo_options &options);
+
+struct history_options {
+    bool json = false;
+};
+int run_history(const bbs_session &bbs, const history_options &options);

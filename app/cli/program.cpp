@@ -1,5 +1,6 @@
 #include "app/cli/program.h"
 
+#include "app/bbsdata/journal.h"
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/messages.h"
@@ -96,6 +97,16 @@ int ambrelutil_main(int argc, char **argv) {
     delete_cmd->add_flag("--disk", del.disk, "also delete the files from the download directory");
     delete_cmd->add_flag("--dry-run", del.dry_run, "print what would be done; write nothing");
 
+    undo_options undo;
+    CLI::App *undo_cmd = app.add_subcommand("undo", "take back the last operation in the journal, or entry N and every later one");
+    undo_cmd->add_option("N", undo.entry, "the journal entry to take back with every later one (see: history)")
+        ->check(CLI::PositiveNumber)->option_text("N");
+    undo_cmd->add_flag("--dry-run", undo.dry_run, "show what undo would do, change nothing");
+
+    history_options history;
+    CLI::App *history_cmd = app.add_subcommand("history", "the journal's entries, newest first: number, time, operation, areas, files, undone");
+    history_cmd->add_flag("--json", history.json, "one JSON object per entry and line");
+
     app.footer("Exit status: 0 done (check: nothing found), 1 failed, 2 usage, 3 check found problems.");
 
     try {
@@ -131,7 +142,14 @@ int ambrelutil_main(int argc, char **argv) {
 
     int status = cli_failed;
     const CLI::App *ran = nullptr;
-    if (areas_cmd->parsed()) {
+    // A command that changes the BBS is one journal entry.
+    journal_operation recorded("ambrelutil " + app.get_subcommands().front()->get_name(), bbs.config);
+    if (undo_cmd->parsed()) {
+        recorded.finish();  // undo records itself
+        status = run_undo(bbs, undo), ran = undo_cmd;
+    } else if (history_cmd->parsed()) {
+        status = run_history(bbs, history), ran = history_cmd;
+    } else if (areas_cmd->parsed()) {
         status = run_areas(bbs, areas), ran = areas_cmd;
     } else if (files_cmd->parsed()) {
         status = run_files(bbs, files), ran = files_cmd;
@@ -149,6 +167,10 @@ int ambrelutil_main(int argc, char **argv) {
         status = run_move(bbs, move), ran = move_cmd;
     } else if (delete_cmd->parsed()) {
         status = run_delete(bbs, del), ran = delete_cmd;
+    }
+    if (!recorded.finish()) {
+        print_error("the journal could not be written: " + recorded.failure());
+        if (status == cli_done) status = cli_failed;
     }
     if (status == cli_usage && ran) print_usage(*ran);
     std::fflush(stdout);

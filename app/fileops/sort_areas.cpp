@@ -27,7 +27,7 @@ void sort_area(const directory_record *areas, int16_t area_count, int16_t area, 
     const plan_result result = apply_plan_waiting(bbs_config, plan);
     const step_result::code_t code = result.steps[0].code;
     if (code == step_result::failed || code == step_result::locked || code == step_result::in_use ||
-        code == step_result::damaged)
+        code == step_result::damaged || code == step_result::journal)
         report_plan_failures(plan, result, false);
 }
 

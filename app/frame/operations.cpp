@@ -3,6 +3,9 @@
 #include "app/frame/operations.h"
 
 #include "app/areas/manage_areas.h"
+#include "app/bbsdata/bbs_config.h"
+#include "app/bbsdata/journal.h"
+#include "app/dialogs/file_failure.h"
 #include "app/dialogs/hotkeys.h"
 #include "app/fileops/archive_view.h"
 #include "app/fileops/change_info.h"
@@ -33,7 +36,14 @@ menu_item menu_items[menu_item_count] = {
 
 void run_menu_item(int16_t item, directory_record *areas, int16_t area_count) {
     if (item < 1 || item > menu_item_count) return;
-    if (menu_operation op = menu_items[item - 1].operation) op(areas, area_count);
+    // One journal entry for everything the operation changes, from the
+    // choice of the item until it returns.
+    if (menu_operation op = menu_items[item - 1].operation) {
+        journal_operation recorded(menu_items[item - 1].title, bbs_config);
+        op(areas, area_count);
+        // The changes are made; only their entry could not be completed.
+        if (!recorded.finish()) write_failure_box(recorded.failure());
+    }
 }
 
 void install_hotkeys() {

@@ -17,6 +17,9 @@
 inline program_result run_util(const std::string &cwd, const std::vector<std::string> &args) {
     run_settings s;
     s.capture_err = true;
+    // The commands' own files are compared; the journal beside dirs.dat is
+    // tested by journal_test.cpp and crash_tests, which switch it on.
+    s.env = {{"AMBREL_JOURNAL", "off"}};
     return run_program(ambrelutil_program, args, cwd, s);
 }
 

@@ -41,6 +41,7 @@ fault_run run_with_fault(const scratch_dir &bbs, const scratch_dir &logs, const 
         ::dup2(e, 2);
         ::dup2(null, 1);
         if (::chdir(bbs.path().c_str()) != 0) ::_exit(100);
+        ::setenv("AMBREL_JOURNAL", "off", 1);  // the commands' own files; the journal is tested in crash_tests
         if (n) pf_gate_fail_at(n, err, pf_fault_repeat::once);
         std::vector<std::string> all{"ambrelutil"};
         all.insert(all.end(), args.begin(), args.end());
@@ -144,8 +145,9 @@ TEST_P(ambrelutil_faults, every_failed_change_leaves_whole_files_and_is_told) {
             for (const auto &[path, bytes] : now.files) {
                 const bool as_before = before.files.count(path) && before.files.at(path) == bytes;
                 const bool as_after = after.files.count(path) && after.files.at(path) == bytes;
-                if (path.rfind("DATA/", 0) == 0)
+                if (path.rfind("DATA/", 0) == 0) {
                     EXPECT_TRUE(as_before || as_after) << at << ": " << path << " is neither as before nor as after";
+                }
             }
             EXPECT_TRUE(now.data_names == before.data_names || now.data_names == after.data_names) << at;
             if (now.files != after.files) {

@@ -7,14 +7,18 @@
 //
 //   crash_driver upload|move|delete|sort|add-area|delete-area
 //   crash_driver upload-one|move-one|delete-one|sort-one|change-info|batch-list
-//   crash_driver sort-all ROUNDS        Sort Files(ALL) by name, ROUNDS times
+//   crash_driver sort-all [ROUNDS]      Sort Files(ALL) by name, ROUNDS times (1)
 //   crash_driver upload-all N           Upload Files(ALL), mask *.*, the first
 //                                       N files offered uploaded
 //   crash_driver insert-loop N PREFIX   N records PREFIX0001.ZIP.. inserted into
 //                                       ALPHA one by one, 1 ms apart, as uploads do
 //
+//   crash_driver undo                   takes back the journal's last operation
+//
 // With AMBREL_TEST_NO_LOCKS=1 the locks and the open-file check are off (to
 // show what they guard against).
+// With CRASH_JOURNAL set in the environment the operation is recorded in the
+// journal, as the menu loop records it (one entry for the whole operation).
 //
 // The "-one" forms work on a single file, so that every key of their script
 // is taken before the first change and a failure box, whenever it comes,
@@ -33,6 +37,8 @@
 #include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/insert_record.h"
 #include "platform/bbs_lock.h"
+#include "app/bbsdata/journal.h"
+#include "app/bbsdata/journal_undo.h"
 #include "app/fileops/change_info.h"
 #include "app/fileops/delete.h"
 #include "app/fileops/move.h"
@@ -49,6 +55,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -99,6 +106,11 @@ int main(int argc, char **argv) {
         return finish(0);
     }
     if (!load_config(bbs_config)) return 3;
+    if (op == "undo") {
+        const undo_outcome out = journal_undo(bbs_config, 0, false);
+        std::printf("undo: %s\n", out.ok ? "done" : out.error.c_str());
+        return finish(out.ok ? 0 : 1);
+    }
     std::vector<directory_record> areas;
     const int loaded = load_area_table(bbs_config, areas);
     if (loaded < 0) return 3;
@@ -126,6 +138,8 @@ int main(int argc, char **argv) {
     v_state.cursor_enabled = 0;
     wn_default_scroll = 2;
     if (wn_init() != 0) return 4;
+    std::optional<journal_operation> recorded;
+    if (std::getenv("CRASH_JOURNAL")) recorded.emplace(op, bbs_config);
 
     if (op == "upload") {
         // ALPHA, every file; three new files, each uploaded with a description.
@@ -191,5 +205,6 @@ int main(int argc, char **argv) {
     } else {
         return 2;
     }
+    if (recorded && !recorded->finish()) std::printf("box: Could Not Write File: %s\n", recorded->failure().c_str());
     return finish(headless_keys_left() == 0 ? 0 : 1);
 }

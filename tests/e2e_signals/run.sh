@@ -10,6 +10,9 @@ set -u
 ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs}
 samplebbs=${2:?usage: run.sh path-to-ambrel path-to-samplebbs}
 ambrel=$(realpath "$ambrel")
+# The data directory is compared with its state before as it is; the
+# journal of undo, a directory of its own there, is tested by crash_tests.
+export AMBREL_JOURNAL=off
 samplebbs=$(realpath "$samplebbs")
 . "$(dirname "$0")/../ambrel_tmux.sh"
 

@@ -340,6 +340,7 @@ std::string window_text(const window_snapshot &w) {
     ::setenv("PWN_MARK", (results / "pwned").c_str(), 1);
     ::setenv("COMSPEC", "true", 1);
     ::setenv("AMBREL_SCAN", "true", 1);
+    ::setenv("AMBREL_JOURNAL", "off", 1);  // the journal's own directory is tested by crash_tests
     ::alarm(20);
     pf_ignore_file_size_signal();  // as the program's start does
     if (fx.file_size_limit > 0) {

@@ -1,0 +1,315 @@
+#include "app/bbsdata/journal_store.h"
+
+#include "app/bbsdata/bbs_files.h"
+#include "platform/directory.h"
+#include "platform/file.h"
+#include "platform/host_files.h"
+#include "platform/path.h"
+#include "platform/system.h"
+#include "platform/write_gate.h"
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+constexpr const char *magic = "ambrel-journal 1";
+
+// Text fields keep every byte but the line ends and the escape itself.
+std::string escape(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '%' || c == '\n' || c == '\r') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool all_digits(const std::string &s) {
+    return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<std::uint64_t> number_from(const std::optional<std::string> &text) {
+    if (!text || text->empty()) return std::nullopt;
+    try {
+        std::size_t used = 0;
+        const unsigned long long v = std::stoull(*text, &used);
+        if (used != text->size()) return std::nullopt;
+        return v;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool read_host_text(const std::string &path, std::string &out) {
+    pf_file f = pf_open_host(path, pf_mode::read_only);
+    if (!f) return false;
+    out.clear();
+    char buf[8192];
+    for (;;) {
+        const long got = pf_read(f, buf, sizeof buf);
+        if (got < 0) return false;
+        if (got == 0) return true;
+        out.append(buf, static_cast<std::size_t>(got));
+    }
+}
+
+// The byte count a manifest gives on its first lines.
+std::optional<std::uint64_t> manifest_bytes(const std::string &path) {
+    pf_file f = pf_open_host(path, pf_mode::read_only);
+    if (!f) return std::nullopt;
+    char head[256];
+    const long got = pf_read(f, head, sizeof head);
+    if (got <= 0) return std::nullopt;
+    const std::string text(head, static_cast<std::size_t>(got));
+    const std::size_t at = text.find("\nbytes ");
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t end = text.find('\n', at + 7);
+    if (end == std::string::npos) return std::nullopt;
+    return number_from(text.substr(at + 7, end - at - 7));
+}
+
+// The bytes an entry's directory holds.
+std::uint64_t entry_bytes(const std::string &dir) {
+    std::uint64_t total = 0;
+    for (const std::string &name : pf_list_names(dir)) {
+        const pf_host_info info = pf_host_stat(dir + "/" + name, false);
+        if (info.exists && !info.link) total += info.size;
+    }
+    return total;
+}
+
+std::vector<std::string> components(const std::string &path) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string part = path.substr(at, slash - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = slash + 1;
+    }
+    return parts;
+}
+
+std::string joined(const std::vector<std::string> &parts, std::size_t from, std::string lead) {
+    for (std::size_t i = from; i < parts.size(); ++i) lead += (lead.empty() || lead.back() == '/' ? "" : "/") + parts[i];
+    return lead;
+}
+
+std::string relative_to(const std::string &path, const std::string &base) {
+    const std::vector<std::string> p = components(path), b = components(base);
+    std::size_t common = 0;
+    while (common < p.size() && common < b.size() && p[common] == b[common]) ++common;
+    std::string up;
+    for (std::size_t i = common; i < b.size(); ++i) up += "../";
+    const std::string rest = joined(p, common, "");
+    return up + (rest.empty() ? "." : rest);
+}
+
+}  // namespace
+
+std::string journal_normal_path(const std::string &absolute_path) { return joined(components(absolute_path), 0, "/"); }
+
+std::string journal_root(const config_record &config) {
+    const auto dirs = pf_resolve_path(dirs_dat_path(config));
+    if (!dirs) return "";
+    const std::string abs = pf_absolute_host_path(*dirs);
+    const std::size_t slash = abs.rfind('/');
+    return journal_normal_path((slash == std::string::npos ? std::string(".") : abs.substr(0, slash)) + "/.ambrel-journal");
+}
+
+journal_limits journal_limits_from_environment() {
+    journal_limits l;
+    if (auto v = pf_getenv("AMBREL_JOURNAL"); v && (*v == "off" || *v == "0" || *v == "no")) l.on = false;
+    if (auto n = number_from(pf_getenv("AMBREL_JOURNAL_ENTRIES"))) l.entries = static_cast<std::size_t>(*n);
+    if (auto n = number_from(pf_getenv("AMBREL_JOURNAL_BYTES"))) l.bytes = *n;
+    return l;
+}
+
+std::uint64_t journal_hash(const void *data, std::size_t n) { return XXH3_64bits(data, n); }
+
+journal_hasher::journal_hasher() : state_(XXH3_createState()) { XXH3_64bits_reset(static_cast<XXH3_state_t *>(state_)); }
+journal_hasher::~journal_hasher() { XXH3_freeState(static_cast<XXH3_state_t *>(state_)); }
+void journal_hasher::update(const void *data, std::size_t n) { XXH3_64bits_update(static_cast<XXH3_state_t *>(state_), data, n); }
+std::uint64_t journal_hasher::digest() const { return XXH3_64bits_digest(static_cast<const XXH3_state_t *>(state_)); }
+
+journal_identity journal_identity_of(const std::string &host_path, bool with_hash) {
+    journal_identity id;
+    const pf_host_info info = pf_host_stat(host_path, true);
+    if (!info.exists) return id;
+    id.present = true;
+    id.size = info.size;
+    id.mtime_ns = info.mtime_ns;
+    if (!with_hash) return id;
+    pf_file f = pf_open_host(host_path, pf_mode::read_only);
+    if (!f) {
+        id.hash = 0;
+        return id;
+    }
+    journal_hasher h;
+    std::vector<unsigned char> block(1 << 16);
+    for (;;) {
+        const long got = pf_read(f, block.data(), block.size());
+        if (got <= 0) break;
+        h.update(block.data(), static_cast<std::size_t>(got));
+    }
+    id.hash = h.digest();
+    return id;
+}
+
+std::string journal_manifest_text(const journal_entry &e, const std::string &base) {
+    std::ostringstream out;
+    out << magic << "\n";
+    out << "time " << e.time << "\n";
+    out << "bytes " << e.bytes << "\n";
+    out << "operation " << escape(e.operation) << "\n";
+    for (const std::string &a : e.areas) out << "area " << escape(a) << "\n";
+    for (int u : e.undoes) out << "undoes " << u << "\n";
+    for (const journal_file &f : e.files) {
+        char id[96];
+        std::snprintf(id, sizeof id, "%d %llu %lld %016llx", f.after.present ? 1 : 0,
+                      static_cast<unsigned long long>(f.after.size), static_cast<long long>(f.after.mtime_ns),
+                      static_cast<unsigned long long>(f.after.hash));
+        out << "file " << (f.kept.empty() ? "-" : f.kept) << " " << id << " " << escape(relative_to(f.path, base)) << "\n";
+    }
+    out << "end\n";
+    return out.str();
+}
+
+bool journal_parse_manifest(const std::string &text, const std::string &base, journal_entry &e) {
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != magic) return false;
+    bool ended = false;
+    while (std::getline(in, line)) {
+        if (ended) return false;
+        const std::size_t sp = line.find(' ');
+        const std::string key = line.substr(0, sp);
+        const std::string rest = sp == std::string::npos ? "" : line.substr(sp + 1);
+        try {
+            if (key == "end") {
+                ended = true;
+            } else if (key == "bytes") {
+                e.bytes = std::stoull(rest);
+            } else if (key == "time") {
+                e.time = std::stoll(rest);
+            } else if (key == "operation") {
+                e.operation = unescape(rest);
+            } else if (key == "area") {
+                e.areas.push_back(unescape(rest));
+            } else if (key == "undoes") {
+                e.undoes.push_back(std::stoi(rest));
+            } else if (key == "file") {
+                std::istringstream f(rest);
+                journal_file jf;
+                int present = 0;
+                unsigned long long size = 0, hash = 0;
+                long long mtime = 0;
+                std::string kept;
+                if (!(f >> kept >> present >> size >> mtime >> std::hex >> hash)) return false;
+                f.get();
+                std::string path;
+                std::getline(f, path);
+                jf.kept = kept == "-" ? "" : kept;
+                jf.after = {present != 0, size, mtime, hash};
+                if (path.empty()) return false;
+                jf.path = journal_normal_path(base + "/" + unescape(path));
+                e.files.push_back(std::move(jf));
+            } else {
+                return false;
+            }
+        } catch (...) {
+            return false;
+        }
+    }
+    return ended;
+}
+
+std::vector<journal_entry> journal_load(const std::string &root) {
+    std::vector<journal_entry> entries;
+    for (const std::string &name : pf_list_names(root)) {
+        if (!all_digits(name)) continue;
+        journal_entry e;
+        e.number = std::stoi(name);
+        e.dir = root + "/" + name;
+        std::string text;
+        if (!read_host_text(e.dir + "/manifest", text) || !journal_parse_manifest(text, root + "/..", e)) continue;
+        entries.push_back(std::move(e));
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const journal_entry &a, const journal_entry &b) { return a.number < b.number; });
+    return entries;
+}
+
+std::vector<journal_unfinished> journal_unfinished_entries(const std::string &root) {
+    std::vector<journal_unfinished> found;
+    for (const std::string &name : pf_list_names(root)) {
+        if (name.rfind("tmp.", 0) != 0) continue;
+        journal_unfinished u;
+        u.dir = root + "/" + name;
+        try {
+            u.pid = std::stoi(name.substr(4));
+        } catch (...) {
+            u.pid = 0;
+        }
+        u.running = u.pid != pf_process_id() && pf_process_running(u.pid);
+        if (u.pid == pf_process_id()) continue;  // this process's own entry, being built
+        found.push_back(u);
+    }
+    return found;
+}
+
+void journal_remove_stale(const std::string &root) {
+    for (const journal_unfinished &u : journal_unfinished_entries(root))
+        if (!u.running) pf_remove_tree(u.dir);
+}
+
+void journal_prune(const std::string &root, const journal_limits &limits) {
+    std::vector<std::pair<int, std::string>> entries;
+    for (const std::string &name : pf_list_names(root))
+        if (all_digits(name)) entries.emplace_back(std::stoi(name), root + "/" + name);
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::uint64_t> sizes;
+    std::uint64_t total = 0;
+    for (const auto &e : entries) {
+        // The manifest's count; an entry whose manifest cannot be read is
+        // counted by its files.
+        const std::optional<std::uint64_t> counted = manifest_bytes(e.second + "/manifest");
+        sizes.push_back(counted ? *counted : entry_bytes(e.second));
+        total += sizes.back();
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t left = entries.size() - i;
+        if (left <= limits.entries && total <= limits.bytes) break;
+        if (!pf_remove_tree(entries[i].second)) break;
+        total -= sizes[i];
+    }
+}

@@ -1,0 +1,82 @@
+// undo and history: taking operations back from the journal, and its list.
+#include "app/bbsdata/journal_undo.h"
+#include "app/cli/commands.h"
+#include "app/cli/exit_status.h"
+#include "app/cli/messages.h"
+
+#include <ctime>
+
+namespace {
+
+std::string local_time(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+const char *change_of(const journal_file &f) {
+    if (f.kept.empty()) return "created";
+    return f.after.present ? "replaced" : "deleted";
+}
+
+std::string action_text(const undo_action &a, bool dry_run) {
+    const char *verb = a.kind == undo_action::put_back ? "put back" : a.kind == undo_action::restore ? "restore" : "remove";
+    return std::string(dry_run ? "would " : "") + verb + " " + a.path + " (entry " + std::to_string(a.entry) + ")";
+}
+
+}  // namespace
+
+int run_undo(const bbs_session &bbs, const undo_options &options) {
+    const undo_outcome out = journal_undo(bbs.config, options.entry, options.dry_run);
+    for (std::size_t i = 0; i < out.actions.size() && (options.dry_run ? out.ok : i < out.done); ++i)
+        print_line(action_text(out.actions[i], options.dry_run));
+    if (!out.ok) {
+        print_error(out.error);
+        return cli_failed;
+    }
+    std::string entries;
+    for (int n : out.entries) entries += (entries.empty() ? "" : ", ") + std::to_string(n);
+    if (options.dry_run)
+        print_line("would undo " + std::string(out.entries.size() == 1 ? "entry " : "entries ") + entries);
+    else
+        print_line("undone " + std::string(out.entries.size() == 1 ? "entry " : "entries ") + entries +
+                   (out.entry ? "; recorded as entry " + std::to_string(out.entry) : std::string()));
+    return cli_done;
+}
+
+int run_history(const bbs_session &bbs, const history_options &options) {
+    // Entries not complete (yet) have no number and cannot be undone.
+    if (!options.json)
+        if (const std::string root = journal_root(bbs.config); !root.empty())
+            for (const journal_unfinished &u : journal_unfinished_entries(root))
+                print_line(u.running ? "   -  being recorded by process " + std::to_string(u.pid) + ": " + u.dir
+                                     : "   -  interrupted, incomplete, cannot be undone: " + u.dir);
+    for (const history_row &row : journal_history(bbs.config)) {
+        const journal_entry &e = row.entry;
+        if (options.json) {
+            nlohmann::ordered_json areas = nlohmann::ordered_json::array(), files = nlohmann::ordered_json::array(),
+                                   undoes = nlohmann::ordered_json::array();
+            for (const std::string &a : e.areas) areas.push_back(json_text(a));
+            for (const journal_file &f : e.files) files.push_back({{"path", f.path}, {"change", change_of(f)}});
+            for (int u : e.undoes) undoes.push_back(u);
+            nlohmann::ordered_json o = {{"number", e.number},     {"time", local_time(e.time)},
+                                        {"operation", e.operation}, {"areas", areas},
+                                        {"files", files},           {"undoes", undoes},
+                                        {"undone", row.undone_by != 0}, {"undone_by", nullptr}};
+            if (row.undone_by) o["undone_by"] = row.undone_by;
+            print_json_line(o);
+            continue;
+        }
+        std::string areas;
+        for (const std::string &a : e.areas) areas += (areas.empty() ? "" : ", ") + json_text(a).get<std::string>();
+        char head[48];
+        std::snprintf(head, sizeof head, "%4d  ", e.number);
+        print_line(head + local_time(e.time) + "  " + e.operation + "  areas: " + (areas.empty() ? "-" : areas) +
+                   "  files: " + std::to_string(e.files.size()) +
+                   (row.undone_by ? "  undone by " + std::to_string(row.undone_by) : std::string()));
+    }
+    return cli_done;
+}
