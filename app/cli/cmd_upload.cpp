@@ -20,6 +20,7 @@
 #include "app/cli/plan_failures.h"
 #include "app/cli/progress.h"
 #include "app/cli/utf8_text.h"
+#include "app/fileops/area_full.h"
 #include "app/fileops/file_plans.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
@@ -368,7 +369,7 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
             skip(name, "not_dos_name", "its DOS name names another file");
             continue;
         }
-        if (max_files <= count) {
+        if (area_is_full(a, count)) {
             skip(name, "area_full", "area full (max files " + std::to_string(max_files) + ")");
             continue;
         }
