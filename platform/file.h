@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 enum class pf_mode {
     read_only,         // the file must exist
@@ -36,6 +37,11 @@ struct pf_file {
 
 // Opens the file a BBS path names. Not open (check is_open) on failure.
 pf_file pf_open(std::string_view bbs_path, pf_mode mode);
+
+// open(2) through the gate, with O_NONBLOCK in `flags` taken past a lease
+// another process holds on the file for a moment: retried for up to about
+// 100 ms while the open fails with EWOULDBLOCK.
+int pf_open_past_leases(const char *host_path, int flags, mode_t mode = 0);
 
 // Opens a host path as it is, without resolving it (tools, tests).
 pf_file pf_open_host(const std::string &host_path, pf_mode mode);
