@@ -66,11 +66,12 @@ int run_move(const bbs_session &bbs, const move_options &options) {
     const directory_record &src = bbs.table[static_cast<std::size_t>(source)];
     const std::string source_label = area_label(bbs.table, source), target_label = area_label(bbs.table, target);
 
-    std::unordered_set<std::string> target_names;
-    for (const file_record &r : to->records) target_names.insert(padded_form(r.filename()));
-    int target_count = static_cast<std::uint16_t>(to->header_count);
+    // The full screen's move run: each answer checked against the target
+    // as the earlier ones leave it (a name it records, the source itself
+    // included, stays where it is; so does a file past its max_files).
+    move_run run(bbs.table.data(), static_cast<int>(bbs.table.size()), source);
+    const change_plan &plan = run.plan;
     bool ok = true;
-    change_plan plan(bbs.table.data(), static_cast<int>(bbs.table.size()));
     std::vector<planned_file> moves;
     for (const named_record &n : pick_named_records(from->records, options.names)) {
         if (!n.number) {
@@ -79,26 +80,20 @@ int run_move(const bbs_session &bbs, const move_options &options) {
             continue;
         }
         const file_record &record = from->records[n.number - 1];
-        const std::string padded = padded_form(record.filename());
         const std::string file = cp437_to_utf8(pf_plain_name(record.filename()));
-        // The full screen's rule: a name the target records already (the
-        // source itself included) stays where it is.
-        if (source == target || target_names.count(padded)) {
+        const int item = run.items;
+        switch (plan_move_answer(bbs.config, run, target, identity_of(record, n.number))) {
+        case move_answer::exists:
             print_line("skipped: " + source_label + ": " + file + ": already in " + target_label);
-            continue;
-        }
-        // As an upload, a move never takes the target past its most files.
-        const int max_files = bbs.table[static_cast<std::size_t>(target)].max_files();
-        if (max_files <= target_count) {
+            break;
+        case move_answer::full:
             print_line("skipped: " + source_label + ": " + file + ": " + target_label + " is full (max files " +
-                       std::to_string(max_files) + ")");
-            continue;
+                       std::to_string(bbs.table[static_cast<std::size_t>(target)].max_files()) + ")");
+            break;
+        case move_answer::planned:
+            moves.push_back({item, file, present_on_disk(src, padded_form(record.filename()))});
+            break;
         }
-        ++target_count;
-        target_names.insert(padded);
-        const int item = static_cast<int>(moves.size());
-        plan_move_file(plan, item, source, target, identity_of(record, n.number));
-        moves.push_back({item, file, present_on_disk(src, padded)});
     }
 
     std::optional<plan_result> result;

@@ -20,6 +20,7 @@
 #include "app/cli/plan_failures.h"
 #include "app/cli/progress.h"
 #include "app/cli/utf8_text.h"
+#include "app/fileops/area_full.h"
 #include "app/fileops/file_plans.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
@@ -328,8 +329,10 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
         fresh.insert(padded);
         slots.push_back({name, std::move(padded), std::nullopt});
     }
+    // One listing of the directory answers every name's DOS-form check.
+    const pf_dir_listing listing = fresh.empty() ? pf_dir_listing() : pf_dir_listing::of_bbs_dir(a.path());
     auto look_at = [&](slot &c) {
-        c.uploadable = uploadable_name(a, c.name);
+        c.uploadable = uploadable_name(listing, c.name);
         if (c.uploadable) c.description = description_of(host_dir, c.name, c.padded);
         if (c.description)
             c.description->record = make_file_record(a, c.name.c_str(), c.description->fields.description.c_str(), 1,
@@ -363,12 +366,12 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
             continue;
         }
         if (recorded.count(padded)) continue;  // the same name twice on disk, in another case
-        if (!candidate.looked_at) candidate.uploadable = uploadable_name(a, name);  // beyond the room looked at above
+        if (!candidate.looked_at) candidate.uploadable = uploadable_name(listing, name);  // beyond the room looked at above
         if (!candidate.uploadable) {
             skip(name, "not_dos_name", "its DOS name names another file");
             continue;
         }
-        if (max_files <= count) {
+        if (area_is_full(a, count)) {
             skip(name, "area_full", "area full (max files " + std::to_string(max_files) + ")");
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "app/cli/messages.h"
 #include "app/cli/utf8_text.h"
+#include "platform/bbs_lock.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ const char *reason_of(const plan_step &step, step_result::code_t code) {
         if (download) return "cannot be deleted";
         return "cannot be written; it is as it was";
     case step_result::changed: return "changed since it was read; left alone";
+    case step_result::locked: return "locked by another program; nothing was written";
+    case step_result::in_use: return "in use by another program; nothing was written";
     default: return "not done";
     }
 }
@@ -22,7 +25,10 @@ const char *reason_of(const plan_step &step, step_result::code_t code) {
 }  // namespace
 
 std::string step_failure_text(const plan_step &step, const step_result &result) {
-    return cp437_to_utf8(result.file) + ": " + reason_of(step, result.code);
+    std::string text = cp437_to_utf8(result.file) + ": " + reason_of(step, result.code);
+    if (result.code == step_result::locked || result.code == step_result::in_use)
+        text += " (" + pf_holder_text(result.holder) + ")";
+    return text;
 }
 
 bool print_item_failures(const change_plan &plan, const plan_result &result, int item, std::string_view about) {

@@ -6,6 +6,9 @@
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/records.h"
 #include "cli_fixture.h"
+#include "tests/support/other_process.h"
+
+#include <sys/file.h>
 
 #include <gtest/gtest.h>
 
@@ -400,6 +403,26 @@ TEST(ambrelutil_upload, progress_only_on_a_terminal_and_cleared_before_the_end) 
     program_result r = run_util(dir.path(), {"upload", "--all", "--description", "New", "--dry-run"});
     EXPECT_EQ(r.out, out);
     EXPECT_EQ(r.err, "");
+}
+
+TEST(ambrelutil_upload, beside_another_program_holding_the_areas_lock_writes_nothing_and_says_who) {
+    scratch_dir dir;
+    write_bbs(dir);
+    dir.write("FILES/MAIN/NEW.ZIP", "n");
+    const auto before = picture_of(dir.path());
+    {
+        other_process other(locks_directory(dir / "DATA", LOCK_EX));
+        program_result r = run_util(dir.path(), {"upload", "1", "--description", "New"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("ambrelutil: error: area 1 (Main Files): NEW.ZIP: DATA\\MAIN.dir: locked by another program"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("pid " + std::to_string(other.pid)), std::string::npos) << r.err;
+        EXPECT_TRUE(picture_of(dir.path()) == before);
+    }
+    program_result r = run_util(dir.path(), {"upload", "1", "--description", "New"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(names_of(dir_of(dir / "DATA/MAIN.dir"))[0], "NEW     .ZIP");
 }
 
 TEST(ambrelutil_remove_missing, removes_records_and_entries_of_missing_files_and_refuses_unmounted_areas) {
