@@ -157,6 +157,13 @@ private:
 
     bbs_file &file(const std::string &path) { return files_.at(path); }
 
+    // The file whose owner, group and mode a new file takes: for a first
+    // .EXT file, its area's .dir file.
+    std::string sibling_of(const plan_step &s) const {
+        if (!is_ext_step(s.kind)) return "";
+        return area_dir_path(config_, area(s.kind == step_kind::copy_ext ? s.target : s.area));
+    }
+
     void ensure_loaded(const std::string &path, file_type type) {
         if (files_.count(path)) return;
         bbs_file f = load(path, type);
@@ -294,7 +301,8 @@ private:
             if (retry) continue;
             if (steps.empty()) return;
             if (working.image.bytes != f.image.bytes &&
-                !pf_replace_file(path, working.image.bytes.data(), working.image.bytes.size())) {
+                !pf_replace_file(path, working.image.bytes.data(), working.image.bytes.size(),
+                                 sibling_of(plan_.steps[steps.front()]))) {
                 for (std::size_t i : steps) settle(i, step_result::failed, path);
                 return;
             }
