@@ -5,6 +5,7 @@
 // download file is never written or deleted through a link standing in its
 // place, and a .dir file that is a link is still replaced at its target.
 #include "app/bbsdata/change_apply.h"
+#include "app/bbsdata/ext_desc.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/fileops/file_plans.h"
 #include "tests/fileops/bbs_fixture.h"
@@ -128,6 +129,21 @@ TEST_P(OwnersAsRoot, AreKeptOrTakenFromTheSibling) {
 
 INSTANTIATE_TEST_SUITE_P(Operations, OwnersAsRoot, ::testing::ValuesIn(owner_cases),
                          [](const ::testing::TestParamInfo<owner_case> &i) { return std::string(i.param.name); });
+
+// The change dialog opens an area's .EXT file for reading and writing,
+// which creates it when missing: empty, and the .dir file's like the first
+// entry written by a plan.
+TEST(OwnersAsRootFirstExt, OpeningAMissingExtFileCreatesItLikeTheDirFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+    owned_bbs b;
+    b.give_to_bbs_user();
+    ASSERT_EQ(::chmod(b.bbs.dir_file(0).c_str(), 0660), 0);
+    bool opened = false;
+    EXPECT_FALSE(ext_find_same_file(b.bbs.config, "X       .ZIP", b.bbs.areas[0], &opened));
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(read_file(b.bbs.ext_file(0)).empty());
+    EXPECT_EQ(owner_of(b.bbs.ext_file(0)), (owner{bbs_uid, bbs_gid, 0660}));
+}
 
 // A sysop who is not root but in the BBS's group sorts an area: the .dir
 // file cannot stay the BBS user's, but it stays in the BBS's group with its
