@@ -45,12 +45,12 @@ AMBREL_FUZZ_TARGET(file_listing) {
     const std::size_t whole = dir.size() >= dir_record_size ? dir.size() / dir_record_size - 1 : 0;
     const int16_t shown = dir.size() < dir_record_size || counted <= 0
                               ? 0
-                              : int16_t(std::min<std::size_t>({std::size_t(counted), listing_max_rows, whole}));
+                              : int16_t(std::min<std::size_t>({std::size_t(counted), whole}));
 
     FUZZ_CHECK(got == pick_escape || (got == pick_deleted && shown > 0) || (got >= 0 && got < shown));
     FUZZ_CHECK(wn_window(window) != nullptr);
     FUZZ_CHECK(fuzz_windows_in_table() == 1);
-    for (int i = 0; i < tag_count(); ++i) FUZZ_CHECK(tag_list[i] >= 1 && tag_list[i] <= shown);
+    for (const int16_t item : tagged_items()) FUZZ_CHECK(item >= 1 && item <= shown);
 
     // Each record's name at the start of its row, when no text holds a
     // control character that moves the rows.
@@ -60,11 +60,20 @@ AMBREL_FUZZ_TARGET(file_listing) {
     const bool all_plain = std::all_of(records.begin(), records.end(), [](const file_record &r) {
         return fuzz_plain_text(r.filename()) && fuzz_plain_text(r.description());
     });
-    for (std::size_t i = 0; all_plain && i < records.size(); ++i) {
-        std::string name(records[i].filename());
-        name.resize(13, ' ');
-        FUZZ_CHECK(fuzz_vs_row(window, int(i) + 1).compare(tagging ? 2 : 1, 13, name) == 0);
-    }
+    // The window's virtual screen holds the rows in view, from some record
+    // on: each row holds the name of the record after the one above it.
+    const wn_tile_record *tile = wn_tile(window, 0);
+    auto rows_from = [&](std::size_t first) {
+        for (std::size_t i = first; i < records.size() && int(i - first) < tile->vs_rows; ++i) {
+            std::string name(records[i].filename());
+            name.resize(13, ' ');
+            if (fuzz_vs_row(window, int(i - first) + 1).compare(tagging ? 2 : 1, 13, name) != 0) return false;
+        }
+        return true;
+    };
+    bool found = records.empty();
+    for (std::size_t first = 0; all_plain && !found && first < records.size(); ++first) found = rows_from(first);
+    FUZZ_CHECK(!all_plain || found);
     wn_delw(window);
     FUZZ_CHECK(fuzz_windows_in_table() == 0);
 }

@@ -2,13 +2,16 @@
 // flags: the result is one the caller can take, the marker stands on the
 // chosen row (and nowhere once the list is left), the tags are items of the
 // list shown with their mark, the chosen row is in view, every window it
-// opened (help) is gone, and the hot keys get what the list was given.
+// opened (help) is gone, and the hot keys get what the list was given; the
+// same list with its rows drawn on demand shows the same screens.
 #include "fuzz/fuzz_target.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/screen.h"
 
 #include <cstdio>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/bbsdata/records.h"
 #include "app/dialogs/pick_list.h"
@@ -87,22 +90,53 @@ AMBREL_FUZZ_TARGET(pick_list) {
         FUZZ_CHECK(markers == 0);
     }
 
-    // Tags: distinct items of the list, then -1 to the end; each shown by
-    // its mark in column 2.
+    // Tags: distinct items of the list; each shown by its mark in column 2.
     const int n = tag_count();
+    FUZZ_CHECK(tagged_items().size() == std::size_t(n));
     std::set<int16_t> seen;
-    for (int i = 0; i < tag_slots; ++i) {
-        if (i < n) {
-            FUZZ_CHECK(tag_list[i] >= 1 && tag_list[i] <= count);
-            FUZZ_CHECK(seen.insert(tag_list[i]).second);
-        } else {
-            FUZZ_CHECK(tag_list[i] == -1);
-        }
+    for (const int16_t item : tagged_items()) {
+        FUZZ_CHECK(item >= 1 && item <= count);
+        FUZZ_CHECK(seen.insert(item).second);
     }
     if (!tagging) FUZZ_CHECK(n == 0);
     for (int16_t item = 1; item <= count; ++item) {
         const unsigned char mark = t->cells[(std::size_t(item - 1) * t->vs_cols + 1) * 2];
         FUZZ_CHECK((mark == '*') == (is_tagged(item) == 1));
+    }
+    // The same list with its rows drawn on demand, in a virtual screen as
+    // high as the window, shows the same screen and ends the same.
+    if ((flags >> 5) & 1) {
+        const std::string screen(reinterpret_cast<const char *>(v_video_memory()), 4000);
+        const std::vector<int16_t> tags(tagged_items().begin(), tagged_items().end());
+        const int16_t h = t->height;
+        wn_delw(w);
+        const int16_t w2 = wn_createw(h, vs_cols, 1, 2, 1, 1, height, width, 0, wn_border_frame, nullptr, " List ");
+        FUZZ_CHECK(w2 >= 0);
+        wn_openw(w2);
+        const pick_rows rows{count, [&](int16_t win, int16_t first) {
+                                 vs_fillchar(win, 0, 1, 1, vs_cols, h, 0, 15, 0);
+                                 for (int r = 1; r <= h && first + r - 1 <= count; ++r) {
+                                     char row[40];
+                                     std::snprintf(row, sizeof row, "    item %d", first + r - 1);
+                                     vs_locatecur(win, 0, 1, int16_t(r));
+                                     vs_printstr(win, 0, 15, 0, row);
+                                 }
+                             }};
+        clear_tags();
+        while (headless_keys_left() > 0) kb_getkey();  // the keys the first list left unread
+        current = {w2, count, areas, 2};
+        hotkeys = {fake_shell, fake_area_key, fake_area_key, fake_area_key, fake_view};
+        headless_push_keys(keys);
+        const int16_t again = pick_list(w2, {.count = count, .start = start, .tagging = tagging != 0,
+                                             .wrap = wrap == 1, .clear = clear != 0, .archive_view = archive_view != 0,
+                                             .search_keys = search_keys != 0, .del_closes = del_closes != 0,
+                                             .areas = areas, .area_count = 2, .rows = &rows});
+        hotkeys = {};
+        FUZZ_CHECK(again == got);
+        FUZZ_CHECK(std::vector<int16_t>(tagged_items().begin(), tagged_items().end()) == tags);
+        FUZZ_CHECK(std::string(reinterpret_cast<const char *>(v_video_memory()), 4000) == screen);
+        wn_delw(w2);
+        return;
     }
     wn_delw(w);
 }

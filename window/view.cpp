@@ -43,3 +43,12 @@ int16_t wn_updatescroll(int16_t w, int16_t t) {
     tile.vthumb = thumb(tile.view_row, tile.vs_rows - tile.height);
     return wn_togscroll(w, t, tile.scroll_tracks);
 }
+
+int16_t wn_updatescroll_rows(int16_t w, int16_t t, long first_row, long rows) {
+    if (int16_t code = wn_check(w, t, op_wn_togscroll)) return code;
+    const wn_window_record &win = *wn_table[w];
+    wn_tile_record &tile = *win.tiles[t];
+    tile.hthumb = thumb(tile.view_col, tile.vs_cols - win.width);
+    tile.vthumb = thumb(int(first_row), int(rows - tile.height));
+    return wn_togscroll(w, t, tile.scroll_tracks);
+}

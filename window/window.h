@@ -6,6 +6,7 @@
 #include "window/memory.h"
 #include "window/model.h"
 #include "window/text.h"
+#include "window/text_tail.h"
 #include "window/tile.h"
 #include "window/visibility.h"
 #include "window/device/device.h"

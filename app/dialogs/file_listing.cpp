@@ -1,14 +1,16 @@
-// The listing window: every record printed into the virtual screen first, so
-// that scrolling never reads the disk again.
+// The listing window: every record read first, each row printed into the
+// window's virtual screen as the pick list scrolls it into view.
 #include "app/dialogs/file_listing.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
+#include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/dir_read.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
@@ -29,21 +31,57 @@ int16_t no_files_box(int16_t *window) {
 }
 
 // A row holds at most 79 characters: the 80th would carry the text cursor on
-// to the next row, so that the line end left one empty and every later file
-// stood a row below its item. Only a long size text (10000K and more) with a
-// long description comes that far; the description is then cut.
+// to the next row. Only a long size text (10000K and more) with a long
+// description comes that far; the description is then cut.
 constexpr std::size_t row_room = 79;
 
-void print_row(int16_t w, const area_file_index &index, const file_record &rec, bool tagging, bool last) {
-    const std::string name = row_text(rec.filename()), size = size_text(index, rec);
-    std::string description = row_text(rec.description());
-    const std::size_t used =
-        (tagging ? 2 : 1) + std::max<std::size_t>(13, name.size()) + std::max<std::size_t>(5, size.size()) + 1;
-    description.resize(std::min(description.size(), used < row_room ? row_room - used : 0));
-    vs_printf(w, 0, 4, 0, tagging ? "  %-13s" : " %-13s", name.c_str());
-    vs_printf(w, 0, 5, 0, "%5s", size.c_str());
-    vs_printf(w, 0, 3, 0, last ? " %s" : " %s\n", description.c_str());
-}
+// Whether the files of the records are in the area's directory: one listing
+// of the directory, made when the first row is drawn, answers every row.
+class presence {
+public:
+    explicit presence(const directory_record &area) : area_(area) {}
+    bool of(const file_record &rec) {
+        if (!index_) index_.emplace(area_);
+        return index_->present(rec.filename());
+    }
+
+private:
+    directory_record area_;
+    std::optional<area_file_index> index_;
+};
+
+// The rows of a listing, drawn as the pick list scrolls to them.
+struct listing_rows {
+    dir_image image;  // the .dir file as read
+    std::size_t records;
+    presence present;
+    bool tagging;
+
+    void print_row(int16_t w, int16_t row, std::size_t i) {
+        const file_record rec = image.record(std::uint32_t(i + 1));
+        const std::string name = row_text(rec.filename()), size = size_text_of(rec.size(), present.of(rec));
+        std::string description = row_text(rec.description());
+        const std::size_t used =
+            (tagging ? 2 : 1) + std::max<std::size_t>(13, name.size()) + std::max<std::size_t>(5, size.size()) + 1;
+        description.resize(std::min(description.size(), used < row_room ? row_room - used : 0));
+        vs_locatecur(w, 0, 1, row);
+        vs_printf(w, 0, 4, 0, tagging ? "  %-13s" : " %-13s", name.c_str());
+        vs_printf(w, 0, 5, 0, "%5s", size.c_str());
+        vs_printf(w, 0, 3, 0, " %s", description.c_str());
+    }
+    // Every row of the virtual screen afresh from record `first` on.
+    void draw(int16_t w, int16_t first) {
+        const wn_tile_record *t = wn_tile(w, 0);
+        if (!t) return;
+        const int16_t rows = t->vs_rows;
+        vs_fillchar(w, 0, 1, 1, t->vs_cols, rows, 0, 15, 0);
+        for (int16_t r = 1; r <= rows; ++r) {
+            const std::size_t i = std::size_t(first + r - 2);
+            if (i >= records) break;
+            print_row(w, r, i);
+        }
+    }
+};
 
 }  // namespace
 
@@ -61,23 +99,24 @@ int16_t list_area_files(const directory_record *areas, int16_t area, int16_t *wi
 
     const std::string name(current_area.name());
     std::snprintf(listing_title, sizeof listing_title, "%s : %d File(s)", name.c_str(), count);
-    // More files than a virtual screen can hold are cut to what fits.
-    const int16_t rows = count < listing_max_rows ? count : listing_max_rows;
-    const int16_t vs_rows = header.file_count() < 11 ? int16_t(11) : rows;
-    const int16_t w = wn_createw({.vs_rows = vs_rows, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
-                                  .width = 80, .tile_title = listing_title});
+    // The virtual screen holds the rows in view; the pick list scrolls over
+    // all of them, drawing each as it comes into view.
+    const int32_t list_rows = header.file_count() < 11 ? 11 : count;
+    const int16_t w = wn_createw({.vs_rows = int16_t(std::min<int32_t>(list_rows, 11)), .vs_cols = 80, .x = 1,
+                                  .y = 13, .height = 11, .width = 80, .tile_title = listing_title});
     *window = w;
     wn_openw(w);
 
-    // Read every row first, so that the last one printed is known even when
+    // Read the whole file first, so that the last record is known even when
     // the file holds fewer records than its header counts.
-    const area_file_index index(current_area);
-    const std::vector<file_record> records = read_dir_records(f, 1, std::uint32_t(rows));
+    dir_image image;
+    if (!pf_seek(f, 0) || read_dir_image(f, image.bytes) == dir_image_read::failed) image.bytes.clear();
     pf_close(f);
-    const int16_t shown = int16_t(records.size());
-    for (int16_t i = 0; i < shown; ++i) print_row(w, index, records[size_t(i)], tagging != 0, i + 1 == shown);
-    const int16_t r = pick_list(w, {.count = shown, .start = start, .tagging = tagging != 0, .clear = true,
+    const std::size_t shown = std::min<std::size_t>(std::size_t(count), image.whole_records());
+    listing_rows rows{std::move(image), shown, presence(current_area), tagging != 0};
+    const pick_rows on_demand{list_rows, [&rows](int16_t win, int16_t first) { rows.draw(win, first); }};
+    const int16_t r = pick_list(w, {.count = int16_t(shown), .start = start, .tagging = tagging != 0, .clear = true,
                                     .archive_view = true, .del_closes = true, .areas = areas,
-                                    .area_count = area_count});
+                                    .area_count = area_count, .rows = &on_demand});
     return r == pick_empty ? pick_escape : r;  // a header that counts records the file lacks
 }

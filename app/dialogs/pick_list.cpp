@@ -2,6 +2,9 @@
 // moves the marker, keeps the current row in view and answers the keys.
 #include "app/dialogs/pick_list.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "window/device/key_words.h"
 #include "window/window.h"
 
@@ -64,7 +67,24 @@ struct list_state {
     bool wrap;
     const directory_record *areas;
     int16_t area_count;
+    // Rows drawn on demand: the item on the virtual screen's first row, and
+    // for each item which of its columns 1 and 2 the list has written (those
+    // cells are put back when the item is drawn again).
+    const pick_rows *rows = nullptr;
+    int32_t list_rows = 0;  // rows of the whole list, at least the count
+    int16_t first = 0;
+    int16_t shown_rows = 0;
+    std::vector<uint8_t> written;
 };
+
+constexpr uint8_t wrote_marker_column = 1, wrote_tag_column = 2;
+
+// The virtual-screen row of an item, 0 when it is not on the virtual screen.
+int16_t vs_row(const list_state &s, int16_t item) {
+    if (!s.rows) return item;
+    const int r = item - s.first + 1;
+    return r >= 1 && r <= s.shown_rows ? int16_t(r) : int16_t(0);
+}
 
 bool flag_set(needs n, const pick_list_options &o) {
     switch (n) {
@@ -77,16 +97,18 @@ bool flag_set(needs n, const pick_list_options &o) {
     return false;
 }
 
-void put_at(const list_state &s, int16_t col, int16_t fg, const char *text) {
-    vs_locatecur(s.window, 0, col, s.position);
+void put_at(list_state &s, int16_t col, int16_t fg, const char *text) {
+    if (s.rows) s.written[std::size_t(s.position)] |= wrote_marker_column;
+    vs_locatecur(s.window, 0, col, vs_row(s, s.position));
     vs_printstr(s.window, 0, fg, 0, text);
 }
 
-void put_cell(const list_state &s, int16_t item, int16_t col, unsigned char ch) {
-    vs_putc(s.window, 0, col, item, pick_chosen_colour, 0, ch);
+void put_cell(list_state &s, int16_t item, int16_t col, unsigned char ch) {
+    if (s.rows) s.written[std::size_t(item)] |= wrote_tag_column;
+    if (const int16_t row = vs_row(s, item)) vs_putc(s.window, 0, col, row, pick_chosen_colour, 0, ch);
 }
 
-void toggle_tag(const list_state &s) {
+void toggle_tag(list_state &s) {
     if (is_tagged(s.position)) {
         put_cell(s, s.position, 2, ' ');
         untag(s.position);
@@ -95,16 +117,18 @@ void toggle_tag(const list_state &s) {
     }
 }
 
-void tag_all(const list_state &s) {
-    for (int16_t item = 1; item <= s.count; ++item) {
+void tag_all(list_state &s) {
+    for (int i = 1; i <= s.count; ++i) {
+        const int16_t item = int16_t(i);
         if (is_tagged(item)) continue;
-        if (!append_tag(item)) return;  // the list is full
+        if (!append_tag(item)) return;  // not an item the tags can hold
         put_cell(s, item, 2, '*');
     }
 }
 
-void untag_all(const list_state &s) {
-    for (int16_t item = 1; item <= s.count; ++item) {
+void untag_all(list_state &s) {
+    for (int i = 1; i <= s.count; ++i) {
+        const int16_t item = int16_t(i);
         if (!is_tagged(item)) continue;
         put_cell(s, item, 2, ' ');
         untag(item);
@@ -161,12 +185,42 @@ void bring_into_range(list_state &s) {
     }
 }
 
+// Rows drawn on demand: the rows from `first` on, and the cells of column 1
+// and 2 that the list wrote on them.
+void draw_rows(list_state &s, int16_t first) {
+    s.first = first;
+    s.rows->draw(s.window, first);
+    for (int16_t r = 1; r <= s.shown_rows; ++r) {
+        const int item = first + r - 1;
+        if (item > s.count) break;
+        const uint8_t w = s.written[std::size_t(item)];
+        if (w & wrote_marker_column) vs_putc(s.window, 0, 1, r, pick_chosen_colour, 0, ' ');
+        if (w & wrote_tag_column)
+            vs_putc(s.window, 0, 2, r, pick_chosen_colour, 0, is_tagged(int16_t(item)) ? '*' : ' ');
+    }
+}
+
 // Shows the view from the view column and the current row; the library keeps
 // it inside the virtual screen, and the column follows what it shows, so a
-// Left at the first column is not owed back by later Rights.
+// Left at the first column is not owed back by later Rights. Rows drawn on
+// demand are kept inside the whole list the same way.
 void show_view(list_state &s) {
-    wn_locatevs(s.window, 0, s.view_col, s.position);
+    int16_t view_row = s.position;
+    if (s.rows) {
+        const int32_t last_first = std::max<int32_t>(1, s.list_rows - s.shown_rows + 1);
+        const int16_t first = int16_t(std::clamp<int32_t>(s.position, 1, last_first));
+        if (first != s.first) draw_rows(s, first);
+        view_row = 1;
+    }
+    wn_locatevs(s.window, 0, s.view_col, view_row);
     if (const wn_tile_record *t = wn_tile(s.window, 0)) s.view_col = t->view_col;
+}
+
+void update_scroll(const list_state &s) {
+    if (s.rows)
+        wn_updatescroll_rows(s.window, 0, s.first, s.list_rows);
+    else
+        wn_updatescroll(s.window, 0);
 }
 
 }  // namespace
@@ -178,10 +232,18 @@ int16_t pick_list(int16_t window, const pick_list_options &o) {
     if (start > count) start = count;
     if (count <= 0) return pick_empty;
 
-    list_state s{window, count, start, 1, o.wrap, o.areas, o.area_count};
-    vs_locatecur(window, 0, 1, s.position);
+    list_state s{window, count, start, 1, o.wrap, o.areas, o.area_count, nullptr, 0, 0, 0, {}};
+    if (o.rows) {
+        const wn_tile_record *t = wn_tile(window, 0);
+        s.rows = o.rows;
+        s.list_rows = std::max<int32_t>(o.rows->rows, count);
+        s.shown_rows = t ? t->vs_rows : int16_t(1);
+        s.written.assign(std::size_t(count) + 1, 0);
+        show_view(s);  // the rows from the start on, so that the start has a row
+    }
+    vs_locatecur(window, 0, 1, vs_row(s, s.position));
     show_view(s);
-    wn_updatescroll(window, 0);
+    update_scroll(s);
     put_at(s, 1, pick_marker_colour, "\xAF");
     if (o.clear) clear_tags();
 
@@ -205,8 +267,8 @@ int16_t pick_list(int16_t window, const pick_list_options &o) {
         bring_into_range(s);
         show_view(s);
         put_at(s, 1, pick_marker_colour, "\xAF");
-        vs_locatecur(window, 0, 2, s.position);
-        wn_updatescroll(window, 0);
+        vs_locatecur(window, 0, 2, vs_row(s, s.position));
+        update_scroll(s);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "app/dialogs/hotkeys.h"
 #include "app/dialogs/tags.h"
@@ -16,6 +17,20 @@ constexpr int16_t pick_deleted = -3;
 constexpr unsigned char pick_marker = 0xAF;
 constexpr int16_t pick_marker_colour = 12;
 constexpr int16_t pick_chosen_colour = 15;
+
+// A list whose rows are drawn as they come into view, for lists longer than
+// a virtual screen can hold: the window's virtual screen is as high as its
+// interior and holds only the rows in view. The list scrolls as if the
+// virtual screen held all `rows` rows (at least the item count): the
+// current item on the top line except near the end, the scroll bar's thumb
+// where it would stand. draw(window, first) fills every row of the virtual
+// screen afresh with items first, first + 1, ... (a row beyond the last item
+// as a new virtual screen has it); the marker and the tag marks are the
+// list's own and are put back over the drawn rows.
+struct pick_rows {
+    int32_t rows = 0;
+    std::function<void(int16_t window, int16_t first)> draw;
+};
 
 // What a list asks of pick_list, by name:
 //   pick_list(menu, {.count = 11, .start = menu_position, .wrap = true, .clear = true,
@@ -31,6 +46,7 @@ struct pick_list_options {
     bool del_closes = false;    // Del ends the list with -3
     const directory_record *areas = nullptr;  // for the N, S and F hot keys
     int16_t area_count = 0;
+    const pick_rows *rows = nullptr;  // rows drawn on demand; null: the caller printed every row
 };
 
 // Runs the list over rows 1 to count of window's tile 0. Returns the chosen

@@ -3,24 +3,29 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
-constexpr int tag_slots = 51;
-// At most this many numbers, so that a -1 always follows the last one.
-constexpr int tag_max = tag_slots - 1;
+// Items are numbered 1 to 32,767 (a list's count is 16-bit); every one of
+// them can be tagged.
+constexpr int16_t tag_max = 32767;
 constexpr int tagged_name_size = 13;
 
-// 1-based item numbers ended by -1; every slot behind the end holds -1 too.
-extern int16_t tag_list[tag_slots];
-extern char tagged_names[tag_slots][tagged_name_size];
+// The padded names of the tagged files, in tagging order, as the file
+// operations last filled them in; emptied with the tags.
+extern std::vector<std::string> tagged_names;
 
-// Every slot of tag_list to -1, the first byte of every tagged name to 0.
+// No item tagged, no tagged name.
 void clear_tags();
-// 1 when item is in tag_list, else 0.
+// 1 when item is tagged, else 0.
 int16_t is_tagged(int16_t item);
-// Removes item from tag_list; the numbers behind it move up, keeping order.
+// Removes item from the tags; the items behind it keep their order.
 void untag(int16_t item);
-// Appends item behind the last tag; 0 (and nothing changes) when the list
-// already holds tag_max numbers, else 1.
+// Appends item behind the last tag; 0 (and nothing changes) when it is
+// already tagged or not an item number (1 to tag_max), else 1.
 int16_t append_tag(int16_t item);
-// Number of items in tag_list.
+// Number of tagged items.
 int16_t tag_count();
+// The tagged items in the order they were tagged; valid until the tags change.
+std::span<const int16_t> tagged_items();

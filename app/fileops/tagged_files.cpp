@@ -8,14 +8,8 @@
 #include "app/dialogs/tags.h"
 #include "window/window.h"
 
-#include <cstring>
 
-void collect_tagged_names(const dir_image &image) {
-    const std::vector<std::string> names = collect_tagged_names(image, tag_list);
-    for (int k = 0; k < tag_slots; ++k) std::memset(tagged_names[k], 0, tagged_name_size);
-    for (std::size_t k = 0; k < names.size() && k < static_cast<std::size_t>(tag_max); ++k)
-        names[k].copy(tagged_names[k], tagged_name_size - 1);
-}
+void collect_tagged_names(const dir_image &image) { tagged_names = collect_tagged_names(image, tagged_items()); }
 
 int16_t choose_tagged_files(directory_record *areas, int16_t area_count, int16_t width, const char *tile_title,
                             int16_t *position, int16_t *list, int16_t *listing) {
@@ -41,7 +35,7 @@ void for_each_tagged_identity(const std::string &dir_path, const std::function<b
     if (opened.code == write_status::failed) write_failure_box(opened);
     if (!opened.ok()) return;
     collect_tagged_names(image);
-    for (const record_identity &id : collect_tagged_identities(image, std::span<const std::int16_t>(tag_list, tag_max))) {
+    for (const record_identity &id : collect_tagged_identities(image, tagged_items())) {
         if (!load_dir_for_change(dir_path, image).ok()) return;
         if (!find_record(image, id)) continue;  // no longer there as tagged
         if (!each(id)) return;

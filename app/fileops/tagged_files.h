@@ -10,9 +10,8 @@
 #include <functional>
 #include <string>
 
-// Fills tagged_names from tag_list with the padded names of the tagged
-// records of a .dir image, in tagging order, the entry behind the last one
-// empty.
+// Fills tagged_names with the padded names of the tagged records of a .dir
+// image, in tagging order.
 void collect_tagged_names(const dir_image &image);
 
 // The first steps of move and delete: the area list, then the chosen area's

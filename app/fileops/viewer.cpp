@@ -29,10 +29,14 @@ int count_lines(std::FILE *stream) {
     return n;
 }
 
+// Every line as the window takes it; of a text longer than the window's
+// virtual screen only the lines that stay there are written.
 void print_lines(std::FILE *stream, int16_t w) {
     std::rewind(stream);
     char line[read_size];
-    while (std::fgets(line, sizeof line, stream)) vs_printstr(w, 0, 12, 0, line);
+    vs_text_tail tail(w, 0);
+    while (std::fgets(line, sizeof line, stream)) tail.add(line, 12, 0);
+    tail.write();
 }
 
 // Browses until Esc, Q or q. r decides which row is shown first; the library

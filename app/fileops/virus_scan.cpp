@@ -15,6 +15,8 @@
 #include "platform/system.h"
 #include "window/window.h"
 
+#include <vector>
+
 namespace {
 
 int16_t remembered_area = 0;
@@ -51,9 +53,10 @@ bool unpack_and_scan(const std::string &dir, const std::vector<std::string> &ext
 void scan_tagged(const directory_record *areas, int16_t area) {
     pf_file dir_file = pf_open(area_dir_path(bbs_config, areas[area]), pf_mode::read_only);
     if (!dir_file) return;
-    for (int i = 0; i < tag_max && tag_list[i] != -1; ++i) {
+    const std::vector<int16_t> items(tagged_items().begin(), tagged_items().end());
+    for (const int16_t item : items) {
         file_record record;
-        if (read_dir_record(dir_file, tag_list[i], record)) scan_file(record.filename(), areas, area);
+        if (read_dir_record(dir_file, item, record)) scan_file(record.filename(), areas, area);
         if (interrupt_key_pressed()) break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/notice.h"
+#include "app/dialogs/progress_echo.h"
 #include "app/reports/master_list.h"
 #include "app/reports/report_prompts.h"
 #include "platform/file.h"
@@ -53,8 +54,10 @@ void master_list_interactive(directory_record *areas, int16_t area_count) {
         if (i + 1 < static_cast<int>(table.size())) line += '\n';
         vs_printstr(names, 0, 15, 0, line.c_str());
     };
-    options.on_row = [&](std::string_view row) { vs_printstr(progress, 0, 15, 0, std::string(row).c_str()); };
+    progress_echo echo(progress);
+    options.on_row = [&](std::string_view row) { echo(row); };
     options.stop_requested = interrupt_key_pressed;
     write_master_list(out, bbs_config, table, level, options);
+    echo.flush();
     finish(out.finish() ? std::string() : not_written_line("List File", path));
 }

@@ -5,6 +5,7 @@
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/dir_read.h"
 #include "app/dialogs/notice.h"
+#include "app/dialogs/progress_echo.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/reports/master_list.h"
 #include "app/reports/report_prompts.h"
@@ -36,34 +37,38 @@ struct work_copy {
     }
 };
 
-// Copies the .dir file into the work copy and reads the copy back, as far as
-// a .dir image is read (dir_image_limit: the sort and the listing reach no
-// record behind it, so no more is copied: a damaged file of any length
-// gives a copy of that bound). False when the copy could not be made whole.
+// Copies the .dir file into the work copy, as far as a .dir image is read
+// (dir_image_limit: the sort and the listing reach no record behind it, so
+// no more is copied: a damaged file of any length gives a copy of that
+// bound), and keeps what passes as the image of the copy. False when the
+// copy could not be made whole.
 bool copy_area_file(const std::string &dir_path, pf_unique_file &copy, unsigned char *buffer, dir_image &image) {
     pf_file in = pf_open(dir_path, pf_mode::read_only);
     if (!in) return false;
-    for (std::size_t copied = 0; copied < dir_image_limit;) {
-        long got = pf_read(in, buffer, std::min(copy_chunk, dir_image_limit - copied));
+    image.bytes.clear();
+    const std::int64_t length = pf_length(in);
+    if (length > 0) image.bytes.reserve(std::min<std::size_t>(std::size_t(length), dir_image_limit));
+    while (image.bytes.size() < dir_image_limit) {
+        long got = pf_read(in, buffer, std::min(copy_chunk, dir_image_limit - image.bytes.size()));
         if (got < 0) return false;
         if (got == 0) break;
         if (!pf_write(copy.file, buffer, static_cast<std::size_t>(got))) return false;
-        copied += static_cast<std::size_t>(got);
+        image.bytes.insert(image.bytes.end(), buffer, buffer + got);
     }
-    return read_dir_image(copy.file, image.bytes) != dir_image_read::failed;
+    return true;
 }
 
-// Puts the copy's records newest first, on the copy as well as in `image`.
-void sort_copy(pf_unique_file &copy, dir_image &image) {
+// Puts the records of the copy's image newest first. The listing reads them
+// from the image; the copy itself is deleted unread, so its sorted bytes are
+// not written to it.
+void sort_copy(dir_image &image) {
     if (!image.has_record(0)) return;
     const dir_header header = image.header();
     if (header.file_count() <= 1) return;
     int last = static_cast<std::int16_t>(header.record_count());
     last = std::min(last, static_cast<int>(std::min<std::uint32_t>(image.whole_records(), 32767)));
     if (last < 2) return;
-    const std::vector<unsigned char> before = image.bytes;
     sort_records(image.bytes, 1, static_cast<std::int16_t>(last), sort_by_upload_time);
-    if (image.bytes != before && pf_seek(copy.file, 0)) pf_write(copy.file, image.bytes.data(), image.bytes.size());
 }
 
 // Rows 2 to 4 and a row 5 for each record of the sorted copy (as far as it
@@ -80,10 +85,12 @@ void list_area(const directory_record &area, const dir_image &image, pf_text_wri
     echo(report_rule_echo);
 
     std::optional<area_file_index> present;  // the area's directory, listed once
+    std::string row;
     for (std::uint32_t k = 1; k <= image.count() && image.has_record(k); ++k) {
         const file_record record = image.record(k);
         if (!present) present.emplace(area);
-        const std::string row = report_file_row(record, size_text(*present, record));
+        row.clear();
+        append_report_file_row(row, record, size_text(*present, record));
         out.write(row);
         echo(row);
     }
@@ -91,18 +98,27 @@ void list_area(const directory_record &area, const dir_image &image, pf_text_wri
 
 }  // namespace
 
-std::string report_file_row(const file_record &record, std::string_view size_text) {
-    char count[16];
-    std::snprintf(count, sizeof count, "%3x", static_cast<unsigned>(record.times_downloaded()));
-    std::string row = "Name:";
+void append_report_file_row(std::string &row, const file_record &record, std::string_view size_text) {
+    // The download count as "%3x" writes it: lower-case hexadecimal, at
+    // least three wide, blanks in front.
+    char count[8];
+    int n = 0;
+    for (unsigned v = record.times_downloaded(); n == 0 || v != 0; v >>= 4) count[n++] = "0123456789abcdef"[v & 15];
+    while (n < 3) count[n++] = ' ';
+    row += "Name:";
     row += record.filename();
     row += "  Uploaded:";
     row += record.date();
     row += "  Times D/Led:";
-    row += count;
+    while (n > 0) row += count[--n];
     row += "  Size:";
     row += size_text;
     row += '\n';
+}
+
+std::string report_file_row(const file_record &record, std::string_view size_text) {
+    std::string row;
+    append_report_file_row(row, record, size_text);
     return row;
 }
 
@@ -115,7 +131,7 @@ void report_by_dates(directory_record *areas, int16_t area_count) {
                                          .width = 79,
                                          .tile_title = " Generating File / Any Key To Interrupt "});
     wn_openw(progress);
-    auto echo = [&](std::string_view text) { vs_printstr(progress, 0, 15, 0, std::string(text).c_str()); };
+    progress_echo echo(progress);
 
     std::string bbs_file;
     pf_file file = open_report_file(path, bbs_config, areas, area_count, &bbs_file);
@@ -131,6 +147,9 @@ void report_by_dates(directory_record *areas, int16_t area_count) {
     echo(head);
 
     const std::string temp_dir(bbs_config.temp_dir());
+    // The image of each area's work copy, kept from area to area: the memory
+    // is taken once, not once per area.
+    dir_image image;
     for (int16_t i = 0; i < area_count; ++i) {
         const directory_record &area = areas[i];
         const std::string dir_path = area_dir_path(bbs_config, area);
@@ -138,20 +157,20 @@ void report_by_dates(directory_record *areas, int16_t area_count) {
 
         std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[copy_buffer_size]);
         if (!buffer) break;
-        dir_image image;
         bool copied = false;
         {
             work_copy copy;
             copy.made = pf_create_unique_file(temp_dir, std::string(area.filename()) + ".");
             copied = copy.made && copy_area_file(dir_path, *copy.made, buffer.get(), image);
             buffer.reset();
-            if (copied) sort_copy(*copy.made, image);
+            if (copied) sort_copy(image);
         }
         // Without a work copy the area is left out.
         if (copied) list_area(area, image, out, echo);
         if (interrupt_key_pressed()) break;
     }
 
+    echo.flush();
     wn_delw(progress);
     if (!out.finish()) show_notice(not_written_line("Report File", path));
 }

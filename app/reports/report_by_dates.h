@@ -17,6 +17,8 @@ inline constexpr std::string_view report_rule_echo =
 
 // Row 5: "Name:%s  Uploaded:%s  Times D/Led:%3x  Size:%s\n".
 std::string report_file_row(const file_record &record, std::string_view size_text);
+// The same row appended to `row`.
+void append_report_file_row(std::string &row, const file_record &record, std::string_view size_text);
 
 // Writes the report for the keyed level and path. The records of each area
 // are put in order on a work copy of its .dir file, made under a name of its

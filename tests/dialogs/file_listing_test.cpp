@@ -122,37 +122,49 @@ TEST_F(FileListingTest, TaggingMovesTheNamesRightAndMarksColumnTwo) {
     EXPECT_EQ(vs_attr_at(3, 1), 0x04);
     EXPECT_EQ(vs_attr_at(16, 1), 0x05);
     EXPECT_EQ(vs_attr_at(21, 1), 0x03);
-    EXPECT_EQ(tag_list[0], 3);
-    EXPECT_EQ(tag_list[1], 2);
-    EXPECT_EQ(tag_list[2], -1);
+    EXPECT_EQ(std::vector<int16_t>(tagged_items().begin(), tagged_items().end()), (std::vector<int16_t>{3, 2}));
 }
 
 TEST_F(FileListingTest, EachListingClearsTheTagsFirst) {
     bbs.write_dir(4, temp_bbs::numbered(4));
-    tag_list[0] = 4;
-    tag_list[1] = -1;
+    append_tag(4);
     list({key::esc}, 1);
-    EXPECT_EQ(tag_list[0], -1);
+    EXPECT_EQ(tag_count(), 0);
 }
 
 TEST_F(FileListingTest, EndOnThirtyFilesShowsTwentyToThirty) {
     bbs.write_dir(30, temp_bbs::numbered(30));
     EXPECT_EQ(list({key::end, key::enter}), 29);
-    EXPECT_EQ(tile().vs_rows, 30);
-    EXPECT_EQ(tile().view_row, 20);
+    // 30 rows, seen from row 20: the window's rows are files 20 to 30, the
+    // thumb at the end of the track.
+    EXPECT_EQ(row(1).substr(1, 12), "FILE0020.ZIP");
+    EXPECT_EQ(tile().vthumb, 1.0);
     EXPECT_EQ(chars(14, 3, 14), "FILE0020.ZIP");
     EXPECT_EQ(chars(24, 3, 14), "FILE0030.ZIP");
     EXPECT_EQ(ch_at(2, 24), pick_marker);
 }
 
-TEST_F(FileListingTest, ListingsBeyondTheVirtualScreenAreCutButTitledTruly) {
-    bbs.write_dir(500, temp_bbs::numbered(500));
-    EXPECT_EQ(list({key::end, key::enter}), listing_max_rows - 1);
-    EXPECT_EQ(tile().vs_rows, listing_max_rows);
-    EXPECT_EQ(tile().title, std::string("Utilities For Everyone : 500 File(s)"));
-    EXPECT_EQ(row(409).substr(1, 13), "FILE0409.ZIP ");
-    EXPECT_EQ(row(408).substr(0, 14), " FILE0408.ZIP ") << "the last row did not scroll the screen";
+// Every record of the largest area is listed: End reaches record 32,767
+// on the last row of the window, the row above it in its place.
+TEST_F(FileListingTest, TheLargestAreaIsListedToItsLastRecord) {
+    std::vector<file_record> records;
+    for (int i = 1; i <= 32767; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%07d.ZIP", i);
+        records.push_back(temp_bbs::record(name, "Description " + std::to_string(i), 1));
+    }
+    bbs.write_dir(32767, records);
+    EXPECT_EQ(list({key::end, key::enter}), 32766);
+    EXPECT_EQ(tile().title, std::string("Utilities For Everyone : 32767 File(s)"));
+    EXPECT_EQ(chars(24, 3, 14), "F0032767.ZIP");
+    EXPECT_EQ(chars(23, 3, 14), "F0032766.ZIP") << "the last row did not scroll the screen";
+    EXPECT_EQ(chars(24, 22, 38), "Description 32767");
+    EXPECT_EQ(ch_at(2, 24), pick_marker);
     EXPECT_EQ(chars(1, 1, 20).find("Out of memory"), std::string::npos);
+    wn_delw(window);
+    // Home and PgDn come back to the first pages.
+    EXPECT_EQ(list({key::end, key::home, key::pgdn, key::enter}), 10);
+    EXPECT_EQ(chars(14, 3, 14), "F0000011.ZIP");
 }
 
 TEST_F(FileListingTest, HeaderCountingMoreThanTheFileHoldsListsWhatIsThere) {

@@ -95,11 +95,7 @@ protected:
         EXPECT_EQ(headless_keys_left(), 0u) << "the list ended before its keys were used";
         return r;
     }
-    static std::vector<int16_t> tags() {
-        std::vector<int16_t> v;
-        for (int i = 0; i < tag_slots && tag_list[i] != -1; ++i) v.push_back(tag_list[i]);
-        return v;
-    }
+    static std::vector<int16_t> tags() { return {tagged_items().begin(), tagged_items().end()}; }
     // Items whose row shows the tag mark in virtual-screen column 2.
     static std::vector<int16_t> starred(int16_t w, int n) {
         std::vector<int16_t> v;
@@ -191,13 +187,13 @@ TEST_F(PickListTest, HotKeyRunsOnTheCurrentRowWithTheMarkerTakenOff) {
 
 TEST_F(PickListTest, EmptyListReturnsMinusTwoAtOnce) {
     const int16_t w = list(3);
-    tag_list[0] = 7;
+    append_tag(7);
     const std::string before = screen_copy();
     headless_push_key(key::enter);
     EXPECT_EQ(pick_list(w, 0, 1, 1, 0, 1, 0, nullptr, 0, 0, 0), pick_empty);
     EXPECT_EQ(headless_keys_left(), 1u) << "no key is read";
     EXPECT_EQ(screen_copy(), before) << "nothing is drawn";
-    EXPECT_EQ(tag_list[0], 7) << "the tags are not cleared";
+    EXPECT_EQ(tags(), std::vector<int16_t>{7}) << "the tags are not cleared";
 }
 
 TEST_F(PickListTest, ViewKeepsTheCurrentItemOnTheTopLine) {
@@ -249,7 +245,7 @@ TEST_F(PickListTest, SpaceTogglesAndKeepsTheOrderOfTagging) {
     run(w, 11, {key::down, key::down, key::space, key::home, key::space, key::down, key::space,
                 key::esc}, 0, 1, 1);
     EXPECT_EQ(tags(), (std::vector<int16_t>{3, 1, 2}));
-    EXPECT_EQ(tag_list[3], -1);
+    EXPECT_EQ(tag_count(), 3);
     EXPECT_EQ(starred(w, 11), (std::vector<int16_t>{1, 2, 3}));
     // Space on item 1 again: untagged, the rest keep their order.
     run(w, 11, {key::space, key::esc}, 0, 1, 1, 0);
@@ -271,7 +267,7 @@ TEST_F(PickListTest, TagAllAppendsTheUntaggedInItemOrderAndUntagAllEmpties) {
     run(w, 6, {key::U, key::esc}, 0, 1, 1, 0);
     EXPECT_EQ(tags(), std::vector<int16_t>{});
     EXPECT_EQ(starred(w, 6), std::vector<int16_t>{});
-    for (int i = 0; i < tag_slots; ++i) EXPECT_EQ(tag_list[i], -1) << i;
+    EXPECT_EQ(tag_count(), 0);
     // Lower case acts alike.
     run(w, 6, {key::t, key::esc}, 0, 1, 1, 0);
     EXPECT_EQ(tags().size(), 6u);
@@ -279,39 +275,56 @@ TEST_F(PickListTest, TagAllAppendsTheUntaggedInItemOrderAndUntagAllEmpties) {
     EXPECT_EQ(tags().size(), 0u);
 }
 
-TEST_F(PickListTest, FiftyTagsAtMostAndTheEndMarkStays) {
-    const int16_t w = list(60);
-    run(w, 60, {key::T, key::esc}, 0, 1, 1);
-    ASSERT_EQ(tags().size(), 50u);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(tag_list[i], i + 1);
-    EXPECT_EQ(tag_list[50], -1);
-    EXPECT_EQ(starred(w, 60).size(), 50u) << "items 51 to 60 carry no mark";
-    // Space on an untagged item of a full list changes nothing.
-    run(w, 60, {key::space, key::esc}, 0, 55, 1, 0);
-    EXPECT_EQ(tags().size(), 50u);
-    EXPECT_EQ(is_tagged(55), 0);
-    EXPECT_EQ(starred(w, 60).size(), 50u);
-    EXPECT_EQ(tag_list[50], -1);
-    // Once one is untagged there is room again.
-    run(w, 60, {key::space, key::pgdn, key::pgdn, key::pgdn, key::pgdn, key::pgdn, key::space,
-                key::esc}, 0, 5, 1, 0);
+// The tags hold every item of the longest list (32,767 items, drawn on
+// demand since no virtual screen holds them all).
+TEST_F(PickListTest, EveryItemOfTheLongestListIsTaggedInOrder) {
+    const int16_t w = wn_createw(11, 80, 1, 13, 1, 1, 11, 80, 0, wn_border_frame, nullptr, nullptr);
+    wn_openw(w);
+    const pick_rows rows{tag_max, [](int16_t win, int16_t first) {
+                             vs_fillchar(win, 0, 1, 1, 80, 11, 0, 15, 0);
+                             for (int16_t r = 1; r <= 11 && first + r - 1 <= tag_max; ++r) {
+                                 vs_locatecur(win, 0, 1, r);
+                                 vs_printf(win, 0, 15, 0, "  Item %05d", first + r - 1);
+                             }
+                         }};
+    auto run_long = [&](const std::vector<uint16_t> &keys, int16_t start, bool clear) {
+        headless_push_keys(keys);
+        pick_list(w, {.count = tag_max, .start = start, .tagging = true, .clear = clear, .rows = &rows});
+        EXPECT_EQ(headless_keys_left(), 0u);
+    };
+    run_long({key::T, key::end, key::esc}, 1, true);
+    std::vector<int16_t> all(static_cast<std::size_t>(tag_max));
+    for (int i = 0; i < tag_max; ++i) all[std::size_t(i)] = int16_t(i + 1);
+    ASSERT_EQ(tags(), all);
+    EXPECT_EQ(starred(w, 11).size(), 11u) << "the last rows carry the mark";
+    EXPECT_EQ(chars(24, 4, 13), "Item 32767");
+    // A full list takes nothing more: every item is in it already.
+    EXPECT_EQ(append_tag(5), 0);
+    EXPECT_EQ(append_tag(0), 0);
+    EXPECT_EQ(append_tag(-1), 0);
+    EXPECT_EQ(tag_count(), tag_max);
+    // Once one is untagged there is room again, behind the last.
+    run_long({key::space, key::pgdn, key::space, key::space, key::esc}, 5, false);
     EXPECT_EQ(is_tagged(5), 0);
-    EXPECT_EQ(is_tagged(55), 1);
-    EXPECT_EQ(tag_list[49], 55);
-    EXPECT_EQ(tag_list[50], -1);
+    EXPECT_EQ(is_tagged(15), 1);
+    EXPECT_EQ(tag_count(), tag_max - 1);
+    EXPECT_EQ(tags().back(), 15) << "untagged and tagged again: now the last";
+    EXPECT_EQ(tags()[4], 6);
+    run_long({key::U, key::esc}, 1, false);
+    EXPECT_EQ(tag_count(), 0);
+    EXPECT_TRUE(starred(w, 11).empty());
 }
 
 TEST_F(PickListTest, ClearFlagEmptiesTagsAndNamesOnlyWhenSet) {
     const int16_t w = list(5);
-    tag_list[0] = 4;
-    tag_list[1] = -1;
-    std::strcpy(tagged_names[0], "FILE    .ZIP");
+    append_tag(4);
+    tagged_names = {"FILE    .ZIP"};
     run(w, 5, {key::esc}, 0, 1, 1, 0);
-    EXPECT_EQ(tag_list[0], 4);
-    EXPECT_STREQ(tagged_names[0], "FILE    .ZIP");
+    EXPECT_EQ(tags(), std::vector<int16_t>{4});
+    EXPECT_EQ(tagged_names, std::vector<std::string>{"FILE    .ZIP"});
     run(w, 5, {key::esc}, 0, 1, 1, 1);
-    EXPECT_EQ(tag_list[0], -1);
-    EXPECT_EQ(tagged_names[0][0], 0);
+    EXPECT_EQ(tags(), std::vector<int16_t>{});
+    EXPECT_TRUE(tagged_names.empty());
 }
 
 TEST_F(PickListTest, DelClosesOnlyWithItsFlag) {

@@ -220,14 +220,13 @@ TEST_F(MoveTest, ATargetDescriptionFileThatCannotBeWrittenUndoesTheMove) {
 TEST_F(MoveTest, CollectedNamesArePaddedAndEndedByAnEmptyEntry) {
     src[3].set_filename("lower.c");
     dir_image image{dir_bytes(6, src)};
-    tag_list[0] = 4;
-    tag_list[1] = 1;
-    tag_list[2] = -1;
-    std::strcpy(tagged_names[2], "STALE");
+    append_tag(4);
+    append_tag(1);
+    tagged_names = {"A", "B", "STALE"};
     collect_tagged_names(image);
-    EXPECT_STREQ(tagged_names[0], "LOWER   .C  ");
-    EXPECT_STREQ(tagged_names[1], "FILE0001.ZIP");
-    EXPECT_EQ(tagged_names[2][0], 0);
+    ASSERT_EQ(tagged_names.size(), 2u) << "no entry behind the last";
+    EXPECT_EQ(tagged_names[0], "LOWER   .C  ");
+    EXPECT_EQ(tagged_names[1], "FILE0001.ZIP");
 }
 
 TEST_F(MoveTest, OfTwoSameNamedRecordsTheTaggedOneMoves) {
