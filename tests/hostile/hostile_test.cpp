@@ -512,7 +512,8 @@ TEST_P(HostileTable, EveryOperationEndsCleanlyAndWritesOnlyWhatWasAsked) {
         if (fx.dir_unwritable && after.at(dir_file) == before.at(dir_file)) {
             for (const auto &[p, e] : before)
                 if (under(p, download)) {
-                    EXPECT_TRUE(after.count(p) && after.at(p) == e) << "a download file of a record still listed changed: " << p;
+                    EXPECT_TRUE(after.count(p) && after.at(p) == e)
+                        << "a download file of a record still listed changed: " << p;
                 }
         }
         if (fx.dir_unwritable && op.changes_dir && after.at(dir_file) == before.at(dir_file) &&
