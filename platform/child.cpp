@@ -25,7 +25,8 @@ constexpr int reset_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGT
                                  SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGCONT, SIGXFSZ};
 
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void exec_child(const char *program, char *const *argv, int stdout_fd, int report_fd) {
+[[noreturn]] void exec_child(const char *program, char *const *argv, int stdout_fd, int report_fd, bool own_group) {
+    if (own_group) setpgid(0, 0);
     for (int sig : reset_signals) std::signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
@@ -43,11 +44,38 @@ constexpr int reset_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGT
     _exit(127);
 }
 
-int wait_for(pid_t pid) {
+double monotonic_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Waits for the child; with a time limit, its process group is killed when
+// the limit has passed, and when the child has ended.
+int wait_for(pid_t pid, int time_limit_seconds) {
     int status = 0;
-    for (;;) {
-        if (waitpid(pid, &status, 0) >= 0) break;
-        if (errno != EINTR) return -1;
+    if (time_limit_seconds > 0) {
+        const double deadline = monotonic_seconds() + time_limit_seconds;
+        for (;;) {
+            const pid_t got = waitpid(pid, &status, WNOHANG);
+            if (got == pid) break;
+            if (got < 0 && errno != EINTR) return -1;
+            if (monotonic_seconds() >= deadline) {
+                kill(-pid, SIGKILL);
+                kill(pid, SIGKILL);
+                while (waitpid(pid, &status, 0) < 0)
+                    if (errno != EINTR) return -1;
+                break;
+            }
+            const timespec pause{0, 10 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+        kill(-pid, SIGKILL);  // what the child started and left running
+    } else {
+        for (;;) {
+            if (waitpid(pid, &status, 0) >= 0) break;
+            if (errno != EINTR) return -1;
+        }
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -70,7 +98,8 @@ void reclaim_foreground() {
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-int spawn_and_wait(const std::string &program, const std::vector<std::string> &args, int stdout_fd) {
+int spawn_and_wait(const std::string &program, const std::vector<std::string> &args, int stdout_fd,
+                   int time_limit_seconds) {
     std::vector<char *> argv;
     argv.reserve(args.size() + 1);
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
@@ -89,8 +118,9 @@ int spawn_and_wait(const std::string &program, const std::vector<std::string> &a
     }
     if (pid == 0) {
         close(report[0]);
-        exec_child(program.c_str(), argv.data(), stdout_fd, report[1]);
+        exec_child(program.c_str(), argv.data(), stdout_fd, report[1], time_limit_seconds > 0);
     }
+    if (time_limit_seconds > 0) setpgid(pid, pid);  // before any kill, whichever side runs first
     running_child = pid;
     close(report[1]);
     int child_errno = 0;
@@ -99,7 +129,7 @@ int spawn_and_wait(const std::string &program, const std::vector<std::string> &a
         got = read(report[0], &child_errno, sizeof child_errno);
     } while (got < 0 && errno == EINTR);
     close(report[0]);
-    const int status = wait_for(pid);
+    const int status = wait_for(pid, time_limit_seconds);
     running_child = 0;
     if (owned_terminal) reclaim_foreground();
     return got > 0 ? -1 : status;
@@ -161,9 +191,9 @@ int pf_run_program(const std::string &program, const std::vector<std::string> &a
     if (program.empty() || argv.empty()) return -1;
     if (options.terminal) {
         pf_terminal_loan loan(*options.terminal);
-        return spawn_and_wait(program, argv, options.stdout_fd);
+        return spawn_and_wait(program, argv, options.stdout_fd, options.time_limit_seconds);
     }
-    return spawn_and_wait(program, argv, options.stdout_fd);
+    return spawn_and_wait(program, argv, options.stdout_fd, options.time_limit_seconds);
 }
 
 int pf_run_command(const std::string &command_line, const pf_child_options &options) {

@@ -47,6 +47,10 @@ struct pf_child_options {
     const pf_terminal_hooks *terminal = nullptr;
     // When not -1, the child's standard output goes to this descriptor.
     int stdout_fd = -1;
+    // When above 0, the child runs in a process group of its own, which is
+    // killed (SIGKILL) when the child has not ended after this many seconds,
+    // and once it has ended, so that nothing it started outlives it.
+    int time_limit_seconds = 0;
 };
 
 // Runs a program (looked for along PATH when the name has no "/") with the

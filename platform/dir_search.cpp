@@ -89,31 +89,41 @@ bool pf_mask_match(std::string_view mask, std::string_view name) {
            glob_match(mask.substr(0, mask.size() - 2), name);
 }
 
-std::vector<pf_dir_entry> pf_find_files(std::string_view bbs_pattern) {
+pf_dir_scan pf_scan_files(std::string_view bbs_pattern) {
     std::size_t cut = bbs_pattern.find_last_of("\\/");
     if (cut == std::string_view::npos && bbs_pattern.size() >= 2 && bbs_pattern[1] == ':') cut = 1;
     std::string_view dir = cut == std::string_view::npos ? std::string_view() : bbs_pattern.substr(0, cut + 1);
     std::string_view mask = cut == std::string_view::npos ? bbs_pattern : bbs_pattern.substr(cut + 1);
-    std::vector<pf_dir_entry> found;
-    if (mask.empty()) return found;
+    pf_dir_scan scan;
+    if (mask.empty()) return scan;
     auto host = pf_resolve_path(dir);
-    if (!host) return found;
-    DIR *d = ::opendir(host->c_str());
-    if (!d) return found;
-    int fd = ::dirfd(d);
-    while (struct dirent *e = ::readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        if (!pf_mask_match(mask, e->d_name)) continue;
+    if (!host) return scan;
+    scan.listing = pf_dir_listing::of_host_dir(*host, [&](const std::string &name, bool regular) {
+        if (regular && name[0] != '.' && pf_mask_match(mask, name)) scan.names.push_back(name);
+    });
+    std::sort(scan.names.begin(), scan.names.end());
+    return scan;
+}
+
+std::vector<pf_dir_entry> pf_find_files(std::string_view bbs_pattern) {
+    std::vector<pf_dir_entry> found;
+    const pf_dir_scan scan = pf_scan_files(bbs_pattern);
+    if (scan.names.empty()) return found;
+    std::string_view pattern = bbs_pattern;
+    const std::size_t cut = pattern.find_last_of("\\/");
+    const std::string dir = *pf_resolve_path(cut == std::string_view::npos ? std::string_view() : pattern.substr(0, cut + 1));
+    for (const std::string &name : scan.names) {
         struct stat st;
-        if (::fstatat(fd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-        found.push_back({e->d_name, static_cast<std::uint64_t>(st.st_size)});
+        if (::stat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        found.push_back({name, static_cast<std::uint64_t>(st.st_size)});
     }
-    ::closedir(d);
-    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
     return found;
 }
 
-pf_dir_listing pf_dir_listing::list(const std::string &host_dir, bool with_files) {
+std::vector<std::string> pf_find_file_names(std::string_view bbs_pattern) { return pf_scan_files(bbs_pattern).names; }
+
+pf_dir_listing pf_dir_listing::list(const std::string &host_dir, bool with_files,
+                                    const std::function<void(const std::string &name, bool regular)> &each) {
     pf_dir_listing listing;
     DIR *d = ::opendir(host_dir.c_str());
     if (!d) {
@@ -124,6 +134,7 @@ pf_dir_listing pf_dir_listing::list(const std::string &host_dir, bool with_files
     while (struct dirent *e = ::readdir(d)) {
         std::string name(e->d_name);
         bool regular = is_regular_entry(fd, e);
+        if (each) each(name, regular);
         std::int32_t value = regular ? 0 : -1;
         if (with_files && regular) {
             struct stat st;
@@ -139,7 +150,12 @@ pf_dir_listing pf_dir_listing::list(const std::string &host_dir, bool with_files
     return listing;
 }
 
-pf_dir_listing pf_dir_listing::of_host_dir(const std::string &host_dir) { return list(host_dir, false); }
+pf_dir_listing pf_dir_listing::of_host_dir(const std::string &host_dir) { return list(host_dir, false, nullptr); }
+
+pf_dir_listing pf_dir_listing::of_host_dir(const std::string &host_dir,
+                                           const std::function<void(const std::string &name, bool regular)> &each) {
+    return list(host_dir, false, each);
+}
 
 pf_dir_listing pf_dir_listing::of_bbs_dir(std::string_view bbs_dir) {
     auto host = pf_resolve_path(bbs_dir);
@@ -154,7 +170,7 @@ pf_dir_listing pf_dir_listing::with_files_of_bbs_dir(std::string_view bbs_dir) {
         none.error_ = ENOENT;
         return none;
     }
-    return list(*host, true);
+    return list(*host, true, nullptr);
 }
 
 // The entry a name finds: the exact one first, else the smallest equal
@@ -176,4 +192,11 @@ const pf_dir_entry *pf_dir_listing::find_file(std::string_view name) const {
     const std::int32_t *value = exact_or_folded(name);
     if (!value || *value < 0 || static_cast<std::size_t>(*value) >= files_.size()) return nullptr;
     return &files_[static_cast<std::size_t>(*value)];
+}
+
+const std::string *pf_dir_listing::entry_for(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    if (auto it = exact_.find(std::string(name)); it != exact_.end()) return &it->first;
+    auto it = folded_.find(pf_upper(name));
+    return it == folded_.end() ? nullptr : &it->second;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,11 @@ bool pf_mask_match(std::string_view mask, std::string_view name);
 // name. A pattern ending in a separator has an empty mask and finds nothing.
 std::vector<pf_dir_entry> pf_find_files(std::string_view bbs_pattern);
 
+// The names of the same files, in the same order, without their sizes: no
+// file is looked at one by one where the directory tells its entries' types,
+// for walks over large directories that need only the names.
+std::vector<std::string> pf_find_file_names(std::string_view bbs_pattern);
+
 // One reading of a directory that tells for any name whether the BBS path
 // directory + name names a regular file, with the same answer as
 // pf_is_regular_file would give (exact entry first, else the smallest entry
@@ -38,6 +44,9 @@ public:
     pf_dir_listing() = default;
     // Lists a host directory; an unreadable or missing one lists nothing.
     static pf_dir_listing of_host_dir(const std::string &host_dir);
+    // The same, telling `each` of every entry as it is read.
+    static pf_dir_listing of_host_dir(const std::string &host_dir,
+                                      const std::function<void(const std::string &name, bool regular)> &each);
     // Lists the directory a BBS path names.
     static pf_dir_listing of_bbs_dir(std::string_view bbs_dir);
     // As of_bbs_dir, and also keeps every regular file (hidden ones too) with
@@ -47,6 +56,10 @@ public:
 
     // `name` is a plain name (pf_plain_name already applied), no separator.
     bool file_present(std::string_view name) const;
+    // The entry (of any type) that a plain name as the last component of a
+    // path reaches, as pf_resolve_path takes it: the exact entry, else the
+    // smallest equal without regard to case; null when there is none.
+    const std::string *entry_for(std::string_view name) const;
     std::size_t size() const { return exact_.size(); }
 
     // Only for a listing made with files: the regular files in the order of
@@ -58,7 +71,8 @@ public:
     int error() const { return error_; }
 
 private:
-    static pf_dir_listing list(const std::string &host_dir, bool with_files);
+    static pf_dir_listing list(const std::string &host_dir, bool with_files,
+                               const std::function<void(const std::string &name, bool regular)> &each);
     const std::int32_t *exact_or_folded(std::string_view name) const;
     // Name -> its index in files_ (or 0 without files) when it is a regular
     // file, -1 when it is anything else.
@@ -68,3 +82,14 @@ private:
     std::vector<pf_dir_entry> files_;
     int error_ = 0;
 };
+
+// One reading of the directory of a BBS pattern (as pf_find_files takes
+// it): the names of the files pf_find_files finds, sorted by name, without
+// their sizes, and the listing of every entry of the directory. Entries whose
+// type the directory tells are not looked up one by one.
+struct pf_dir_scan {
+    std::vector<std::string> names;
+    pf_dir_listing listing;
+};
+pf_dir_scan pf_scan_files(std::string_view bbs_pattern);
+

@@ -155,3 +155,11 @@ bool pf_same_file(std::string_view bbs_a, std::string_view bbs_b) {
     return ::stat(a->c_str(), &sa) == 0 && ::stat(b->c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
+
+std::optional<std::uint32_t> pf_modified_seconds(std::string_view bbs_path) {
+    auto host = pf_resolve_path(bbs_path);
+    if (!host) return std::nullopt;
+    struct stat st;
+    if (::stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<std::uint32_t>(st.st_mtim.tv_sec);
+}

@@ -97,3 +97,8 @@ pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const
 // device and inode: through a link, another case, or the same directory
 // named twice).
 bool pf_same_file(std::string_view bbs_a, std::string_view bbs_b);
+
+// The modification time of the regular file a BBS path names, in seconds
+// since 1970 cut to 32 bits as the records hold times; nothing when it is
+// not there.
+std::optional<std::uint32_t> pf_modified_seconds(std::string_view bbs_path);

@@ -108,6 +108,8 @@ std::uint64_t pf_free_memory() {
     return room;
 }
 
+bool pf_stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 std::uint32_t pf_clock_seconds() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
 pf_date pf_local_date_of(std::uint32_t clock_seconds) {

@@ -28,6 +28,9 @@ std::string pf_absolute_host_path(const std::string &host_path);
 // limits when those are set.
 std::uint64_t pf_free_memory();
 
+// True when standard error is a terminal (progress is drawn only there).
+bool pf_stderr_is_terminal();
+
 // Makes a write beyond the file-size limit (RLIMIT_FSIZE) fail with EFBIG,
 // as a full disk does, instead of ending the process with SIGXFSZ. Called
 // once at start, in both modes; child programs get the default back.

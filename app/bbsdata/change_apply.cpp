@@ -11,6 +11,7 @@
 #include "app/bbsdata/sort_records.h"
 #include "app/bbsdata/whole_file.h"
 #include "platform/file.h"
+#include "platform/path.h"
 #include "platform/safe_replace.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -98,11 +102,6 @@ bbs_file load(const std::string &path, file_type type) {
     return f;
 }
 
-// The entry a copy_ext step carries from the source's image.
-std::optional<std::string> entry_to_copy(const std::vector<unsigned char> &source, const plan_step &s) {
-    return s.by_padded_form ? ext_first_text_of_file(source, s.name) : ext_first_text(source, s.name);
-}
-
 // The name a copy_ext step writes the entry under: the padded form the
 // moved record has in the target.
 std::string copied_entry_name(const plan_step &s) {
@@ -142,6 +141,7 @@ private:
     std::map<std::string, bbs_file> files_;
     std::set<int> failed_items_;
     std::vector<bool> made_copy_;
+    std::set<int> copied_items_;  // items with a copy made and not taken back
     std::vector<bool> settled_ = std::vector<bool>(plan_.steps.size(), false);
 
     const directory_record &area(int i) const { return plan_.areas.at(static_cast<std::size_t>(i)); }
@@ -232,19 +232,15 @@ private:
         }
     }
 
-    // Applies a step to a new image; false when it no longer finds its record or area.
-    bool apply_to(const plan_step &s, bbs_file &working, std::vector<directory_record> &table) {
-        dir_image &image = working.image;
+    // Applies a step that is not built in a run (apply_run) to a new image;
+    // false when it no longer finds its record or area.
+    bool apply_to(const plan_step &s, dir_image &image, std::vector<directory_record> &table) {
         std::vector<unsigned char> &b = image.bytes;
         switch (s.kind) {
-        case step_kind::insert_record:
-            b = image_with_front_record(image, s.record);
-            return true;
-        case step_kind::remove_record:
         case step_kind::rewrite_record: {
             const std::uint32_t d = find_record(image, s.identity);
             if (!d) return false;
-            b = s.kind == step_kind::remove_record ? image_without_record(image, d) : image_with_record(image, d, s.record);
+            b = image_with_record(image, d, s.record);
             return true;
         }
         case step_kind::sort_records:
@@ -253,13 +249,6 @@ private:
         case step_kind::put_ext:
             b = ext_image_without(b, s.name);
             ext_append_entry(b, s.name, s.text.data(), static_cast<std::uint16_t>(s.text.size()));
-            return true;
-        case step_kind::remove_ext:
-            b = s.by_padded_form ? ext_image_without_file(b, s.name) : ext_image_without(b, s.name);
-            return true;
-        case step_kind::copy_ext:
-            if (auto text = entry_to_copy(file(area_ext_path(config_, area(s.area))).image.bytes, s))
-                ext_append_entry(b, copied_entry_name(s), text->data(), static_cast<std::uint16_t>(text->size()));
             return true;
         case step_kind::insert_area:
         case step_kind::remove_area: {
@@ -279,49 +268,196 @@ private:
         }
     }
 
+    // One attempt at a phase's steps on one file: the new image and the
+    // steps it holds. The file's image is copied only when a step changes it
+    // in place; a run built in one pass makes its new image from the one
+    // before.
+    struct attempt {
+        const bbs_file &base;
+        std::optional<dir_image> changed;  // the new image, once a step has made one
+        std::vector<directory_record> table;
+        std::vector<std::size_t> applied;  // steps in the new image, in plan order
+        std::set<int> items;               // their items
+        std::set<std::size_t> not_found;   // copy_ext steps whose entry the source lacks
+
+        const dir_image &image() const { return changed ? *changed : base.image; }
+        dir_image &own() {
+            if (!changed) changed = base.image;
+            return *changed;
+        }
+        void set(std::vector<unsigned char> bytes) {
+            if (!changed) changed.emplace();
+            changed->bytes = std::move(bytes);
+        }
+    };
+
+    static bool batched(step_kind k) {
+        return k == step_kind::insert_record || k == step_kind::remove_record || k == step_kind::remove_ext ||
+               k == step_kind::copy_ext;
+    }
+
+    void take(attempt &a, std::size_t i) {
+        a.applied.push_back(i);
+        a.items.insert(plan_.steps[i].item);
+    }
+
+    // A step that no longer finds its record or area, or would grow a count
+    // too far. True when the attempt must be built again without the item,
+    // because some of its steps are already in the new image.
+    bool refuse(attempt &a, std::size_t i, const std::string &path) {
+        const plan_step &s = plan_.steps[i];
+        const bool rebuild = s.stops_item && a.items.count(s.item);
+        settle(i, step_result::changed, path);
+        return rebuild;
+    }
+
+    // A run of steps of one kind, applied to the new image as one after the
+    // other would be, in one pass where the kind allows. True when the
+    // attempt must be built again.
+    bool apply_run(attempt &a, std::span<const std::size_t> run, const std::string &path) {
+        const dir_image &image = a.image();
+        const step_kind kind = plan_.steps[run.front()].kind;
+        auto live = [&](std::size_t i) { return item_live(plan_.steps[i].item); };
+        switch (kind) {
+        case step_kind::insert_record: {
+            // A count never grows past what a signed 16-bit reader takes.
+            std::vector<file_record> records;
+            for (std::size_t i : run) {
+                if (!live(i)) continue;
+                if (image.count() + records.size() + 1 > dir_most_records) {
+                    if (refuse(a, i, path)) return true;
+                    continue;
+                }
+                records.push_back(plan_.steps[i].record);
+                take(a, i);
+            }
+            if (!records.empty()) a.set(image_with_front_records(image, records));
+            return false;
+        }
+        case step_kind::remove_record: {
+            std::vector<bool> gone(std::size_t{image.count()} + 1, false);
+            std::vector<std::uint32_t> removed;
+            for (std::size_t i : run) {
+                if (!live(i)) continue;
+                const std::uint32_t d = find_record(image, plan_.steps[i].identity, gone);
+                if (!d) {
+                    if (refuse(a, i, path)) return true;
+                    continue;
+                }
+                gone[d] = true;
+                removed.push_back(d);
+                take(a, i);
+            }
+            if (!removed.empty()) a.set(image_without_records(image, removed));
+            return false;
+        }
+        case step_kind::remove_ext: {
+            ext_names names;
+            for (std::size_t i : run) {
+                if (!live(i)) continue;
+                names.add(plan_.steps[i].name, plan_.steps[i].by_padded_form);
+                take(a, i);
+            }
+            if (!names.empty()) a.set(ext_image_without(image.bytes, names));
+            return false;
+        }
+        case step_kind::copy_ext: {
+            std::map<std::string, ext_first_entries> sources;
+            std::vector<std::pair<std::string, const std::string *>> entries;
+            for (std::size_t i : run) {
+                if (!live(i)) continue;
+                const plan_step &s = plan_.steps[i];
+                const std::string from = area_ext_path(config_, area(s.area));
+                auto at = sources.find(from);
+                if (at == sources.end()) at = sources.emplace(from, ext_first_entries(file(from).image.bytes)).first;
+                take(a, i);
+                const std::string *text = s.by_padded_form ? at->second.text_of_file(s.name) : at->second.text(s.name);
+                if (!text) {
+                    a.not_found.insert(i);
+                    continue;
+                }
+                entries.emplace_back(copied_entry_name(s), text);
+            }
+            if (entries.empty()) return false;
+            std::vector<unsigned char> &bytes = a.own().bytes;
+            bytes.resize(ext_sound_length(bytes));
+            for (const auto &[name, text] : entries) {
+                const std::vector<unsigned char> header = ext_make_header(name, static_cast<std::uint16_t>(text->size()));
+                bytes.insert(bytes.end(), header.begin(), header.end());
+                bytes.insert(bytes.end(), text->begin(), text->end());
+            }
+            return false;
+        }
+        default:
+            for (std::size_t i : run) {
+                if (!live(i)) continue;
+                if (!apply_to(plan_.steps[i], a.own(), a.table)) {
+                    if (refuse(a, i, path)) return true;
+                    continue;
+                }
+                take(a, i);
+            }
+            return false;
+        }
+    }
+
     // The steps of a phase on one file, carried out with one replacement.
+    // Runs of insertions, removals and .EXT changes are each built in one
+    // pass, as their steps one after another would leave the image.
     void run_file(int phase, const std::string &path) {
         bbs_file &f = file(path);
         for (;;) {
-            bbs_file working = f;
-            std::vector<directory_record> table = f.table;
-            std::vector<std::size_t> steps;
-            bool retry = false;
-            for (std::size_t i = 0; i < plan_.steps.size() && !retry; ++i) {
+            std::vector<std::size_t> todo;
+            for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
                 const plan_step &s = plan_.steps[i];
-                if (s.phase != phase || settled_[i] || is_download_step(s.kind) || written_file(s) != path) continue;
-                if (!item_live(s.item)) continue;
-                if (!apply_to(s, working, table)) {
-                    settle(i, step_result::changed, path);
-                    retry = s.stops_item;  // build again without the failed item
-                    continue;
-                }
-                steps.push_back(i);
+                if (s.phase != phase || settled_[i] || is_download_step(s.kind) || !item_live(s.item)) continue;
+                if (written_file(s) == path) todo.push_back(i);
+            }
+            if (todo.empty()) return;
+            attempt a{f, std::nullopt, f.table, {}, {}, {}};
+            bool retry = false;
+            for (std::size_t k = 0; k < todo.size() && !retry;) {
+                std::size_t end = k + 1;
+                const step_kind kind = plan_.steps[todo[k]].kind;
+                if (batched(kind))
+                    while (end < todo.size() && plan_.steps[todo[end]].kind == kind) ++end;
+                retry = apply_run(a, std::span<const std::size_t>(todo).subspan(k, end - k), path);
+                k = end;
             }
             if (retry) continue;
-            if (steps.empty()) return;
-            if (working.image.bytes != f.image.bytes &&
-                !pf_replace_file(path, working.image.bytes.data(), working.image.bytes.size(),
-                                 sibling_of(plan_.steps[steps.front()]))) {
-                for (std::size_t i : steps) settle(i, step_result::failed, path);
+            if (a.applied.empty()) return;
+            if (a.changed && a.changed->bytes != f.image.bytes &&
+                !pf_replace_file(path, a.changed->bytes.data(), a.changed->bytes.size(),
+                                 sibling_of(plan_.steps[a.applied.front()]))) {
+                for (std::size_t i : a.applied) settle(i, step_result::failed, path);
                 return;
             }
-            f.image.bytes = std::move(working.image.bytes);
-            f.table = std::move(table);
-            for (std::size_t i : steps) {
-                const plan_step &s = plan_.steps[i];
-                const bool found = s.kind != step_kind::copy_ext ||
-                                   entry_to_copy(file(area_ext_path(config_, area(s.area))).image.bytes, s);
-                settle(i, found ? step_result::done : step_result::not_needed, path);
-            }
+            if (a.changed) f.image.bytes = std::move(a.changed->bytes);
+            f.table = std::move(a.table);
+            for (std::size_t i : a.applied) settle(i, a.not_found.count(i) ? step_result::not_needed : step_result::done, path);
             return;
         }
     }
 
-    bool item_copied(int item) const {
-        for (std::size_t i = 0; i < plan_.steps.size(); ++i)
-            if (plan_.steps[i].item == item && plan_.steps[i].kind == step_kind::copy_download && made_copy_[i]) return true;
-        return false;
+    bool item_copied(int item) const { return copied_items_.count(item) != 0; }
+
+    // Each area's download directory is listed once for the plan
+    // (area_file_index), so that a file it does not hold is passed over
+    // without a search of the directory for each name. A name this plan has
+    // copied into a directory is asked of the disk again.
+    std::map<std::string, area_file_index> indexes_;
+    std::set<std::string> copied_in_;  // area path, NUL, the plain name in upper case
+
+    static std::string copy_key(const directory_record &a, const std::string &name) {
+        return std::string(a.path()) + '\0' + pf_upper(pf_plain_name(name));
+    }
+
+    bool surely_absent(const directory_record &a, const std::string &name) {
+        if (copied_in_.count(copy_key(a, name))) return false;
+        const std::string path(a.path());
+        auto at = indexes_.find(path);
+        if (at == indexes_.end()) at = indexes_.emplace(path, area_file_index(a)).first;
+        return !at->second.present(name);
     }
 
     void run_download(std::size_t i) {
@@ -331,9 +467,14 @@ private:
         const std::optional<std::string> path = area_file_path(area(s.area), s.name);
         const std::string from = path ? *path : s.name;
         if (s.kind == step_kind::copy_download) {
-            switch (copy_download(area(s.area), area(s.target), s.name)) {
+            const copy_outcome outcome = surely_absent(area(s.area), s.name)
+                                             ? copy_outcome::source_missing
+                                             : copy_download(area(s.area), area(s.target), s.name);
+            switch (outcome) {
             case copy_outcome::copied:
                 made_copy_[i] = true;
+                copied_items_.insert(s.item);
+                copied_in_.insert(copy_key(area(s.target), s.name));
                 settle(i, step_result::done, from);
                 break;
             case copy_outcome::source_missing:
@@ -346,7 +487,7 @@ private:
             }
             return;
         }
-        if ((s.after_copy && !item_copied(s.item)) || !path || !file_exists(*path)) {
+        if ((s.after_copy && !item_copied(s.item)) || !path || surely_absent(area(s.area), s.name) || !file_exists(*path)) {
             settle(i, step_result::not_needed, from);
             return;
         }
@@ -377,6 +518,7 @@ private:
                 const std::optional<std::string> copy = area_file_path(area(s.target), s.name);
                 const bool removed = copy && pf_delete(*copy);
                 made_copy_[k] = false;
+                copied_items_.erase(s.item);
                 result_.undone.push_back(
                     {static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy.value_or(s.name)}});
             } else if (s.kind == step_kind::insert_record) {

@@ -10,6 +10,13 @@
 // the new image of all that phase's steps on it, and download files are
 // copied and deleted. A failed step fails its item: the item's later steps
 // are skipped (unless the step says otherwise), other items go on.
+//
+// The new image of a file is built in one pass for each run of insertions,
+// of removals, of .EXT removals and of .EXT copies among its steps, and is
+// byte for byte what the steps one after another would make, so a plan of
+// a thousand items costs about one rewrite per file. An insertion that would
+// take a count past 32,767 fails as `changed`: no count read as a signed
+// 16-bit number turns negative.
 #pragma once
 
 #include "app/bbsdata/change_plan.h"

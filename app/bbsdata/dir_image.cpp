@@ -65,6 +65,64 @@ std::vector<unsigned char> image_with_front_record(const dir_image &image, const
     return join_pieces(front_record_pieces(image, record, header));
 }
 
+std::vector<unsigned char> image_with_front_records(const dir_image &image, std::span<const file_record> records) {
+    const std::vector<unsigned char> &old = image.bytes;
+    const std::size_t n = image.count(), k = records.size();
+    if (k == 0) return old;
+    const std::size_t body_end = std::min(old.size(), (n + 1) * rs);
+    const std::size_t tail_start = (n + k + 1) * rs;
+    dir_header header = image.header();
+    header.set_file_count(static_cast<std::uint32_t>(n + k));
+    std::vector<unsigned char> out;
+    out.reserve(rs * (k + 1) + (body_end > rs ? body_end - rs : 0) + (old.size() > tail_start ? old.size() - tail_start : 0));
+    out.insert(out.end(), header.bytes.begin(), header.bytes.end());
+    for (std::size_t i = k; i-- > 0;) out.insert(out.end(), records[i].bytes.begin(), records[i].bytes.end());
+    if (body_end > rs) out.insert(out.end(), old.begin() + rs, old.begin() + static_cast<long>(body_end));
+    if (old.size() > tail_start) out.insert(out.end(), old.begin() + static_cast<long>(tail_start), old.end());
+    return out;
+}
+
+std::vector<unsigned char> image_without_records(const dir_image &image, std::span<const std::uint32_t> removed) {
+    const std::uint32_t n = image.count();
+    if (removed.empty()) return image.bytes;
+    if (!image.has_record(n)) {
+        // Records cut short by the end of the file: one removal after the
+        // other, each number brought to where its record stands by then.
+        dir_image now = image;
+        std::vector<std::uint32_t> done;
+        for (std::uint32_t d : removed) {
+            std::uint32_t at = d;
+            for (std::uint32_t e : done) at -= e < d ? 1 : 0;
+            now.bytes = image_without_record(now, at);
+            done.push_back(d);
+        }
+        return now.bytes;
+    }
+    std::vector<bool> gone(std::size_t{n} + 1, false);
+    std::vector<std::uint32_t> left_behind;  // for each removal, the slot's record it leaves
+    left_behind.reserve(removed.size());
+    std::uint32_t last = n;
+    for (std::uint32_t d : removed) {
+        if (d < 1 || d > n || gone[d]) continue;
+        while (gone[last]) --last;
+        left_behind.push_back(last);
+        gone[d] = true;
+    }
+    if (left_behind.empty()) return image.bytes;
+    std::vector<unsigned char> out = image.bytes;
+    std::size_t at = rs;
+    for (std::uint32_t k = 1; k <= n; ++k) {
+        if (gone[k]) continue;
+        if (at != std::size_t{k} * rs) std::memcpy(out.data() + at, image.bytes.data() + std::size_t{k} * rs, rs);
+        at += rs;
+    }
+    // Removal j leaves slot n - j + 1 as it found it.
+    for (std::size_t j = 0; j < left_behind.size(); ++j)
+        std::memcpy(out.data() + (n - j) * rs, image.bytes.data() + std::size_t{left_behind[j]} * rs, rs);
+    put_count(out, n - static_cast<std::uint32_t>(left_behind.size()));
+    return out;
+}
+
 std::vector<unsigned char> image_without_record(const dir_image &image, std::uint32_t d) {
     std::vector<unsigned char> out = image.bytes;
     std::uint32_t n = image.count();

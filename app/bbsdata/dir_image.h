@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+// The most records a .dir file is given: its count, read as a signed 16-bit
+// number, stays positive.
+constexpr std::uint32_t dir_most_records = 32767;
+
 struct dir_image {
     std::vector<unsigned char> bytes;
 
@@ -38,6 +42,10 @@ using image_pieces = std::vector<std::span<const unsigned char>>;
 image_pieces front_record_pieces(const dir_image &image, const file_record &record, dir_header &header);
 std::vector<unsigned char> image_with_front_record(const dir_image &image, const file_record &record);
 
+// The image that inserting each of `records` at the front in turn leaves
+// (the last one ends as record 1), built in one pass.
+std::vector<unsigned char> image_with_front_records(const dir_image &image, std::span<const file_record> records);
+
 // The pieces joined.
 std::vector<unsigned char> join_pieces(const image_pieces &pieces);
 
@@ -45,6 +53,12 @@ std::vector<unsigned char> join_pieces(const image_pieces &pieces);
 // forward by one and file_count becomes n - 1. The length stays, so the old
 // last record stays behind the counted ones.
 std::vector<unsigned char> image_without_record(const dir_image &image, std::uint32_t d);
+
+// The image that removing the records `removed` in turn leaves (numbers of
+// this image, 1 <= d <= n, each once), built in one pass: the records that
+// stay move forward in their order, and the slots behind them hold what each
+// removal left there (the last record counted before it).
+std::vector<unsigned char> image_without_records(const dir_image &image, std::span<const std::uint32_t> removed);
 
 // The image with record n (1-based) replaced.
 std::vector<unsigned char> image_with_record(const dir_image &image, std::uint32_t n, const file_record &record);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/bbsdata/records.h"
+#include "platform/dir_search.h"
 
 #include <string>
 #include <string_view>
@@ -25,3 +26,10 @@ enum class copy_outcome {
 // through area_file_path (bbs_files.h): a name that is not plain names no
 // file, and such a record's file counts as missing.
 copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name);
+
+// True when a file found on disk can be recorded: its name has an 8.3 form,
+// and that form, as the BBS stores it, names this very file again.
+bool uploadable_name(const directory_record &area, std::string_view disk_name);
+// The same with the area's directory listed once (platform/dir_search.h),
+// for a scan that asks it of every file found.
+bool uploadable_name(const pf_dir_listing &directory, std::string_view disk_name);

@@ -91,3 +91,46 @@ void ext_append_entry(std::vector<unsigned char> &image, std::string_view padded
     image.insert(image.end(), header.begin(), header.end());
     image.insert(image.end(), text, text + length);
 }
+
+void ext_names::add(std::string_view name, bool of_file) {
+    name = name.substr(0, name.find('\0'));
+    exact_.emplace(name);
+    if (of_file && plain_dos_name(name)) padded_.insert(padded_form(name));
+}
+
+bool ext_names::match(std::string_view entry_name) const {
+    entry_name = entry_name.substr(0, entry_name.find('\0'));
+    if (exact_.count(std::string(entry_name))) return true;
+    return !padded_.empty() && plain_dos_name(entry_name) && padded_.count(padded_form(entry_name));
+}
+
+std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, const ext_names &names) {
+    return image_without(image, [&](const ext_entry &e) { return names.match(ext_entry_name(image, e)); });
+}
+
+ext_first_entries::ext_first_entries(const std::vector<unsigned char> &image) {
+    std::size_t order = 0;
+    for (const ext_entry &e : ext_walk(image)) {
+        if (e.damaged() || e.cut_short()) continue;
+        std::string_view name = ext_entry_name(image, e);
+        name = name.substr(0, name.find('\0'));
+        const first f{order++, std::string(reinterpret_cast<const char *>(image.data() + e.offset + ext_header_size), e.length)};
+        by_field_.try_emplace(std::string(name), f);
+        if (plain_dos_name(name)) by_padded_.try_emplace(padded_form(name), f);
+    }
+}
+
+const std::string *ext_first_entries::text(std::string_view padded) const {
+    auto it = by_field_.find(std::string(padded.substr(0, padded.find('\0'))));
+    return it == by_field_.end() ? nullptr : &it->second.text;
+}
+
+const std::string *ext_first_entries::text_of_file(std::string_view name) const {
+    name = name.substr(0, name.find('\0'));
+    const first *best = nullptr;
+    if (auto it = by_field_.find(std::string(name)); it != by_field_.end()) best = &it->second;
+    if (plain_dos_name(name))
+        if (auto it = by_padded_.find(padded_form(name)); it != by_padded_.end() && (!best || it->second.order < best->order))
+            best = &it->second;
+    return best ? &best->text : nullptr;
+}

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 constexpr std::size_t ext_header_size = 15;
@@ -71,3 +73,39 @@ std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &i
 // As ext_image_without, the entries dropped being those whose name belongs to
 // the record's name by same_stored_name.
 std::vector<unsigned char> ext_image_without_file(const std::vector<unsigned char> &image, std::string_view name);
+
+// The names a run of removals takes out together: each as ext_image_without
+// takes it (by its name field) or as ext_image_without_file does (by a
+// record's name).
+class ext_names {
+public:
+    void add(std::string_view name, bool of_file);
+    bool empty() const { return exact_.empty(); }
+    // True when one of the names takes out an entry of this name field.
+    bool match(std::string_view entry_name) const;
+
+private:
+    std::unordered_set<std::string> exact_;   // name fields up to the NUL
+    std::unordered_set<std::string> padded_;  // padded forms of the plain record names
+};
+
+// The image that taking out each of the names in turn leaves, in one walk.
+std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, const ext_names &names);
+
+// The first sound entry of every name an image holds, found in one walk, for
+// many lookups in the same image.
+class ext_first_entries {
+public:
+    explicit ext_first_entries(const std::vector<unsigned char> &image);
+    // As ext_first_text and ext_first_text_of_file; null for nothing.
+    const std::string *text(std::string_view padded) const;
+    const std::string *text_of_file(std::string_view name) const;
+
+private:
+    struct first {
+        std::size_t order = 0;  // of the entry in the image
+        std::string text;
+    };
+    std::unordered_map<std::string, first> by_field_;   // name field up to the NUL
+    std::unordered_map<std::string, first> by_padded_;  // padded form of a plain name field
+};

@@ -8,8 +8,10 @@
 
 #include <cstdio>
 
-std::string upload_date_text() {
-    const pf_date d = pf_local_date();
+std::string upload_date_text() { return upload_date_text(pf_clock_seconds()); }
+
+std::string upload_date_text(std::uint32_t clock_seconds) {
+    const pf_date d = pf_local_date_of(clock_seconds);
     char text[16];
     std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month % 100, d.day % 100, d.year % 100);
     return text;

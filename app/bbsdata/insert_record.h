@@ -17,3 +17,5 @@ file_record make_file_record(const directory_record &area, const char *name, con
 // Today's date as the records hold it: "%02d/%02d/%02d" of month, day and
 // the year's last two digits.
 std::string upload_date_text();
+// The same of the local date of a clock value (seconds since 1970).
+std::string upload_date_text(std::uint32_t clock_seconds);

@@ -1,5 +1,6 @@
 #include "app/bbsdata/names.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,27 +17,33 @@ bool plain_dos_name(std::string_view name) {
 }
 
 std::string padded_form(std::string_view name) {
-    if ((!name.empty() && name[0] == '.') || name.find_first_of("\\/:<>|") != std::string_view::npos)
-        return blank_padded_name;
+    constexpr std::size_t none = std::string_view::npos;
+    if ((!name.empty() && name[0] == '.') || name.find_first_of("\\/:<>|") != none) return blank_padded_name;
 
-    std::size_t dot = name.find('.');
-    std::string base(name.substr(0, dot));
-    std::string ext = dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1, 3));
-
-    base.resize(8, ' ');
+    const std::size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, std::min<std::size_t>(dot, 8));
+    const std::string_view ext = dot == none ? std::string_view() : name.substr(dot + 1, 3);
+    // In the base, a "*" and all after it become "?", and after the first
+    // blank (the padding's, if none comes earlier) all is blank; in the
+    // extension only the "*" rule holds.
     std::size_t blank = base.find(' '), star = base.find('*');
+    if (blank == none && base.size() < 8) blank = base.size();
+    std::string out(12, ' ');
     for (std::size_t i = 0; i < 8; ++i) {
-        if (star != std::string::npos && i >= star)
-            base[i] = '?';
-        else if (blank != std::string::npos && i >= blank)
-            base[i] = ' ';
+        char c = i < base.size() ? base[i] : ' ';
+        if (star != none && i >= star)
+            c = '?';
+        else if (blank != none && i >= blank)
+            c = ' ';
+        out[i] = upper(c);
     }
-    ext.resize(3, ' ');
-    if (std::size_t s = ext.find('*'); s != std::string::npos)
-        for (std::size_t i = s; i < 3; ++i) ext[i] = '?';
-
-    std::string out = base + "." + ext;
-    for (char &c : out) c = upper(c);
+    out[8] = '.';
+    const std::size_t ext_star = ext.find('*');
+    for (std::size_t j = 0; j < 3; ++j) {
+        char c = j < ext.size() ? ext[j] : ' ';
+        if (ext_star != none && j >= ext_star) c = '?';
+        out[9 + j] = upper(c);
+    }
     return out;
 }
 

@@ -22,6 +22,15 @@ std::uint32_t find_record(const dir_image &image, const record_identity &id) {
     return 0;
 }
 
+std::uint32_t find_record(const dir_image &image, const record_identity &id, const std::vector<bool> &gone) {
+    auto left = [&](std::uint32_t k) { return k >= gone.size() || !gone[k]; };
+    if (left(id.number) && holds(image, id.number, id)) return id.number;
+    const std::uint32_t n = image.count();
+    for (std::uint32_t k = 1; k <= n && image.has_record(k); ++k)
+        if (left(k) && holds(image, k, id)) return k;
+    return 0;
+}
+
 std::vector<record_identity> collect_tagged_identities(const dir_image &image, std::span<const std::int16_t> tags) {
     std::vector<record_identity> ids;
     for (std::int16_t t : tags) {

@@ -26,6 +26,8 @@ record_identity identity_of(const file_record &record, std::uint32_t number = 0)
 // identity: the same padded name and the same 144 bytes; the one at the
 // identity's number when that one matches, else the first. 0 when none.
 std::uint32_t find_record(const dir_image &image, const record_identity &id);
+// As above, passing over the records that `gone` marks (by number).
+std::uint32_t find_record(const dir_image &image, const record_identity &id, const std::vector<bool> &gone);
 
 // The identities of the records a tag list names (1-based record numbers up
 // to the first -1), in the list's order. Numbers outside the counted records

@@ -1,5 +1,6 @@
 #include "app/cli/bbs_session.h"
 
+#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/cli/messages.h"
 #include "app/cli/utf8_text.h"
@@ -14,6 +15,9 @@ bool open_bbs(bbs_session &bbs) {
         print_error(file_error("CONFIG.DAT", "cannot open for reading and writing", errno ? errno : ENOENT));
         return false;
     }
+    // The run's configuration, as the full screen keeps it: the records an
+    // upload makes credit its sysop.
+    bbs_config = bbs.config;
     errno = 0;
     if (load_area_table(bbs.config, bbs.table) < 0) {
         print_error(file_error(dirs_dat_path(bbs.config), "cannot open", errno ? errno : ENOENT));

@@ -39,3 +39,42 @@ struct check_options {
     bool json = false;
 };
 int run_check(const bbs_session &bbs, const check_options &options);
+
+struct upload_options {
+    std::vector<std::string> areas;
+    bool all = false;
+    std::string mask = "*.*";
+    std::vector<std::string> exclude;
+    bool diz = false;
+    std::string list;         // host path of a FILES.BBS or DESCRIPT.ION; empty: none
+    std::string description;  // UTF-8
+    std::string uploader;     // UTF-8; empty: the sysop, as the full screen credits
+    bool file_date = false;
+    bool skip_dupes = false;
+    bool dry_run = false;
+    bool json = false;
+};
+int run_upload(const bbs_session &bbs, const upload_options &options);
+
+struct remove_missing_options {
+    std::vector<std::string> areas;
+    bool dry_run = false;
+    bool json = false;
+};
+int run_remove_missing(const bbs_session &bbs, const remove_missing_options &options);
+
+struct move_options {
+    std::string area;
+    std::vector<std::string> names;
+    std::string to;
+    bool dry_run = false;
+};
+int run_move(const bbs_session &bbs, const move_options &options);
+
+struct delete_options {
+    std::string area;
+    std::vector<std::string> names;
+    bool disk = false;
+    bool dry_run = false;
+};
+int run_delete(const bbs_session &bbs, const delete_options &options);

@@ -1,5 +1,6 @@
 #include "app/cli/messages.h"
 
+#include "app/cli/progress.h"
 #include "app/cli/utf8_text.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@ void print_error(std::string_view text) {
     std::string line = "ambrelutil: error: ";
     line += text;
     line += '\n';
+    progress_make_room();
     std::fflush(stdout);
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
@@ -23,6 +25,7 @@ std::string file_error(std::string_view file, std::string_view what, int err) {
 }
 
 void print_line(std::string_view text) {
+    progress_make_room();
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
 }

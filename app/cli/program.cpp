@@ -61,6 +61,41 @@ int ambrelutil_main(int argc, char **argv) {
     check_cmd->add_flag("--content", check.content, "also find files of identical content anywhere in the BBS");
     check_cmd->add_flag("--json", check.json, "one JSON object per problem and line, then a summary");
 
+    upload_options upload;
+    CLI::App *upload_cmd = app.add_subcommand("upload", "record the new files of areas' download directories, with descriptions");
+    upload_cmd->add_option("AREA", upload.areas, "areas to upload into")->option_text("AREA...");
+    upload_cmd->add_flag("--all", upload.all, "every area");
+    upload_cmd->add_option("--mask", upload.mask, "the DOS mask of the files to record (default: *.*)")->option_text("MASK");
+    upload_cmd->add_option("--exclude", upload.exclude, "leave out the files this DOS mask matches (repeatable)")->option_text("MASK")->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    upload_cmd->add_flag("--diz", upload.diz, "take descriptions from the archives' FILE_ID.DIZ or DESC.SDI");
+    upload_cmd->add_option("--list", upload.list, "take descriptions from this FILES.BBS or DESCRIPT.ION (named *.ION)")->option_text("FILE");
+    upload_cmd->add_option("--description", upload.description, "the description of files that have no other")->option_text("TEXT");
+    upload_cmd->add_option("--uploader", upload.uploader, "credit this name (default: the sysop)")->option_text("NAME");
+    upload_cmd->add_flag("--file-date", upload.file_date, "date the records by the files' modification times");
+    upload_cmd->add_flag("--skip-dupes", upload.skip_dupes, "do not record a name another area records");
+    upload_cmd->add_flag("--dry-run", upload.dry_run, "print what would be done; write nothing");
+    upload_cmd->add_flag("--json", upload.json, "one JSON object per file and line, then a summary");
+
+    remove_missing_options remove_missing;
+    CLI::App *remove_missing_cmd = app.add_subcommand("remove-missing", "remove the records of files missing from the download directories");
+    remove_missing_cmd->add_option("AREA", remove_missing.areas, "areas to clean (default: all)")->option_text("AREA...");
+    remove_missing_cmd->add_flag("--dry-run", remove_missing.dry_run, "print what would be done; write nothing");
+    remove_missing_cmd->add_flag("--json", remove_missing.json, "one JSON object per record and line, then a summary");
+
+    move_options move;
+    CLI::App *move_cmd = app.add_subcommand("move", "move named files, records and extended descriptions to another area");
+    move_cmd->add_option("AREA", move.area, "the area the files are in")->required()->option_text("AREA");
+    move_cmd->add_option("NAME", move.names, "the files' names (DOS names, any case)")->required()->option_text("NAME...");
+    move_cmd->add_option("--to", move.to, "the area to move them to")->required()->option_text("AREA");
+    move_cmd->add_flag("--dry-run", move.dry_run, "print what would be done; write nothing");
+
+    delete_options del;
+    CLI::App *delete_cmd = app.add_subcommand("delete", "remove named files' records and extended descriptions from an area");
+    delete_cmd->add_option("AREA", del.area, "the area the files are in")->required()->option_text("AREA");
+    delete_cmd->add_option("NAME", del.names, "the files' names (DOS names, any case)")->required()->option_text("NAME...");
+    delete_cmd->add_flag("--disk", del.disk, "also delete the files from the download directory");
+    delete_cmd->add_flag("--dry-run", del.dry_run, "print what would be done; write nothing");
+
     app.footer("Exit status: 0 done (check: nothing found), 1 failed, 2 usage, 3 check found problems.");
 
     try {
@@ -86,6 +121,7 @@ int ambrelutil_main(int argc, char **argv) {
     // was started in, before it changes into the BBS's directory.
     master.file = pf_absolute_host_path(master.file);
     list.out = pf_absolute_host_path(list.out);
+    if (!upload.list.empty()) upload.list = pf_absolute_host_path(upload.list);
     if (!pf_set_host_cwd(bbs_dir)) {
         print_error(file_error(bbs_dir, "cannot change into the BBS's directory", errno));
         return cli_failed;
@@ -105,6 +141,14 @@ int ambrelutil_main(int argc, char **argv) {
         status = run_export_list(bbs, list), ran = list_cmd;
     } else if (check_cmd->parsed()) {
         status = run_check(bbs, check), ran = check_cmd;
+    } else if (upload_cmd->parsed()) {
+        status = run_upload(bbs, upload), ran = upload_cmd;
+    } else if (remove_missing_cmd->parsed()) {
+        status = run_remove_missing(bbs, remove_missing), ran = remove_missing_cmd;
+    } else if (move_cmd->parsed()) {
+        status = run_move(bbs, move), ran = move_cmd;
+    } else if (delete_cmd->parsed()) {
+        status = run_delete(bbs, del), ran = delete_cmd;
     }
     if (status == cli_usage && ran) print_usage(*ran);
     std::fflush(stdout);

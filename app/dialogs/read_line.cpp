@@ -32,7 +32,7 @@ bool takes(int c) { return (c >= 0x20 && c != 0x7F) || c >= 0x80; }
 
 }  // namespace
 
-int16_t read_line(char *destination, int16_t max_length, int16_t empty_means_all) {
+int16_t read_line(char *destination, int16_t max_length, int16_t empty_means_all, std::string_view initial) {
     if (max_length < 0) max_length = 0;
     if (max_length > read_line_buffer - 1) max_length = read_line_buffer - 1;
     con_textattr(read_line_attr);
@@ -43,6 +43,12 @@ int16_t read_line(char *destination, int16_t max_length, int16_t empty_means_all
 
     char text[read_line_buffer];
     int n = 0;
+    for (const char ch : initial) {
+        if (n == max_length) break;
+        if (!takes(static_cast<unsigned char>(ch))) continue;
+        text[n++] = ch;
+        con_putc(ch);
+    }
     int c = 0;
     for (;;) {
         if (n < 0) n = 0;

@@ -37,16 +37,18 @@ void delete_tagged_files(directory_record *areas, int16_t area_count) {
                                              &area_position, &list, &listing);
     if (area < 0) return;
     const std::string dir_path = area_dir_path(bbs_config, areas[area]);
-    // Each answer is carried out before the next choice box, so an Esc
-    // leaves every file answered so far removed.
+    // The answers are gathered into one plan and carried out after the last
+    // one, so the .dir and .EXT files are replaced once; an Esc ends the
+    // questions and every file answered before it is removed.
+    change_plan plan(areas, area_count);
+    int items = 0;
     for_each_tagged_identity(dir_path, [&](const record_identity &id) {
         const int16_t choice = delete_choice(id.record, area, areas, area_count);
         if (choice < 0) return false;
-        change_plan plan(areas, area_count);
-        plan_delete_file(plan, 0, area, id, choice == 0);
-        report_plan_failures(plan, apply_plan(bbs_config, plan), true);
+        plan_delete_file(plan, items++, area, id, choice == 0);
         return true;
     });
+    report_plan_failures(plan, apply_plan(bbs_config, plan), true);
     wn_delw(listing);
     wn_delw(list);
 }

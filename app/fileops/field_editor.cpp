@@ -5,19 +5,38 @@
 #include "app/dialogs/read_line.h"
 #include "window/window.h"
 
+#include <string>
+#include <vector>
+
 namespace {
+
 constexpr char invalid_name_text[] = "\n\n\n                               Invalid File Name";
+
+// The lines of a text whose lines end CR LF (a last one may lack it).
+std::vector<std::string> lines_of(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find("\r\n");
+        lines.emplace_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 2);
+    }
+    return lines;
+}
+
 }  // namespace
 
 int16_t edit_file_field(file_record *record, int16_t which, int16_t upload_form, directory_record *areas,
-                        int16_t area, int16_t area_count) {
+                        int16_t area, int16_t area_count, std::string_view initial, std::string_view shown_above) {
     wn_default_scroll = 0;
     if (which == 2) {
         edit_extended_description(record, areas, area, area_count);
         wn_default_scroll = 2;
         return read_line_entered;
     }
-    const int16_t box = upload_form ? wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 7, .height = 3,
+    const std::vector<std::string> above = lines_of(shown_above);
+    const int16_t rows = int16_t(3 + above.size());
+    const int16_t box = upload_form ? wn_createw({.vs_rows = rows, .vs_cols = 80, .x = 2, .y = 7, .height = rows,
                                                   .width = 76, .tile_title = " Key New Description "})
                                     : wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 2, .height = 3,
                                                   .width = 76, .tile_title = " Key Replacement "});
@@ -28,8 +47,9 @@ int16_t edit_file_field(file_record *record, int16_t which, int16_t upload_form,
         vs_printstr(box, 0, 4, 0, "Enter New Filename:\n");
         got = read_line(text, 12, 0);
     } else {
+        for (const std::string &line : above) vs_printstr(box, 0, 15, 0, (line + "\n").c_str());
         vs_printstr(box, 0, 4, 0, "Enter New Description:\n");
-        got = read_line(text, 58, 0);
+        got = read_line(text, 58, 0, initial);
     }
     if (got == read_line_cancelled) {
         wn_delw(box);

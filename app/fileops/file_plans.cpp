@@ -1,6 +1,8 @@
 #include "app/fileops/file_plans.h"
 
+#include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/insert_record.h"
+#include "app/fileops/area_full.h"
 
 #include <string>
 
@@ -31,4 +33,27 @@ void plan_delete_file(change_plan &plan, int item, int area, const record_identi
     plan_remove_record(plan, item, 0, area, id);
     if (id.record.flags() & flag_extended_description) plan_remove_ext(plan, item, 1, area, name).stops_item = false;
     if (with_file) plan_delete_download(plan, item, 2, area, name).stops_item = false;
+}
+
+move_answer plan_move_answer(const config_record &config, move_run &run, int target, const record_identity &id) {
+    const directory_record &area = run.plan.areas.at(static_cast<std::size_t>(target));
+    auto at = run.targets.find(target);
+    if (at == run.targets.end())
+        at = run.targets.emplace(target, move_run::target_state{read_recorded_names(area_dir_path(config, area)), 0}).first;
+    move_run::target_state &t = at->second;
+    if (t.names.has(id.record.filename())) return move_answer::exists;
+    if (area_is_full(area, std::int64_t{t.names.count} + t.planned)) return move_answer::full;
+    plan_move_file(run.plan, run.items++, run.source, target, id);
+    t.names.add(id.record.filename());
+    ++t.planned;
+    return move_answer::planned;
+}
+
+std::size_t plan_upload_file(change_plan &plan, int item, int area, file_record record, const std::string &extended) {
+    if (!extended.empty()) {
+        plan_put_ext(plan, item, 0, area, std::string(record.filename()), extended);
+        record.set_flags(static_cast<std::uint16_t>(record.flags() | flag_extended_description));
+    }
+    plan_insert_record(plan, item, 1, area, record);
+    return plan.steps.size() - 1;
 }

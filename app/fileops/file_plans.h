@@ -5,6 +5,15 @@
 
 #include "app/bbsdata/change_plan.h"
 #include "app/bbsdata/record_identity.h"
+#include "app/bbsdata/recorded_names.h"
+#include "app/bbsdata/records.h"
+
+#include <map>
+
+#include <cstddef>
+#include <string>
+
+#include <string>
 
 // Moving the record `id` of area `source` to area `target` (its record,
 // extended description and download file). In phases: the copy of the
@@ -26,3 +35,38 @@ void plan_move_file(change_plan &plan, int item, int source, int target, const r
 // its download file when `with_file`. When the record cannot be removed
 // nothing else is touched; a later failure is told and the rest still goes.
 void plan_delete_file(change_plan &plan, int item, int area, const record_identity &id, bool with_file);
+
+// One move run: the operator's answers gathered into one plan, carried out
+// once after the last answer, so that each affected .dir and .EXT file is
+// replaced once per phase however many files move. Each answer is checked
+// against the target as the earlier answers of the run leave it.
+struct move_run {
+    change_plan plan;
+    int source = -1;
+    int items = 0;  // answers planned so far
+    struct target_state {
+        recorded_names names;  // as read when the area was first chosen, and the names planned into it
+        int planned = 0;       // records planned into it
+    };
+    std::map<int, target_state> targets;
+
+    move_run(const directory_record *table, int count, int source_area) : plan(table, count), source(source_area) {}
+};
+
+enum class move_answer {
+    planned,  // the file is in the plan
+    exists,   // the target has, or will have, a record of that name: skipped
+    full,     // the target has, or will have, max_files records: not planned
+};
+
+// The answer "move the record `id` to `target`", with the target's .dir file
+// read through the configuration's paths the first time it is chosen.
+move_answer plan_move_answer(const config_record &config, move_run &run, int target, const record_identity &id);
+
+// Uploading a file: `record` becomes record 1 of the area's .dir file. With
+// an extended description (the .EXT entry's text, lines ending CR LF) its
+// entry is put in the area's .EXT file first and the record goes in flagged,
+// so a flagged record always has its entry: a failure there keeps the record
+// out, and an interruption between the two leaves only an entry that the
+// file's next upload replaces. Returns the index of the record's step.
+std::size_t plan_upload_file(change_plan &plan, int item, int area, file_record record, const std::string &extended);

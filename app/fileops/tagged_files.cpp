@@ -35,9 +35,6 @@ void for_each_tagged_identity(const std::string &dir_path, const std::function<b
     if (opened.code == write_status::failed) write_failure_box(opened);
     if (!opened.ok()) return;
     collect_tagged_names(image);
-    for (const record_identity &id : collect_tagged_identities(image, tagged_items())) {
-        if (!load_dir_for_change(dir_path, image).ok()) return;
-        if (!find_record(image, id)) continue;  // no longer there as tagged
+    for (const record_identity &id : collect_tagged_identities(image, tagged_items()))
         if (!each(id)) return;
-    }
 }

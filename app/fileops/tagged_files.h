@@ -21,10 +21,12 @@ void collect_tagged_names(const dir_image &image);
 int16_t choose_tagged_files(directory_record *areas, int16_t area_count, int16_t width, const char *tile_title,
                             int16_t *position, int16_t *list, int16_t *listing);
 
-// Calls each(id) for every tagged record of the area's .dir file that is
-// still there as it was tagged, in tagging order, until each returns false.
-// The tags (record numbers) become identities, padded name and record bytes,
-// as the walk starts: every removal shifts the records behind it, and of
-// two records of the same name the one on the tagged row is the one given.
+// Calls each(id) for every tagged record of the area's .dir file, in tagging
+// order, until each returns false. The file is read once, as the walk
+// starts, and the tags (record numbers) become identities, padded name and
+// record bytes: the operations gather the answers and change the file after
+// the walk, where the identities find their records however the numbers
+// have shifted, and of two records of the same name the one on the tagged
+// row is the one given.
 // The operator is told when the file is there but may not be changed.
 void for_each_tagged_identity(const std::string &dir_path, const std::function<bool(const record_identity &id)> &each);

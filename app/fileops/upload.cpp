@@ -5,9 +5,9 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/dir_read.h"
-#include "app/bbsdata/dir_reader.h"
 #include "app/bbsdata/insert_record.h"
 #include "app/bbsdata/names.h"
+#include "app/bbsdata/recorded_names.h"
 #include "app/dialogs/area_list.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/notice.h"
@@ -15,10 +15,14 @@
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
 #include "app/dialogs/read_line.h"
+#include "app/fileops/area_full.h"
 #include "app/fileops/field_editor.h"
+#include "app/fileops/file_plans.h"
+#include "app/fileops/upload_desc.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "window/text_tail.h"
 #include "window/window.h"
 
 #include <cstring>
@@ -28,8 +32,9 @@ namespace {
 
 int16_t area_position = 0;  // the "Upload Files" area list's remembered position
 
+constexpr int16_t list_rows = 11;  // the list window of the files found
+
 constexpr char no_files_text[] = "\n\n\n                              No Files To Upload";
-constexpr char full_text[] = "\n\n\n                        Max Numbers of Files Reached";
 constexpr char invalid_mask_text[] = "\n\n\n                               Invalid File Mask";
 
 // The mask prompt; false when the operator cancelled. The window is deleted.
@@ -60,7 +65,8 @@ std::uint16_t area_record_count(const directory_record &area) {
 
 // The choice box for one file: Upload (0), Skip (1) or Esc (-1). On Upload
 // the description is asked for and the record inserted; *inserted tells
-// whether it reached the disk.
+// whether it reached the disk. A description file inside the file gives the
+// prompt's initial text and the extended description stored with it.
 int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t area_count, bool *inserted) {
     *inserted = false;
     const int16_t box =
@@ -77,73 +83,81 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
     if (answer == 0) {
         file_record record;
         record.set_description("");
-        const int16_t described = edit_file_field(&record, 1, 1, areas, area, area_count);
+        const std::optional<desc_fields> found = offered_description(areas[area], name);
+        const std::string initial = found ? found->description : std::string();
+        const std::string extended = found ? found->extended : std::string();
+        const int16_t described = edit_file_field(&record, 1, 1, areas, area, area_count, initial, extended);
         wn_default_scroll = 0;  // the prompt sets it back; this worker's windows have no bars
         if (described != read_line_cancelled) {
             const std::string description(record.description());
             change_plan plan(areas, area_count);
-            plan_insert_record(plan, 0, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record));
+            const std::size_t insert = plan_upload_file(
+                plan, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record), extended);
             const plan_result result = apply_plan(bbs_config, plan);
             report_plan_failures(plan, result, false);  // a missing .dir file is passed over
-            *inserted = result.steps[0].code == step_result::done;
+            *inserted = result.steps[insert].code == step_result::done;
         }
     }
     wn_delw(box);
     return answer;
 }
 
-}  // namespace
-
-bool uploadable_name(const directory_record &area, std::string_view disk_name) {
+// uploadable_name for a name the listing itself holds, with its padded form
+// at hand: the name reaches itself, so only the padded form is looked up,
+// and not even that when it is the name again.
+bool uploadable_entry(const pf_dir_listing &directory, const std::string &disk_name, const std::string &padded) {
     if (!pf_is_short_name(disk_name)) return false;
-    const std::string path(area.path());
-    auto found = pf_resolve_path(path + std::string(disk_name));
-    auto stored = pf_resolve_path(path + padded_form(disk_name));
-    return found && stored && *found == *stored;
+    const std::string plain = pf_plain_name(padded);
+    if (plain == disk_name) return true;
+    const std::string *stored = directory.entry_for(plain);
+    return stored && *stored == disk_name;
 }
 
-int area_has_file(char *name, int16_t area, const directory_record *areas) {
-    dir_reader reader(area_dir_path(bbs_config, areas[area]));
-    int has = 0;
-    if (!reader.is_open()) return 0;
-    file_record r;
-    while (reader.next(r)) {
-        char stored[padded_name_size + 1] = {};
-        std::string_view f = r.filename();
-        f.copy(stored, std::min(f.size(), padded_name_size - 1));
-        if (same_file_name(name, stored)) has = 1;
-    }
-    return has;
-}
+}  // namespace
 
 void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, int16_t all_areas,
                        const char *mask, int16_t list_window, int16_t area_count) {
     wn_default_scroll = 0;
     const directory_record &a = areas[area];
     int count = area_record_count(a);
-    const std::vector<pf_dir_entry> found = pf_find_files(std::string(a.path()) + mask);
-    if (found.empty()) {
+    // One reading of the directory gives the files and which name reaches
+    // which file; the area's names are read once, each file is looked up
+    // there and each upload added: the scan reads the .dir file once.
+    const pf_dir_scan found = pf_scan_files(std::string(a.path()) + mask);
+    if (found.names.empty()) {
         if (!all_areas) message_box(any_key_title, no_files_text);
         wn_default_scroll = 2;
         return;
     }
-    for (std::size_t i = 0; i < found.size() && *answer != pick_escape && a.max_files() > count; ++i) {
-        char name[256] = {};
-        found[i].name.copy(name, sizeof name - 1);
+    recorded_names recorded = read_recorded_names(area_dir_path(bbs_config, a), padded_name_size - 1);
+    // The names go to the list window as printing each in turn leaves it,
+    // written only when the operator next looks (a choice box or a message
+    // box, or the area done): the rest would scroll away unseen.
+    vs_text_tail listed(list_window, 0);
+    for (std::size_t i = 0; i < found.names.size() && *answer != pick_escape && !area_is_full(a, count); ++i) {
+        const std::string &disk_name = found.names[i];
+        const std::string padded = padded_form(disk_name);
         // A name that does not lead back to this file is listed as it is on
         // disk (its padded form would name another file) and never offered.
-        if (!uploadable_name(a, found[i].name)) {
-            vs_printf(list_window, 0, 15, 0, "%s\n", name);
+        if (!uploadable_entry(found.listing, disk_name, padded)) {
+            listed.add(disk_name + "\n", 15, 0);
             continue;
         }
-        const int has = area_has_file(name, area, areas);
-        vs_printf(list_window, 0, 15, 0, "%s\n", name);
-        if (has) continue;
+        // Once the area has records, the name is shown and offered in its
+        // padded form, as the comparison with them leaves it.
+        const std::string &name = recorded.records > 0 ? padded : disk_name;
+        listed.add(name + "\n", 15, 0);
+        if (recorded.has_padded(padded)) continue;
+        listed.write();
         bool inserted = false;
-        *answer = offer(name, area, areas, area_count, &inserted);
-        if (inserted) ++count;
+        *answer = offer(name.c_str(), area, areas, area_count, &inserted);
+        if (inserted) {
+            ++count;
+            recorded.add(name);
+        }
     }
-    if (!all_areas && a.max_files() <= count) message_box(any_key_title, full_text);
+    listed.write();
+    if (!all_areas && area_is_full(a, count)) message_box(any_key_title, area_full_text);
     wn_default_scroll = 2;
 }
 
@@ -161,7 +175,7 @@ void upload_to_area(directory_record *areas, int16_t area_count) {
         return;
     }
     wn_default_scroll = 0;
-    const int16_t files = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
+    const int16_t files = wn_createw({.vs_rows = list_rows, .vs_cols = 80, .x = 1, .y = 13, .height = list_rows,
                                       .width = 80});
     wn_openw(files);
     int16_t answer = read_line_entered;
@@ -178,7 +192,7 @@ void upload_to_all_areas(directory_record *areas, int16_t area_count) {
                                          .width = 80, .tile_title = " Uploading Files For All Sections "});
     wn_openw(progress);
     wn_default_scroll = 0;
-    const int16_t files = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11,
+    const int16_t files = wn_createw({.vs_rows = list_rows, .vs_cols = 80, .x = 1, .y = 13, .height = list_rows,
                                       .width = 80, .tile_title = " Upload All / Any Key To Abort "});
     wn_openw(files);
     int16_t answer = read_line_entered;

@@ -3,7 +3,9 @@
 // gets a new record at the front of the area's .dir file.
 #pragma once
 
+#include "app/bbsdata/download_files.h"  // uploadable_name
 #include "app/bbsdata/records.h"
+#include "platform/dir_search.h"
 
 #include <cstdint>
 #include <string_view>
@@ -18,11 +20,3 @@ void upload_to_all_areas(directory_record *areas, int16_t area_count);
 void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, int16_t all_areas,
                        const char *mask, int16_t list_window, int16_t area_count);
 
-// 1 when a record of the area has the same file name, else 0. The name is
-// left in padded form when the area held at least one record (buffer of at
-// least 13 bytes).
-int area_has_file(char *name, int16_t area, const directory_record *areas);
-
-// True when a file found on disk can be recorded: its name has an 8.3 form,
-// and that form, as the BBS stores it, names this very file again.
-bool uploadable_name(const directory_record &area, std::string_view disk_name);

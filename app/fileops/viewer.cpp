@@ -11,10 +11,11 @@ struct viewer_geometry {
     const char *tile_title;
 };
 
-const viewer_geometry geometry[3] = {
+const viewer_geometry geometry[4] = {
     {1, 1, 10, 79, " List Archive Contents / ESC To Exit "},
     {1, 13, 11, 79, " 300 Line Limit: Keys To View / ESC To Abort"},
     {2, 8, 10, 76, " Search For New Files / ESC To Exit "},
+    {1, 1, 20, 79, " Virus Scan Results / ESC To Exit "},
 };
 
 // Lines as the viewer reads them: at most 79 characters at a time, so a
@@ -73,7 +74,7 @@ void browse(int16_t w, int rows) {
 }  // namespace
 
 void show_text_file(std::FILE *stream, int16_t kind) {
-    if (!stream || kind < 1 || kind > 3) return;
+    if (!stream || kind < 1 || kind > 4) return;
     const viewer_geometry &g = geometry[kind - 1];
     int lines = count_lines(stream);
     if (lines > viewer_line_limit) lines = viewer_line_limit;

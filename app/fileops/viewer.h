@@ -10,6 +10,7 @@
 constexpr int16_t viewer_archive = 1;   // archive listing
 constexpr int16_t viewer_search = 2;    // description search, file find
 constexpr int16_t viewer_new_files = 3; // new-file scan
+constexpr int16_t viewer_scan = 4;      // the virus scan's findings
 
 // The most lines the viewer keeps: the last ones of a longer text.
 constexpr int viewer_line_limit = 300;

@@ -12,6 +12,7 @@
 #include "app/bbsdata/records.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -21,13 +22,23 @@ std::string scanner_command();
 // Main-menu item Virus Scan Files: an area list, then the area's file listing
 // with tagging; Enter scans the tagged files in the order they were tagged
 // (a key pressed meanwhile stops after the current file), Del goes back to
-// the area list, Esc ends.
+// the area list, Esc ends. After the scan the viewer shows what the scanner
+// printed for each scanned archive, under a line with the archive's name
+// and the verdict its exit status gives (scan_verdict).
 void virus_scan(const directory_record *areas, int16_t area_count);
+
+// The verdict line's text for the scanner's exit status: 0 no virus found,
+// 1 a virus found, anything else an error of the scanner (-1: it could not
+// be started).
+std::string scan_verdict(int status);
 
 // Scans one file of an area (its stored name): for every archiver entry that
 // serves its extension, a private directory is made under temp_dir, the
 // extract command (the archive's path as %1) and then the scanner run there
 // with the terminal handed over, and the directory is removed with everything
-// in it. When temp_dir gives no private directory, a message says the file is
-// skipped and nothing runs. An absent file or one without "." is passed over.
-void scan_file(std::string_view name, const directory_record *areas, int16_t area);
+// in it. The scanner's standard output is appended to report (when not null)
+// under the line "NAME: VERDICT", and an empty line after it. When temp_dir
+// gives no private directory, a message says the file is skipped and nothing
+// runs. An absent file or one without "." is passed over. True when the
+// scanner ran.
+bool scan_file(std::string_view name, const directory_record *areas, int16_t area, std::FILE *report = nullptr);

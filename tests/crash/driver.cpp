@@ -11,6 +11,8 @@
 // The "-one" forms work on a single file, so that every key of their script
 // is taken before the first change and a failure box, whenever it comes,
 // gets the Esc of the exhausted script instead of a key meant for a list.
+// Move and delete gather their answers and change the disk after the last
+// one, so their two-file forms have that too.
 // batch-list writes the master file list LIST.TXT in batch form, its
 // messages on standard output.
 //

@@ -29,6 +29,7 @@ struct line_case {
     int16_t result;
     const char *stored;  // what the destination holds afterwards
     const char *shown;   // the field's characters on the screen
+    const char *initial = "";  // the text the field opens with
 };
 void PrintTo(const line_case &c, std::ostream *os) { *os << c.name; }
 
@@ -50,7 +51,7 @@ TEST_P(ReadLineCases, ResultStoredTextAndField) {
     char dest[81];
     std::strcpy(dest, "before");
     headless_push_keys(c.keys);
-    EXPECT_EQ(read_line(dest, c.max, c.all), c.result);
+    EXPECT_EQ(read_line(dest, c.max, c.all, c.initial), c.result);
     EXPECT_STREQ(dest, c.stored);
     EXPECT_EQ(headless_keys_left(), 0u);
     // The field: max blanks from screen column 3 of row 3, typed text over them.
@@ -84,6 +85,15 @@ const std::vector<line_case> line_cases = {
      "ab"},
     {"pc_characters_are_taken", 12, 0, text("\x82t\x82\n"), read_line_entered, "\x82t\x82",
      "\x82t\x82"},
+    // Opening with a text already typed in.
+    {"initial_accepted_with_enter", 58, 0, text("\n"), read_line_entered, "Ready text", "Ready text", "Ready text"},
+    {"initial_edited", 58, 0, text("\b\bXY\n"), read_line_entered, "ReadXY", "ReadXY", "Ready1"},
+    {"initial_then_esc_cancels", 58, 0, text("more\x1b"), read_line_cancelled, "before", "Readymore", "Ready"},
+    {"initial_cut_at_the_limit", 5, 0, text("Z\n"), read_line_entered, "ABCDE", "ABCDE", "ABCDEFG"},
+    {"initial_erased_is_empty", 12, 0, text("\b\b\n"), read_line_cancelled, "before", "", "ab"},
+    {"initial_erased_means_all", 12, 1, text("\b\b\n"), read_line_entered, "*.*", "", "ab"},
+    {"initial_control_characters_dropped", 12, 0, text("\n"), read_line_entered, "ab\x82", "ab\x82",
+     "a\tb\x1b\x82"},
 };
 INSTANTIATE_TEST_SUITE_P(Keys, ReadLineCases, ::testing::ValuesIn(line_cases),
                          [](const auto &info) { return std::string(info.param.name); });

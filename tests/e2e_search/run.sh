@@ -267,6 +267,12 @@ expect_row 16 "*LIST92  .ZIP"
 send Up Space
 expect_row 15 "*QEDIT30 .ZIP"
 send Enter
+# What the scanner printed stays in the viewer, each archive under its verdict.
+expect_text " Virus Scan Results / ESC To Exit "
+expect_row 2 "LIST92.ZIP: No Virus Found"
+expect_row 3 "STAND-IN SCANNER RAN"
+expect_row 5 "QEDIT30.ZIP: No Virus Found"
+send Escape
 expect_text "Select Menu: F1 = HELP"
 expect_gone "Select Transfer Section To Virus Scan"
 wait_file "$work/scan.log"
@@ -290,6 +296,9 @@ expect_row 16 "*LIST92  .ZIP"
 send Up Space
 expect_row 15 "*QEDIT30 .ZIP"
 tm send-keys -t "$session" -l $'\rx'
+expect_text " Virus Scan Results / ESC To Exit "
+expect_gone "QEDIT30.ZIP:"
+send Escape
 expect_text "Select Menu: F1 = HELP"
 wait_file "$work/scan.log"
 sleep 0.5

@@ -375,6 +375,45 @@ TEST_F(VirusScanTest, TaggedFilesAreScannedInTaggingOrderEachInAPrivateDirectory
     EXPECT_EQ(list->text(2, 1, 8), " Second ");
 }
 
+// After the scan the viewer shows each archive's verdict, read from the
+// scanner's exit status, above what the scanner printed for it.
+TEST_F(VirusScanTest, VerdictAndScannerOutputOfEachArchiveStayInTheViewer) {
+    env_guard chosen("AMBREL_SCAN",
+                     "echo \"seen: $(ls | grep -i zip)\"; "
+                     "case \"$(ls)\" in *FILE02*) exit 1;; *FILE09*) exit 2;; esac");
+    headless_push_keys(tag_five_two_nine());
+    // A key typed meanwhile would stop the scan; the viewer ends when the keys run out.
+    headless_push_key(key::enter);
+    virus_scan(bbs->areas.data(), bbs->count());
+    EXPECT_EQ(headless_keys_left(), 0u);
+    EXPECT_EQ(open_windows(), 0);
+    const window_snapshot *viewer = window_titled(" Virus Scan Results / ESC To Exit ");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(rows_of(*viewer), (std::vector<std::string>{
+                                    "FILE05.ZIP: No Virus Found", "seen: FILE05.ZIP", "",
+                                    "FILE02.ZIP: Virus Found", "seen: FILE02.ZIP", "",
+                                    "FILE09.ZIP: Scanner Error (Exit Status 2)", "seen: FILE09.ZIP", "", ""}));
+    expect_temp_as_before();
+}
+
+TEST_F(VirusScanTest, VerdictOfTheScannersExitStatus) {
+    const std::pair<int, const char *> verdicts[] = {{0, "No Virus Found"},
+                                                     {1, "Virus Found"},
+                                                     {2, "Scanner Error (Exit Status 2)"},
+                                                     {127, "Scanner Error (Exit Status 127)"},
+                                                     {-1, "Scanner Could Not Be Started"}};
+    for (const auto &[status, text] : verdicts) EXPECT_EQ(scan_verdict(status), text) << status;
+}
+
+TEST_F(VirusScanTest, NothingScannedShowsNoViewer) {
+    bbs_config.set_archiver(0, archiver_entry{});  // no archiver serves ZIP
+    headless_push_keys(tag_five_two_nine());
+    headless_push_key(key::enter);
+    virus_scan(bbs->areas.data(), bbs->count());
+    EXPECT_EQ(window_titled(" Virus Scan Results / ESC To Exit "), nullptr);
+    EXPECT_EQ(open_windows(), 0);
+}
+
 TEST_F(VirusScanTest, AKeyStopsTheScanAfterTheCurrentFileAndIsConsumed) {
     headless_push_keys(tag_five_two_nine());
     headless_push_keys({key::enter, key::a});

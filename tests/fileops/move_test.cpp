@@ -241,3 +241,44 @@ TEST_F(MoveTest, OfTwoSameNamedRecordsTheTaggedOneMoves) {
     EXPECT_EQ(target.count(), 4u);
     EXPECT_EQ(target.record(1).bytes, second.bytes);
 }
+
+TEST_F(MoveTest, ATargetOneShortOfItsMaxFilesTakesOneFileAndTellsIt) {
+    bbs.areas[1].set_max_files(4);  // DST holds 3
+    script({1, 2, 3}, {to_dst, {key::enter}, {key::space}});  // the second choice meets the box, which takes a key
+    run();
+    EXPECT_EQ(names(1), (name_list{"FILE0001.ZIP", "FILE0101.ZIP", "FILE0102.ZIP", "FILE0103.ZIP"}));
+    EXPECT_EQ(names(0), (name_list{"FILE0002.ZIP", "FILE0003.ZIP", "FILE0004.ZIP", "FILE0005.ZIP", "FILE0006.ZIP"}));
+    EXPECT_TRUE(fs::exists(bbs.download(0) / "FILE0002.ZIP"));
+    ASSERT_EQ(message_texts().size(), 1u);
+    EXPECT_EQ(message_texts()[0], "\n\n\n                        Max Numbers of Files Reached\n\n\n\n\n\n\n");
+    EXPECT_EQ(windows_titled(" Move FILE0002.ZIP To Which Section? ").size(), 1u);
+    EXPECT_EQ(windows_titled(" Move FILE0003.ZIP To Which Section? ").size(), 0u) << "the rest stay without a question";
+}
+
+TEST_F(MoveTest, TheSecondFileForOneTargetSeesTheFirstOneThere) {
+    src[3].set_filename("FILE0001.ZIP");  // record 4 has record 1's name
+    write_file(bbs.dir_file(0), dir_bytes(6, src));
+    script({1, 4, 2}, {to_dst, {key::enter}, {key::space}, {key::enter}});
+    run();
+    EXPECT_EQ(names(1), (name_list{"FILE0002.ZIP", "FILE0001.ZIP", "FILE0101.ZIP", "FILE0102.ZIP", "FILE0103.ZIP"}));
+    EXPECT_EQ(names(0), (name_list{"FILE0003.ZIP", "FILE0001.ZIP", "FILE0005.ZIP", "FILE0006.ZIP"}));
+    EXPECT_EQ(windows_titled(" ANY KEY TO CONTINUE ").size(), 1u) << "the notice for the second FILE0001.ZIP";
+}
+
+TEST_F(MoveTest, TheFailuresOfAGatheredRunAreToldAfterTheLastAnswerInItsOrder) {
+    bbs.add_area("GONE");  // no .dir file: the insertion there fails
+    script({1, 2, 3}, {{key::home, key::down, key::down, key::enter}, to_dst, {key::home, key::down, key::down, key::enter},
+                       {key::space}, {key::space}});
+    run();
+    EXPECT_EQ(names(1).front(), "FILE0002.ZIP");
+    EXPECT_EQ(names(0), (name_list{"FILE0001.ZIP", "FILE0003.ZIP", "FILE0004.ZIP", "FILE0005.ZIP", "FILE0006.ZIP"}));
+    // In the order the windows went: the three target lists, then a box for
+    // the first answer and one for the third.
+    std::vector<std::string> order;
+    for (const window_snapshot &w : deleted_windows::seen)
+        if (w.tile_title.rfind(" Move ", 0) == 0 || w.tile_title == " Any Key To Continue ") order.push_back(w.tile_title);
+    EXPECT_EQ(order, (name_list{" Move FILE0001.ZIP To Which Section? ", " Move FILE0002.ZIP To Which Section? ",
+                                " Move FILE0003.ZIP To Which Section? ", " Any Key To Continue ", " Any Key To Continue "}));
+    ASSERT_EQ(message_texts().size(), 2u);
+    for (const std::string &t : message_texts()) EXPECT_NE(t.find("GONE.dir"), std::string::npos) << t;
+}

@@ -223,3 +223,118 @@ TEST_F(UploadTest, AFailedInsertionIsReportedAndLeavesTheFile) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(read_file(bbs.dir_file(0)), old);
 }
+
+TEST_F(UploadTest, AFullAreaOffersNothingAndTellsIt) {
+    struct row {
+        std::int16_t max_files;
+        std::uint32_t count;  // as the header says; two records are there
+    } rows[] = {{2, 2}, {1, 2}, {32767, 32767}, {32767, 40000}, {0, 2}};
+    for (const row &w : rows) {
+        SCOPED_TRACE(std::to_string(w.max_files) + " max, " + std::to_string(w.count) + " counted");
+        deleted_windows::seen.clear();
+        bbs.areas.clear();
+        bbs.add_area("FULL").set_max_files(w.max_files);
+        const bytes before = dir_bytes(w.count, numbered(2));
+        write_file(bbs.dir_file(0), before);
+        put(0, "NEW.ZIP");
+        auto t = table();
+        keys({key::enter, key::enter, key::space});  // the area, every file, the box
+        upload_to_area(t.data(), count());
+        EXPECT_EQ(headless_keys_left(), 0u);
+        EXPECT_EQ(windows_titled(" Choose Option / ESC To Abort ").size(), 0u);
+        ASSERT_EQ(message_texts().size(), 1u);
+        EXPECT_EQ(message_texts()[0], "\n\n\n                        Max Numbers of Files Reached\n\n\n\n\n\n\n");
+        EXPECT_EQ(read_file(bbs.dir_file(0)), before);
+    }
+}
+
+TEST_F(UploadTest, TheScanOffersTheNewFilesInTheirOrderWhateverTheCaseOfNamesAndRecords) {
+    bbs.add_area("CASES");
+    // Records as other programs may leave them: lower case, not padded.
+    write_file(bbs.dir_file(0), dir_bytes(3, {make_record("readme.txt", "lower"), make_record("DOC     .TXT", "padded"),
+                                              make_record("Mixed.Zip", "mixed")}));
+    for (const char *f : {"README.TXT", "doc.txt", "New.Zip", "MIXED.ZIP", "a.zip", "Zeta.arj", "b"}) put(0, f);
+    auto t = table();
+    keys({key::enter, key::enter});
+    for (int i = 0; i < 4; ++i) keys({key::down, key::enter});  // Skip each one offered
+    upload_to_area(t.data(), count());
+    EXPECT_EQ(headless_keys_left(), 0u);
+    std::vector<std::string> offered;
+    for (const window_snapshot &w : windows_titled(" Choose Option / ESC To Abort ")) offered.push_back(w.text(1));
+    ASSERT_EQ(offered.size(), 4u);
+    for (std::string &o : offered) o = o.substr(1, o.find(" into") - 1);  // after the choice marker
+    EXPECT_EQ(offered, (name_list{"Upload NEW     .ZIP", "Upload ZETA    .ARJ", "Upload A       .ZIP", "Upload B       .   "}));
+    EXPECT_EQ(listed(), (name_list{"MIXED   .ZIP", "NEW     .ZIP", "README  .TXT", "ZETA    .ARJ", "A       .ZIP", "B       .",
+                                   "DOC     .TXT"}));
+}
+
+TEST_F(UploadTest, NamesTurnPaddedOnceTheFirstUploadGivesTheAreaARecord) {
+    bbs.add_area("FRESH");
+    write_file(bbs.dir_file(0), dir_bytes(0, {}));
+    for (const char *f : {"b.zip", "c.zip", "d.zip"}) put(0, f);
+    auto t = table();
+    keys({key::enter, key::enter});
+    keys({key::down, key::enter});  // b.zip: Skip
+    keys({key::enter});             // c.zip: Upload
+    text("the c file\r");
+    keys({key::down, key::enter});  // d.zip: Skip
+    upload_to_area(t.data(), count());
+    EXPECT_EQ(headless_keys_left(), 0u);
+    std::vector<std::string> offered;
+    for (const window_snapshot &w : windows_titled(" Choose Option / ESC To Abort ")) {
+        const std::string row = w.text(1);
+        offered.push_back(row.substr(1, row.find(" into") - 1));  // after the choice marker
+    }
+    EXPECT_EQ(offered, (name_list{"Upload b.zip", "Upload c.zip", "Upload D       .ZIP"}));
+    EXPECT_EQ(listed(), (name_list{"b.zip", "c.zip", "D       .ZIP"}));
+    EXPECT_EQ(names(0), (name_list{"C       .ZIP"}));
+}
+
+TEST_F(UploadTest, TheListOfALongScanEndsAsPrintingEveryNameLeavesIt) {
+    bbs.add_area("LONG");
+    std::vector<file_record> recorded;
+    std::vector<std::string> printed;  // what the scan prints, in its order
+    for (int i = 0; i < 25; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%02d.ZIP", i);
+        put(0, name);
+        char padded[16];
+        std::snprintf(padded, sizeof padded, "F%02d     .ZIP", i);
+        recorded.push_back(make_record(padded, "on disk", static_cast<unsigned>(i)));
+    }
+    // Names of no 8.3 form, long enough to take two rows of the window.
+    const std::string long_a = "G" + std::string(99, 'a') + ".zip", long_b = "H" + std::string(120, 'b') + ".zip";
+    put(0, long_a);
+    put(0, long_b);
+    put(0, "ZNEW.ZIP");
+    put(0, "F12A.ZIP");  // offered half-way
+    write_file(bbs.dir_file(0), dir_bytes(25, recorded));
+    for (const file_record &r : recorded) {
+        printed.emplace_back(r.filename());
+        if (printed.back() == "F12     .ZIP") printed.emplace_back("F12A    .ZIP");
+    }
+    printed.push_back(long_a);
+    printed.push_back(long_b);
+    printed.emplace_back("ZNEW    .ZIP");
+
+    // The window as printing every name leaves it.
+    const int16_t w = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11, .width = 80});
+    for (const std::string &line : printed) vs_printf(w, 0, 15, 0, "%s\n", line.c_str());
+    wn_delw(w);
+    const window_snapshot want = deleted_windows::seen.back();
+    deleted_windows::seen.clear();
+
+    auto t = table();
+    keys({key::enter, key::enter, key::down, key::enter, key::down, key::enter});  // F12A.ZIP, ZNEW.ZIP: Skip
+    upload_to_area(t.data(), count());
+    EXPECT_EQ(headless_keys_left(), 0u);
+    EXPECT_EQ(windows_titled(" Choose Option / ESC To Abort ").size(), 2u);
+    const window_snapshot *got = nullptr;
+    for (const window_snapshot &s : deleted_windows::seen)
+        if (s.vs_rows == 11 && s.y == 13 && s.tile_title.empty()) got = &s;
+    ASSERT_NE(got, nullptr);
+    for (int r = 1; r <= 11; ++r) EXPECT_EQ(got->text(r), want.text(r)) << "row " << r;
+    ASSERT_EQ(got->cells.size(), want.cells.size());
+    for (std::size_t i = 0; i < want.cells.size(); ++i)
+        ASSERT_EQ(int(got->cells[i]), int(want.cells[i])) << "cell byte " << i;
+}

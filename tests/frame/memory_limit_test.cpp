@@ -55,8 +55,13 @@ outcome run_with_limit(const scratch_dir &bbs, rlim_t kib) {
         EXPECT_EQ(status, 0) << at;
         return outcome::ran;
     }
-    if (status == 127 && out.find("error while loading shared libraries") != std::string::npos)
-        return outcome::loader_failed;  // the system's loader, before the program
+    // The system's loader, before the program: a library it could not map,
+    // no memory for its own work (it says only "out of memory"), or (with
+    // more libraries linked) no room for their thread-local data.
+    if (status == 127 && (out.find("error while loading shared libraries") != std::string::npos ||
+                          out.rfind("out of memory", 0) == 0 ||
+                          out.find("cannot allocate TLS data structures") != std::string::npos))
+        return outcome::loader_failed;
     EXPECT_EQ(status, 1) << at;
     EXPECT_NE(out.find(memory_line), std::string::npos) << at;
     return outcome::no_memory;

@@ -1,5 +1,7 @@
 // The sample BBS generator: what it writes, and the batch list over it
 // compared with a list built here independently from the same files.
+#include "app/archive_desc/desc_map.h"
+#include "app/archive_desc/desc_reader.h"
 #include "app/bbsdata/records.h"
 #include "run_program.h"
 #include "tools/samplebbs/scratch_dir.h"
@@ -124,6 +126,33 @@ TEST(sample_bbs, realistic_contents) {
     EXPECT_GT(present, 20);
     EXPECT_GT(waiting, 3);
     EXPECT_GT(extended, 0);
+}
+
+// The demo shows the archive description: real archivers for four types,
+// and waiting archives in New Uploads that carry a FILE_ID.DIZ.
+TEST(sample_bbs, archivers_and_description_files) {
+    scratch_dir dir;
+    ASSERT_EQ(run_program(samplebbs_program, {"bbs"}, dir.path()).status, 0);
+    std::string root = dir / "bbs";
+    config_record config;
+    read_sample(root, config);
+    const char *const want[4][3] = {{"ZIP", "unzip -o -qq %1", "unzip -l %1"},
+                                    {"ARJ", "arj e -y %1", "arj l %1"},
+                                    {"7Z ", "7z e -y %1", "7z l %1"},
+                                    {"LZH", "lha e %1", "lha l %1"}};
+    for (int i = 0; i < config_record::archiver_count; ++i) {
+        EXPECT_EQ(config.archiver(i).extension(), want[i][0]) << i;
+        EXPECT_EQ(config.archiver(i).extract_command(), want[i][1]) << i;
+        EXPECT_EQ(config.archiver(i).list_command(), want[i][2]) << i;
+    }
+    const desc_read fonts = read_archive_desc(root + "/FILES/NEW/fonts.zip");
+    ASSERT_EQ(fonts.status, desc_status::found);
+    const auto fields = desc_fields_of(fonts.text);
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->description, "FONTS 2.0 - 40 bitmap fonts for VGA text mode");
+    EXPECT_EQ(fields->extended,
+              "Includes a loader TSR and a font editor.\r\nFreeware from the Harbour Lights crew.\r\n");
+    EXPECT_EQ(read_archive_desc(root + "/FILES/NEW/UPDATE.ZIP").status, desc_status::none);
 }
 
 // Each name, recorded or waiting on disk, stands in one area only, and once.

@@ -1,5 +1,8 @@
 #include "platform/dir_search.h"
 #include "platform/file.h"
+#include "platform/path.h"
+
+#include <cstring>
 #include "tools/samplebbs/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +104,20 @@ TEST(dir_listing, answers_as_the_file_system_does) {
     EXPECT_TRUE(listing.file_present("mixed"));  // folds to the smallest variant, the file MIXED
 
     EXPECT_EQ(pf_dir_listing::of_host_dir(dir / "none").size(), 0u);
+
+    // The entry each name reaches is the last component the resolver gives
+    // when that names an entry.
+    for (const char *name : names) {
+        if (!*name || !std::strcmp(name, ".") || !std::strcmp(name, "..")) continue;
+        const auto resolved = pf_resolve_path(dir / "area" + "/" + name);
+        const bool there = resolved && std::filesystem::exists(std::filesystem::symlink_status(*resolved));
+        const std::string want = there ? std::filesystem::path(*resolved).filename().string() : "";
+        const std::string *entry = listing.entry_for(name);
+        EXPECT_EQ(entry ? *entry : "", want) << name;
+    }
+    ASSERT_NE(listing.entry_for("chess.ZIP"), nullptr);
+    EXPECT_EQ(*listing.entry_for("chess.ZIP"), "CHESS.ZIP") << "the smallest variant";
+    EXPECT_EQ(listing.entry_for(""), nullptr);
 }
 
 // A listing with files answers the same, and also gives every regular file

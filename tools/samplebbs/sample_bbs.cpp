@@ -138,13 +138,32 @@ bool put(const fs::path &p, std::string_view bytes, std::string &error) {
     return false;
 }
 
+// The description files uploaders put in some of the waiting archives, so
+// that upload shows its prompt filled in and an extended description.
+struct waiting_desc {
+    const char *name;
+    const char *diz;
+};
+const waiting_desc waiting_descs[] = {
+    {"fonts.zip", "\x1b[1;36mFONTS 2.0\x1b[0m - 40 bitmap fonts for VGA text mode\r\n"
+                  "\r\n"
+                  "Includes a loader TSR and a font editor.\r\n"
+                  "Freeware from the Harbour Lights crew.\r\n"},
+    {"newgame.zip", "Star Trader 1.1 - a space trading door for one to four players\r\n"
+                    "Buy low, sell high, dodge the pirates.\r\n"},
+    {"patch12.zip", "Patch 1.2 for the mailer\r\n\x1a"},
+};
+
 std::string archive_for(std::string_view name, std::string_view description, std::uint32_t when, lcg &rng) {
     std::string readme = std::string(name) + "\r\n" + std::string(description) + "\r\n";
     std::string body;
     // Mostly small archives, a few larger ones.
     std::uint32_t lines = rng.below(4) == 0 ? 200 + rng.below(3000) : 2 + rng.below(300);
     for (std::uint32_t i = 0; i < lines; ++i) body += "Line " + std::to_string(i + 1) + " of the sample program.\r\n";
-    return stored_zip({{"README.TXT", readme}, {"PROGRAM.DOC", body}}, when);
+    std::vector<std::pair<std::string, std::string>> members{{"README.TXT", readme}, {"PROGRAM.DOC", body}};
+    for (const waiting_desc &d : waiting_descs)
+        if (name == d.name) members.emplace_back("FILE_ID.DIZ", d.diz);
+    return stored_zip(members, when);
 }
 
 config_record make_config(lcg &rng) {
@@ -158,17 +177,23 @@ config_record make_config(lcg &rng) {
     c.set_bbs_name("Harbour Lights BBS");
     c.set_sysop_name("MARTA KOVAC");
     c.set_system_number(7);
-    archiver_entry zip, jar, none;
-    zip.set_extension("ZIP");
-    zip.set_extract_command("unzip -o -qq %1");
-    zip.set_list_command("unzip -l %1");
-    jar.set_extension("JAR");
-    jar.set_extract_command("unzip -o -qq %1");
-    jar.set_list_command("unzip -l %1");
-    c.set_archiver(0, zip);
-    c.set_archiver(1, jar);
-    c.set_archiver(2, none);
-    c.set_archiver(3, none);
+    // Real archivers (scripts/deps demo installs them); each extracts into
+    // the current directory and takes member names after the archive. An
+    // extension is compared with the stored name's, whose padded form keeps
+    // the blank after a two-letter one.
+    const char *const archivers[4][3] = {
+        {"ZIP", "unzip -o -qq %1", "unzip -l %1"},
+        {"ARJ", "arj e -y %1", "arj l %1"},
+        {"7Z ", "7z e -y %1", "7z l %1"},
+        {"LZH", "lha e %1", "lha l %1"},
+    };
+    for (int i = 0; i < config_record::archiver_count; ++i) {
+        archiver_entry e;
+        e.set_extension(archivers[i][0]);
+        e.set_extract_command(archivers[i][1]);
+        e.set_list_command(archivers[i][2]);
+        c.set_archiver(i, e);
+    }
     return c;
 }
 

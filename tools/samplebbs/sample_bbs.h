@@ -7,7 +7,9 @@
 //   CONFIG.DAT            datadir "DATA\", temp_dir "TEMP\", default_path "FILES\NEW\"
 //   DATA/dirs.dat         the areas
 //   DATA/<AREA>.dir       file records; DATA/<AREA>.EXT extended descriptions
-//   FILES/<DIR>/          the download directories with small zip archives
+//   FILES/<DIR>/          the download directories with small zip archives (some
+//                         waiting ones carry a FILE_ID.DIZ)
+// CONFIG.DAT names real archivers for ZIP, ARJ, 7Z and LZH.
 #pragma once
 
 #include <cstdint>

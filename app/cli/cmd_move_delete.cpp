@@ -1,0 +1,166 @@
+// move AREA NAME... --to AREA and delete AREA NAME... [--disk]: the full
+// screen's move and delete of tagged files, for files named on the command
+// line. All named files go into one change plan (plan_move_file,
+// plan_delete_file), so each .dir and .EXT file is replaced once per phase;
+// with --dry-run the plan is only told.
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/change_apply.h"
+#include "app/bbsdata/names.h"
+#include "app/bbsdata/record_identity.h"
+#include "app/cli/area_contents.h"
+#include "app/cli/commands.h"
+#include "app/cli/exit_status.h"
+#include "app/cli/messages.h"
+#include "app/cli/named_records.h"
+#include "app/cli/plan_failures.h"
+#include "app/cli/utf8_text.h"
+#include "app/fileops/file_plans.h"
+#include "platform/path.h"
+
+#include <optional>
+#include <unordered_set>
+
+namespace {
+
+// The area an AREA argument names, or -1 after printing the error.
+int named_area(const bbs_session &bbs, const std::string &argument) {
+    const int index = find_area(bbs.table, argument);
+    if (index < 0) print_error("no area \"" + argument + "\" (give its number, name or data file name; see: ambrelutil areas)");
+    return index;
+}
+
+// The area's records, or nothing after printing the error.
+std::optional<area_records> records_of(const bbs_session &bbs, int index) {
+    const std::string path = area_dir_path(bbs.config, bbs.table[static_cast<std::size_t>(index)]);
+    area_records recs = read_area_records(path);
+    if (!recs.opened) {
+        print_error(area_label(bbs.table, index) + ": " + file_error(cp437_to_utf8(path), "cannot open", recs.error));
+        return std::nullopt;
+    }
+    return recs;
+}
+
+// Whether the file a stored name names is in the area's directory (a name
+// that is not plain names no file).
+bool present_on_disk(const directory_record &area, std::string_view stored_name) {
+    const std::optional<std::string> path = area_file_path(area, stored_name);
+    return path && file_exists(*path);
+}
+
+// One named file that the plan carries: its item, record and whether its
+// download file was there when the plan was made.
+struct planned_file {
+    int item = 0;
+    std::string file;  // plain name, UTF-8
+    bool on_disk = false;
+};
+
+}  // namespace
+
+int run_move(const bbs_session &bbs, const move_options &options) {
+    const int source = named_area(bbs, options.area);
+    const int target = source < 0 ? -1 : named_area(bbs, options.to);
+    if (target < 0) return cli_usage;
+    const std::optional<area_records> from = records_of(bbs, source), to = records_of(bbs, target);
+    if (!from || !to) return cli_failed;
+    const directory_record &src = bbs.table[static_cast<std::size_t>(source)];
+    const std::string source_label = area_label(bbs.table, source), target_label = area_label(bbs.table, target);
+
+    std::unordered_set<std::string> target_names;
+    for (const file_record &r : to->records) target_names.insert(padded_form(r.filename()));
+    int target_count = static_cast<std::uint16_t>(to->header_count);
+    bool ok = true;
+    change_plan plan(bbs.table.data(), static_cast<int>(bbs.table.size()));
+    std::vector<planned_file> moves;
+    for (const named_record &n : pick_named_records(from->records, options.names)) {
+        if (!n.number) {
+            print_error(source_label + ": " + n.argument + ": no record of that name");
+            ok = false;
+            continue;
+        }
+        const file_record &record = from->records[n.number - 1];
+        const std::string padded = padded_form(record.filename());
+        const std::string file = cp437_to_utf8(pf_plain_name(record.filename()));
+        // The full screen's rule: a name the target records already (the
+        // source itself included) stays where it is.
+        if (source == target || target_names.count(padded)) {
+            print_line("skipped: " + source_label + ": " + file + ": already in " + target_label);
+            continue;
+        }
+        // As an upload, a move never takes the target past its most files.
+        const int max_files = bbs.table[static_cast<std::size_t>(target)].max_files();
+        if (max_files <= target_count) {
+            print_line("skipped: " + source_label + ": " + file + ": " + target_label + " is full (max files " +
+                       std::to_string(max_files) + ")");
+            continue;
+        }
+        ++target_count;
+        target_names.insert(padded);
+        const int item = static_cast<int>(moves.size());
+        plan_move_file(plan, item, source, target, identity_of(record, n.number));
+        moves.push_back({item, file, present_on_disk(src, padded)});
+    }
+
+    std::optional<plan_result> result;
+    if (!options.dry_run && !plan.empty()) result = apply_plan(bbs.config, plan);
+    for (const planned_file &m : moves) {
+        const std::string about = source_label + ": " + m.file;
+        bool moved = true;
+        if (result) {
+            print_item_failures(plan, *result, m.item, about);
+            ok = ok && result->item_ok(plan, m.item);
+            const step_result *removed = item_step_result(plan, *result, m.item, step_kind::remove_record);
+            moved = removed && removed->code == step_result::done;
+        }
+        if (moved)
+            print_line("moved: " + about + " to " + target_label + (m.on_disk ? "" : " (no file on disk)"));
+    }
+    if (options.dry_run) print_line("dry run: nothing written");
+    return ok ? cli_done : cli_failed;
+}
+
+int run_delete(const bbs_session &bbs, const delete_options &options) {
+    const int index = named_area(bbs, options.area);
+    if (index < 0) return cli_usage;
+    const std::optional<area_records> recs = records_of(bbs, index);
+    if (!recs) return cli_failed;
+    const directory_record &a = bbs.table[static_cast<std::size_t>(index)];
+    const std::string label = area_label(bbs.table, index);
+
+    bool ok = true;
+    change_plan plan(bbs.table.data(), static_cast<int>(bbs.table.size()));
+    std::vector<planned_file> deletes;
+    for (const named_record &n : pick_named_records(recs->records, options.names)) {
+        if (!n.number) {
+            print_error(label + ": " + n.argument + ": no record of that name");
+            ok = false;
+            continue;
+        }
+        const file_record &record = recs->records[n.number - 1];
+        const int item = static_cast<int>(deletes.size());
+        plan_delete_file(plan, item, index, identity_of(record, n.number), options.disk);
+        deletes.push_back({item, cp437_to_utf8(pf_plain_name(record.filename())),
+                           options.disk && present_on_disk(a, record.filename())});
+    }
+
+    std::optional<plan_result> result;
+    if (!options.dry_run && !plan.empty()) result = apply_plan(bbs.config, plan);
+    for (const planned_file &d : deletes) {
+        const std::string about = label + ": " + d.file;
+        bool removed = true, file_gone = d.on_disk;
+        if (result) {
+            print_item_failures(plan, *result, d.item, about);
+            ok = ok && result->item_ok(plan, d.item);
+            const step_result *r = item_step_result(plan, *result, d.item, step_kind::remove_record);
+            removed = r && r->code == step_result::done;
+            const step_result *f = item_step_result(plan, *result, d.item, step_kind::delete_download);
+            file_gone = f && f->code == step_result::done;
+        }
+        if (!removed) continue;
+        std::string line = "deleted: " + about;
+        if (options.disk) line += file_gone ? " and its file" : d.on_disk ? " (its file stays)" : " (no file on disk)";
+        print_line(line);
+    }
+    if (options.dry_run) print_line("dry run: nothing written");
+    return ok ? cli_done : cli_failed;
+}
