@@ -20,9 +20,10 @@ pf_terminal_hooks outer_hooks;
 volatile std::sig_atomic_t running_child = 0;
 
 // Signals a child must get back with their default handling: the terminal
-// owner ignores or catches these while a child runs.
+// owner ignores or catches these while a child runs (SIGIO: the open-file
+// check ignores it, platform/open_check.cpp).
 constexpr int reset_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP,
-                                 SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGCONT, SIGXFSZ};
+                                 SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGCONT, SIGXFSZ, SIGIO};
 
 // In the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec_child(const char *program, char *const *argv, int stdout_fd, int report_fd, bool own_group) {

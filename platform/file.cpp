@@ -21,6 +21,17 @@ pf_file::~pf_file() {
     if (fd >= 0) ::close(fd);
 }
 
+int pf_open_past_leases(const char *host_path, int flags, mode_t mode) {
+    // A non-blocking open fails with EWOULDBLOCK while another process
+    // holds a lease on the file; the open-file check of another Ambrel
+    // process holds one for microseconds (platform/open_check.h).
+    for (int tries = 0;; ++tries) {
+        const int fd = pf_disk_open(host_path, flags, mode);
+        if (fd >= 0 || errno != EWOULDBLOCK || tries == 200) return fd;
+        ::usleep(500);
+    }
+}
+
 pf_file pf_open_host(const std::string &host_path, pf_mode mode) {
     int flags = O_CLOEXEC | O_NONBLOCK;  // O_NONBLOCK: a pipe in a file's place must not hang us
     switch (mode) {
@@ -29,7 +40,7 @@ pf_file pf_open_host(const std::string &host_path, pf_mode mode) {
     case pf_mode::read_write_create: flags |= O_RDWR | O_CREAT; break;
     case pf_mode::write_truncate: flags |= O_WRONLY | O_CREAT; break;
     }
-    int fd = pf_disk_open(host_path.c_str(), flags, 0666);
+    int fd = pf_open_past_leases(host_path.c_str(), flags, 0666);
     if (fd < 0) return pf_file();
     pf_file f(fd);
     struct stat st;
@@ -114,7 +125,7 @@ std::optional<pf_file_id> pf_file_id_of(std::string_view bbs_path) {
     return pf_file_id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const pf_file_id &)> &refused) {
+pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const pf_output_file &)> &refused) {
     auto host = pf_resolve_path(bbs_path);
     if (!host) {
         errno = ENOENT;
@@ -130,7 +141,19 @@ pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const
         errno = EISDIR;
         return pf_file();
     }
-    if (refused && refused(pf_file_id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)})) {
+    pf_output_file what;
+    what.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    what.regular = S_ISREG(st.st_mode);
+    what.links = static_cast<std::uint64_t>(st.st_nlink);
+    std::string real;
+    struct stat dir;
+    if (pf_disk_realpath(host->c_str(), real)) {
+        const std::size_t cut = real.find_last_of('/');
+        const std::string parent = cut == 0 ? std::string("/") : real.substr(0, cut);
+        if (::stat(parent.c_str(), &dir) == 0)
+            what.directory = {static_cast<std::uint64_t>(dir.st_dev), static_cast<std::uint64_t>(dir.st_ino)};
+    }
+    if (refused && refused(what)) {
         errno = EEXIST;
         return pf_file();
     }

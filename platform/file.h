@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 enum class pf_mode {
     read_only,         // the file must exist
@@ -36,6 +37,11 @@ struct pf_file {
 
 // Opens the file a BBS path names. Not open (check is_open) on failure.
 pf_file pf_open(std::string_view bbs_path, pf_mode mode);
+
+// open(2) through the gate, with O_NONBLOCK in `flags` taken past a lease
+// another process holds on the file for a moment: retried for up to about
+// 100 ms while the open fails with EWOULDBLOCK.
+int pf_open_past_leases(const char *host_path, int flags, mode_t mode = 0);
 
 // Opens a host path as it is, without resolving it (tools, tests).
 pf_file pf_open_host(const std::string &host_path, pf_mode mode);
@@ -86,13 +92,23 @@ struct pf_file_id {
 // there is none.
 std::optional<pf_file_id> pf_file_id_of(std::string_view bbs_path);
 
+// What an output file turned out to be when it was opened: its identity,
+// whether it is a regular file, how many names it has, and the identity of
+// the directory that holds it (links followed), so that a caller can tell
+// cheaply where else it may stand.
+struct pf_output_file {
+    pf_file_id id;
+    bool regular = false;
+    std::uint64_t links = 0;
+    pf_file_id directory;
+};
+
 // Opens a list or report file for writing. A regular file is created when
 // missing; a device, pipe or socket (/dev/stdout, /dev/full, a FIFO with a
 // reader) is written as it is; a directory is refused (EISDIR). `refused`
-// is asked with the identity of what was opened before anything is cut:
-// true closes it again untouched (errno EEXIST). Then a regular file is cut
-// to length 0.
-pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const pf_file_id &)> &refused);
+// is asked with what was opened before anything is cut: true closes it
+// again untouched (errno EEXIST). Then a regular file is cut to length 0.
+pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const pf_output_file &)> &refused);
 // True when two BBS paths name one and the same file on disk (the same
 // device and inode: through a link, another case, or the same directory
 // named twice).

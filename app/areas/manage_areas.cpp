@@ -8,6 +8,7 @@
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
+#include "app/dialogs/wait_box.h"
 #include "window/window.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr char limit_text[] = "\n\n\n                       Max Numbers of Dirs 
 
 // Carries out a change of dirs.dat; a file that is there but cannot be
 // written is told (one that is missing is not: nothing was written).
-void apply_area_change(const change_plan &plan) { report_plan_failures(plan, apply_plan(bbs_config, plan), false); }
+void apply_area_change(const change_plan &plan) { report_plan_failures(plan, apply_plan_waiting(bbs_config, plan), false); }
 
 int16_t open_list(int16_t rows, const char *tile_title, const directory_record *areas, int16_t area_count) {
     const int16_t w = wn_createw({.vs_rows = rows, .vs_cols = 80, .x = 1, .y = 13, .height = 11, .width = 80,

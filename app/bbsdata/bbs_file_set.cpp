@@ -8,10 +8,11 @@ bool is(const pf_file_id &id, const std::string &bbs_path) {
     const std::optional<pf_file_id> other = pf_file_id_of(bbs_path);
     return other && *other == id;
 }
-}  // namespace
 
-std::optional<std::string> bbs_file_with_id(const pf_file_id &id, const config_record &config,
-                                            const std::vector<directory_record> &table) {
+
+// CONFIG.DAT, dirs.dat and the areas' .dir and .EXT files.
+std::optional<std::string> named_file_with_id(const pf_file_id &id, const config_record &config,
+                                              const std::vector<directory_record> &table) {
     std::vector<std::string> named = {"CONFIG.DAT", dirs_dat_path(config)};
     for (const directory_record &area : table) {
         named.push_back(area_dir_path(config, area));
@@ -19,10 +20,26 @@ std::optional<std::string> bbs_file_with_id(const pf_file_id &id, const config_r
     }
     for (const std::string &path : named)
         if (is(id, path)) return path;
+    return std::nullopt;
+}
+
+std::optional<std::string> download_file_with_id(const pf_file_id &id, const directory_record &area) {
+    const std::string dir(area.path());
+    for (const pf_dir_entry &e : pf_find_files(dir + "*.*"))
+        if (is(id, dir + e.name)) return dir + e.name;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> bbs_file_of_output(const pf_output_file &file, const config_record &config,
+                                              const std::vector<directory_record> &table) {
+    if (!file.regular) return std::nullopt;
+    if (std::optional<std::string> found = named_file_with_id(file.id, config, table)) return found;
     for (const directory_record &area : table) {
-        const std::string dir(area.path());
-        for (const pf_dir_entry &e : pf_find_files(dir + "*.*"))
-            if (is(id, dir + e.name)) return dir + e.name;
+        // A file of one name stands only in its own directory.
+        if (file.links <= 1 && pf_file_id_of(area.path()) != file.directory) continue;
+        if (std::optional<std::string> found = download_file_with_id(file.id, area)) return found;
     }
     return std::nullopt;
 }

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
-// The BBS path of the BBS file with this identity, or nothing when it is
-// none of them.
-std::optional<std::string> bbs_file_with_id(const pf_file_id &id, const config_record &config,
-                                            const std::vector<directory_record> &table);
+// The BBS path of the BBS file that a file just opened as a list or report
+// is, or nothing when it is none of them. The download directories are
+// searched only where the file can stand in one: when its own directory is
+// an area's, or when it has further names (a hard link). A device or pipe is
+// no BBS file.
+std::optional<std::string> bbs_file_of_output(const pf_output_file &file, const config_record &config,
+                                              const std::vector<directory_record> &table);

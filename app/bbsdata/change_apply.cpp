@@ -10,29 +10,41 @@
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/bbsdata/whole_file.h"
+#include "platform/bbs_lock.h"
 #include "platform/file.h"
+#include "platform/open_check.h"
 #include "platform/path.h"
 #include "platform/safe_replace.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <set>
 #include <span>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+
+int plan_in_use_wait_ms = 10000;
 
 namespace {
 
 constexpr std::size_t area_size = directory_record::image_size;
+constexpr auto in_use_poll = std::chrono::milliseconds(100);
 
-// One affected BBS file: as read, then as each phase leaves it.
+enum class file_type { dir, ext, dirs_dat };
+
+// One affected BBS file: as last read, then as each phase leaves it.
 struct bbs_file {
     std::string path;
-    step_result::code_t loaded = step_result::done;  // done, missing or unreadable
+    file_type type = file_type::dir;
+    step_result::code_t loaded = step_result::done;  // done, missing, unreadable or locked
+    pf_holder holder;                                 // locked: who holds it
     dir_image image;  // the file's bytes (for a .dir file, its records)
-    // dirs.dat: the area records its first bytes hold now.
+    // dirs.dat: the area table as the plan sees it, with the areas its
+    // steps so far inserted and removed.
     std::vector<directory_record> table;
 };
 
@@ -45,8 +57,6 @@ bool is_ext_step(step_kind k) {
 }
 bool is_area_step(step_kind k) { return k == step_kind::insert_area || k == step_kind::remove_area; }
 bool is_download_step(step_kind k) { return k == step_kind::copy_download || k == step_kind::delete_download; }
-
-enum class file_type { dir, ext, dirs_dat };
 
 // The most of dirs.dat a change reads and carries: far more than its 64
 // areas (9,024 bytes) take. A longer file is damaged and left as it is.
@@ -77,6 +87,7 @@ bool ext_entries_fit(pf_file &file, step_result::code_t &code) {
 bbs_file load(const std::string &path, file_type type) {
     bbs_file f;
     f.path = path;
+    f.type = type;
     pf_file handle = pf_open(path, pf_mode::read_write);
     if (!handle) {
         if (pf_is_regular_file(path))
@@ -108,16 +119,51 @@ std::string copied_entry_name(const plan_step &s) {
     return s.by_padded_form && plain_dos_name(s.name) ? padded_form(s.name) : s.name;
 }
 
-bool table_holds(const std::vector<unsigned char> &bytes, const std::vector<directory_record> &table) {
-    if (bytes.size() < table.size() * area_size) return false;
+// The area records dirs.dat holds now (at most max_areas; a partial last
+// record is not one).
+std::vector<directory_record> table_in(const std::vector<unsigned char> &bytes) {
+    std::vector<directory_record> table(std::min<std::size_t>(bytes.size() / area_size, max_areas));
     for (std::size_t i = 0; i < table.size(); ++i)
-        if (std::memcmp(bytes.data() + i * area_size, table[i].bytes.data(), area_size) != 0) return false;
-    return true;
+        std::memcpy(table[i].bytes.data(), bytes.data() + i * area_size, area_size);
+    return table;
+}
+
+// The index of an area in a table: the one at `hint` when it is the area,
+// else the first with its bytes; -1 when none.
+int find_area(const std::vector<directory_record> &table, const directory_record &area, int hint) {
+    const int n = static_cast<int>(table.size());
+    if (hint >= 0 && hint < n && table[static_cast<std::size_t>(hint)].bytes == area.bytes) return hint;
+    for (int i = 0; i < n; ++i)
+        if (table[static_cast<std::size_t>(i)].bytes == area.bytes) return i;
+    return -1;
+}
+
+// Where an area step acts in dirs.dat as it is now (`current`), given the
+// table as the plan sees it: a removal at the area it removes, an insertion
+// before the area the operator chose to insert before (behind all areas when
+// that was the end). -1 when that area is gone or changed, or dirs.dat is
+// full.
+int area_place(const plan_step &s, const std::vector<directory_record> &current,
+               const std::vector<directory_record> &seen) {
+    const int n = static_cast<int>(seen.size());
+    if (s.kind == step_kind::remove_area) {
+        if (s.position < 0 || s.position >= n) return -1;
+        return find_area(current, s.area_record, s.position);
+    }
+    if (s.position < 0 || s.position > n || current.size() >= static_cast<std::size_t>(max_areas)) return -1;
+    if (s.position == n) return static_cast<int>(current.size());
+    return find_area(current, seen[static_cast<std::size_t>(s.position)], s.position);
+}
+
+// Whether a counted record of the image has the record's name.
+bool name_taken(const dir_image &image, const file_record &record) {
+    return find_record_by_name(image, padded_form(record.filename())) <= image.count();
 }
 
 class applier {
 public:
-    applier(const config_record &config, const change_plan &plan) : config_(config), plan_(plan) {
+    applier(const config_record &config, const change_plan &plan, const plan_waiter *waiter)
+        : config_(config), plan_(plan), waiter_(waiter) {
         result_.steps.resize(plan.steps.size());
         made_copy_.assign(plan.steps.size(), false);
     }
@@ -137,6 +183,8 @@ public:
 private:
     const config_record &config_;
     const change_plan &plan_;
+    const plan_waiter *waiter_;
+    bool waiting_ = false;  // the waiter has been told of a file in use
     plan_result result_;
     std::map<std::string, bbs_file> files_;
     std::set<int> failed_items_;
@@ -164,28 +212,69 @@ private:
         return area_dir_path(config_, area(s.kind == step_kind::copy_ext ? s.target : s.area));
     }
 
-    void ensure_loaded(const std::string &path, file_type type) {
+    void ensure_loaded(const std::string &path, file_type type, const pf_bbs_lock &lock) {
         if (files_.count(path)) return;
-        bbs_file f = load(path, type);
+        bbs_file f;
+        if (lock.held()) {
+            f = load(path, type);
+        } else {
+            f.path = path;
+            f.type = type;
+            f.loaded = step_result::locked;
+            f.holder = lock.holder;
+        }
         if (type == file_type::dirs_dat) f.table = plan_.areas;
         files_.emplace(path, std::move(f));
     }
 
-    void load_all() {
+    // Every file the plan reads or writes, with the type it is read as.
+    std::vector<std::pair<std::string, file_type>> affected_files() const {
+        std::vector<std::pair<std::string, file_type>> all;
         for (const plan_step &s : plan_.steps) {
             if (is_download_step(s.kind)) continue;
             const file_type type = is_ext_step(s.kind)    ? file_type::ext
                                    : is_area_step(s.kind) ? file_type::dirs_dat
                                                           : file_type::dir;
-            ensure_loaded(written_file(s), type);
-            if (s.kind == step_kind::copy_ext) ensure_loaded(area_ext_path(config_, area(s.area)), file_type::ext);
+            all.emplace_back(written_file(s), type);
+            if (s.kind == step_kind::copy_ext) all.emplace_back(area_ext_path(config_, area(s.area)), file_type::ext);
         }
+        return all;
+    }
+
+    // The first reading, for the checks made before anything is written:
+    // all files under one shared lock, so that they are seen as of one moment.
+    void load_all() {
+        const auto all = affected_files();
+        std::vector<std::string> paths;
+        for (const auto &[path, type] : all) paths.push_back(path);
+        pf_bbs_lock lock;
+        lock.acquire(paths, pf_lock_kind::shared);
+        for (const auto &[path, type] : all) ensure_loaded(path, type, lock);
+    }
+
+    // Waits a step of the wait for a file in use, telling the waiter; false
+    // when the wait is over (the time is up or the operator gave it up).
+    bool wait_for(const pf_file_user &user, std::chrono::steady_clock::time_point deadline) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        waiting_ = true;
+        if (waiter_ && waiter_->waiting && !waiter_->waiting(user.bbs_path, user.holder)) return false;
+        std::this_thread::sleep_for(in_use_poll);
+        return true;
+    }
+
+    void wait_over() {
+        if (waiting_ && waiter_ && waiter_->done) waiter_->done();
+        waiting_ = false;
+    }
+
+    static std::chrono::steady_clock::time_point in_use_deadline() {
+        return std::chrono::steady_clock::now() + std::chrono::milliseconds(plan_in_use_wait_ms);
     }
 
     bool item_live(int item) const { return !failed_items_.count(item); }
 
-    void settle(std::size_t i, step_result::code_t code, std::string path) {
-        result_.steps[i] = {code, std::move(path)};
+    void settle(std::size_t i, step_result::code_t code, std::string path, const pf_holder &holder = {}) {
+        result_.steps[i] = {code, std::move(path), holder};
         settled_[i] = true;
         const plan_step &s = plan_.steps[i];
         if (result_.steps[i].failure() && s.stops_item) {
@@ -194,22 +283,15 @@ private:
         }
     }
 
-    // Whether an area step finds dirs.dat's first records still the table,
-    // and the area it removes still at its place.
-    static bool area_holds(const plan_step &s, const std::vector<unsigned char> &bytes,
-                           const std::vector<directory_record> &table) {
-        if (!table_holds(bytes, table)) return false;
-        const int n = static_cast<int>(table.size());
-        if (s.kind == step_kind::insert_area) return s.position >= 0 && s.position <= n;
-        return s.position >= 0 && s.position < n && table[static_cast<std::size_t>(s.position)].bytes == s.area_record.bytes;
-    }
-
     // Whether a step finds what it works on in the file as it is now.
     step_result::code_t check(const plan_step &s, const bbs_file &f) const {
         if (f.loaded != step_result::done) return f.loaded;
         if (s.kind == step_kind::remove_record || s.kind == step_kind::rewrite_record)
             return find_record(f.image, s.identity) ? step_result::done : step_result::changed;
-        if (is_area_step(s.kind)) return area_holds(s, f.image.bytes, f.table) ? step_result::done : step_result::changed;
+        if (s.kind == step_kind::insert_record && s.unique_name)
+            return name_taken(f.image, s.record) ? step_result::changed : step_result::done;
+        if (is_area_step(s.kind))
+            return area_place(s, table_in(f.image.bytes), f.table) >= 0 ? step_result::done : step_result::changed;
         return step_result::done;
     }
 
@@ -221,14 +303,16 @@ private:
             const std::string path = written_file(s);
             step_result::code_t code = check(s, file(path));
             std::string named = path;
+            pf_holder holder = file(path).holder;
             if (code == step_result::done && s.kind == step_kind::copy_ext) {
                 const bbs_file &source = file(area_ext_path(config_, area(s.area)));
                 if (source.loaded != step_result::done) {
                     code = source.loaded;
                     named = source.path;
+                    holder = source.holder;
                 }
             }
-            if (code != step_result::done) settle(i, code, named);
+            if (code != step_result::done) settle(i, code, named, holder);
         }
     }
 
@@ -252,13 +336,16 @@ private:
             return true;
         case step_kind::insert_area:
         case step_kind::remove_area: {
-            if (!area_holds(s, b, table)) return false;
-            const int n = static_cast<int>(table.size());
+            // Applied to the areas dirs.dat holds now: others' areas stay.
+            const std::vector<directory_record> current = table_in(b);
+            const int at = area_place(s, current, table);
+            if (at < 0) return false;
+            const int n = static_cast<int>(current.size());
             if (s.kind == step_kind::insert_area) {
-                b = dirs_with_area(b, table.data(), n, s.position, s.area_record);
+                b = dirs_with_area(b, current.data(), n, at, s.area_record);
                 table.insert(table.begin() + s.position, s.area_record);
             } else {
-                b = dirs_without_area(b, table.data(), n, s.position);
+                b = dirs_without_area(b, current.data(), n, at);
                 table.erase(table.begin() + s.position);
             }
             return true;
@@ -324,7 +411,12 @@ private:
             std::vector<file_record> records;
             for (std::size_t i : run) {
                 if (!live(i)) continue;
-                if (image.count() + records.size() + 1 > dir_most_records) {
+                const plan_step &s = plan_.steps[i];
+                const bool taken = s.unique_name && (name_taken(image, s.record) ||
+                                                     std::any_of(records.begin(), records.end(), [&](const file_record &r) {
+                                                         return padded_form(r.filename()) == padded_form(s.record.filename());
+                                                     }));
+                if (taken || image.count() + records.size() + 1 > dir_most_records) {
                     if (refuse(a, i, path)) return true;
                     continue;
                 }
@@ -401,19 +493,40 @@ private:
         }
     }
 
-    // The steps of a phase on one file, carried out with one replacement.
-    // Runs of insertions, removals and .EXT changes are each built in one
-    // pass, as their steps one after another would leave the image.
+    // The steps of a phase on one file, carried out with one replacement:
+    // under the file's lock, the file read again, the steps applied to it as
+    // it is now (runs of insertions, removals and .EXT changes each built in
+    // one pass, as their steps one after another would leave the image), and
+    // the new image renamed in when no other process has the file open.
     void run_file(int phase, const std::string &path) {
-        bbs_file &f = file(path);
+        const auto deadline = in_use_deadline();
         for (;;) {
             std::vector<std::size_t> todo;
+            std::vector<std::string> paths{path};
             for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
                 const plan_step &s = plan_.steps[i];
                 if (s.phase != phase || settled_[i] || is_download_step(s.kind) || !item_live(s.item)) continue;
-                if (written_file(s) == path) todo.push_back(i);
+                if (written_file(s) != path) continue;
+                todo.push_back(i);
+                if (s.kind == step_kind::copy_ext) paths.push_back(area_ext_path(config_, area(s.area)));
             }
-            if (todo.empty()) return;
+            if (todo.empty()) break;
+            pf_bbs_lock lock;
+            if (!lock.acquire(paths, pf_lock_kind::exclusive)) {
+                for (std::size_t i : todo) settle(i, step_result::locked, lock.blocked, lock.holder);
+                break;
+            }
+            for (const std::string &p : paths) {
+                bbs_file &g = file(p);
+                bbs_file fresh = load(p, g.type);
+                fresh.table = std::move(g.table);
+                g = std::move(fresh);
+            }
+            bbs_file &f = file(path);
+            if (f.loaded != step_result::done) {
+                for (std::size_t i : todo) settle(i, f.loaded, path);
+                break;
+            }
             attempt a{f, std::nullopt, f.table, {}, {}, {}};
             bool retry = false;
             for (std::size_t k = 0; k < todo.size() && !retry;) {
@@ -425,18 +538,41 @@ private:
                 k = end;
             }
             if (retry) continue;
-            if (a.applied.empty()) return;
-            if (a.changed && a.changed->bytes != f.image.bytes &&
-                !pf_replace_file(path, a.changed->bytes.data(), a.changed->bytes.size(),
-                                 sibling_of(plan_.steps[a.applied.front()]))) {
-                for (std::size_t i : a.applied) settle(i, step_result::failed, path);
-                return;
+            if (a.applied.empty()) break;
+            if (a.changed && a.changed->bytes != f.image.bytes) {
+                if (auto user = pf_file_in_use({path})) {
+                    lock.release();  // never held while waiting
+                    if (wait_for(*user, deadline)) continue;
+                    for (std::size_t i : a.applied) settle(i, step_result::in_use, path, user->holder);
+                    break;
+                }
+                if (!pf_replace_file(path, a.changed->bytes.data(), a.changed->bytes.size(),
+                                     sibling_of(plan_.steps[a.applied.front()]))) {
+                    for (std::size_t i : a.applied) settle(i, step_result::failed, path);
+                    break;
+                }
             }
             if (a.changed) f.image.bytes = std::move(a.changed->bytes);
             f.table = std::move(a.table);
             for (std::size_t i : a.applied) settle(i, a.not_found.count(i) ? step_result::not_needed : step_result::done, path);
-            return;
+            break;
         }
+        wait_over();
+    }
+
+    // Waits until no other process has the download file open; false (the
+    // step settled as in_use) when the wait is over first.
+    bool download_free(std::size_t i, const std::string &path) {
+        const auto deadline = in_use_deadline();
+        bool free = true;
+        while (auto user = pf_file_in_use({path})) {
+            if (wait_for(*user, deadline)) continue;
+            settle(i, step_result::in_use, path, user->holder);
+            free = false;
+            break;
+        }
+        wait_over();
+        return free;
     }
 
     bool item_copied(int item) const { return copied_items_.count(item) != 0; }
@@ -467,6 +603,7 @@ private:
         const std::optional<std::string> path = area_file_path(area(s.area), s.name);
         const std::string from = path ? *path : s.name;
         if (s.kind == step_kind::copy_download) {
+            if (path && !surely_absent(area(s.area), s.name) && !download_free(i, *path)) return;
             const copy_outcome outcome = surely_absent(area(s.area), s.name)
                                              ? copy_outcome::source_missing
                                              : copy_download(area(s.area), area(s.target), s.name);
@@ -491,6 +628,7 @@ private:
             settle(i, step_result::not_needed, from);
             return;
         }
+        if (!download_free(i, *path)) return;
         settle(i, pf_delete(*path) ? step_result::done : step_result::failed, from);
     }
 
@@ -522,9 +660,18 @@ private:
                 result_.undone.push_back(
                     {static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy.value_or(s.name)}});
             } else if (s.kind == step_kind::insert_record) {
+                // Taken out of the file as it is now, under its lock.
                 const std::string path = written_file(s);
+                pf_bbs_lock lock;
+                if (!lock.acquire({path}, pf_lock_kind::exclusive)) {
+                    result_.undone.push_back({static_cast<int>(k), {step_result::locked, path, lock.holder}});
+                    continue;
+                }
                 bbs_file &f = file(path);
-                const std::uint32_t d = find_record(f.image, identity_of(s.record, 1));
+                bbs_file fresh = load(path, f.type);
+                fresh.table = std::move(f.table);
+                f = std::move(fresh);
+                const std::uint32_t d = f.loaded == step_result::done ? find_record(f.image, identity_of(s.record, 1)) : 0;
                 step_result::code_t code = step_result::changed;
                 if (d) {
                     std::vector<unsigned char> without = image_without_record(f.image, d);
@@ -545,4 +692,6 @@ bool plan_result::item_ok(const change_plan &plan, int item) const {
     return true;
 }
 
-plan_result apply_plan(const config_record &config, const change_plan &plan) { return applier(config, plan).run(); }
+plan_result apply_plan(const config_record &config, const change_plan &plan, const plan_waiter *waiter) {
+    return applier(config, plan, waiter).run();
+}

@@ -3,13 +3,22 @@
 // Every affected .dir, .EXT and dirs.dat file is read once, before anything
 // is written, and every step is checked against what was read: a record is
 // found by its identity (the first with its padded name and bytes), an area
-// by its image and place, dirs.dat's first records must still be the plan's
-// area table. A step that finds its record or area changed fails and leaves
-// the file alone. Then the phases are carried out in order: each affected
-// file is replaced once per phase (safely, platform/safe_replace.h) with
-// the new image of all that phase's steps on it, and download files are
+// by its image (at its place when it is still there, else the first with
+// those bytes). A step that finds its record or area changed fails and
+// leaves the file alone. Then the phases are carried out in order: each
+// affected file is replaced once per phase (safely, platform/safe_replace.h)
+// with the new image of all that phase's steps on it, and download files are
 // copied and deleted. A failed step fails its item: the item's later steps
 // are skipped (unless the step says otherwise), other items go on.
+//
+// Other programs may change the same files at any time. Each replacement
+// therefore takes the file's exclusive lock (platform/bbs_lock.h), reads the
+// file again, applies its steps to what it holds now (records and areas
+// found again by what they are, others' new records and areas kept), makes
+// sure no other process has the file open (platform/open_check.h) and
+// renames the new image in, all under the lock, which is held for that long
+// only. A file in use is waited for (plan_in_use_wait_ms, with the lock let
+// go) and a download file is not deleted or copied while it is in use.
 //
 // The new image of a file is built in one pass for each run of insertions,
 // of removals, of .EXT removals and of .EXT copies among its steps, and is
@@ -21,8 +30,11 @@
 
 #include "app/bbsdata/change_plan.h"
 #include "app/bbsdata/records.h"
+#include "platform/bbs_lock.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct step_result {
@@ -37,15 +49,23 @@ struct step_result {
         damaged,     // the file is longer than such a file can be (a .dir beyond its header and 65,535
                      // records, an .EXT with more entries than an area has, dirs.dat beyond 1 MB):
                      // neither read whole nor copied; nothing was written
+        locked,      // another program held the file's lock too long; nothing was written
+        in_use,      // another program had the file open until the wait ended; nothing was written
     };
     code_t code = skipped;
     // The BBS path concerned: the file written or the download file (for a
     // copy, the source's).
     std::string file;
+    // locked, in_use: who held the file.
+    pf_holder holder;
+
+    step_result(code_t c = skipped, std::string f = {}, pf_holder h = {})
+        : code(c), file(std::move(f)), holder(std::move(h)) {}
 
     bool ok() const { return code == done || code == not_needed; }
     bool failure() const {
-        return code == missing || code == unreadable || code == failed || code == changed || code == damaged;
+        return code == missing || code == unreadable || code == failed || code == changed || code == damaged ||
+               code == locked || code == in_use;
     }
 };
 
@@ -63,6 +83,20 @@ struct plan_result {
     bool item_ok(const change_plan &plan, int item) const;
 };
 
+// What the operator is shown while a file is in use by another program. The
+// functions may be left empty.
+struct plan_waiter {
+    // About every 100 ms while the file (BBS path) is in use: who has it.
+    // False gives the wait up (the file's steps then fail as in_use).
+    std::function<bool(const std::string &file, const pf_holder &holder)> waiting;
+    // Once when a wait is over, however it ended.
+    std::function<void()> done;
+};
+
+// How long a file in use is waited for, in milliseconds (10,000 unless a
+// test sets it).
+extern int plan_in_use_wait_ms;
+
 // Carries out the plan with the configuration's paths. An empty plan writes
-// nothing.
-plan_result apply_plan(const config_record &config, const change_plan &plan);
+// nothing. Without a waiter a file in use is waited for silently.
+plan_result apply_plan(const config_record &config, const change_plan &plan, const plan_waiter *waiter = nullptr);

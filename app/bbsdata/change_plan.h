@@ -49,6 +49,10 @@ struct plan_step {
     // copy_ext writes it under the padded form. A move sets it: the record
     // arrives padded, and its entry must follow it there and back.
     bool by_padded_form = false;
+    // insert_record only: fails as changed when the area's .dir file already
+    // holds a record of the same name (another program recorded the file
+    // since the operator was asked).
+    bool unique_name = false;
 
     int area = -1;    // index into change_plan::areas
     int target = -1;  // copy_ext, copy_download

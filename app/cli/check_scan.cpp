@@ -7,6 +7,7 @@
 #include "app/cli/messages.h"
 #include "app/cli/same_content.h"
 #include "app/cli/utf8_text.h"
+#include "platform/bbs_lock.h"
 #include "platform/path.h"
 
 #include <algorithm>
@@ -371,7 +372,14 @@ check_totals run_checks(const bbs_session &bbs, const std::vector<int> &areas, b
             d.index = it->second.get();
             ahead.erase(it);
         }
-        c.area(i, d);
+        {
+            // The area's .dir and .EXT files checked under its shared lock,
+            // as of one moment (a lock not had in time does not stop the check).
+            const directory_record &a = bbs.table[static_cast<std::size_t>(i)];
+            pf_bbs_lock lock;
+            lock.acquire({area_dir_path(bbs.config, a), area_ext_path(bbs.config, a)}, pf_lock_kind::shared);
+            c.area(i, d);
+        }
         if (--d.areas_left == 0) c.finish_dir(d, content);
     }
     c.duplicates();

@@ -13,6 +13,7 @@
 #include "app/cli/utf8_text.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "platform/bbs_lock.h"
 
 #include <cerrno>
 
@@ -42,6 +43,10 @@ int run_export_list(const bbs_session &bbs, const export_list_options &options) 
     for (int index : areas) {
         const directory_record &area = bbs.table[static_cast<std::size_t>(index)];
         const std::string dir_path = area_dir_path(bbs.config, area);
+        // The .dir and .EXT files read under the area's shared lock, as of
+        // one moment (a lock not had in time does not stop the export).
+        pf_bbs_lock lock;
+        lock.acquire({dir_path, area_ext_path(bbs.config, area)}, pf_lock_kind::shared);
         const area_records dir = read_area_records(dir_path);
         if (!dir.opened) {
             print_error(file_error(dir_path, "cannot open", dir.error));
@@ -54,6 +59,7 @@ int run_export_list(const bbs_session &bbs, const export_list_options &options) 
             if (ext.error) print_error(file_error(area_ext_path(bbs.config, area), "cannot read", ext.error));
             texts = ext_texts(ext.image);
         }
+        lock.release();
         const std::string path = options.out + "/" + list_file_name(area, index, files_bbs);
         std::unique_ptr<pf_text_writer> out = create_output(path);
         if (!out) {

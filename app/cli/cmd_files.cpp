@@ -8,6 +8,7 @@
 #include "app/cli/utf8_text.h"
 #include "app/bbsdata/names.h"
 #include "platform/path.h"
+#include "platform/bbs_lock.h"
 
 #include <cstdio>
 #include <optional>
@@ -20,12 +21,17 @@ int run_files(const bbs_session &bbs, const files_options &options) {
     }
     const directory_record &area = bbs.table[static_cast<std::size_t>(index)];
     const std::string dir_path = area_dir_path(bbs.config, area);
+    // The .dir and .EXT files read under the area's shared lock, as of one
+    // moment (a lock not had in time does not stop the listing).
+    pf_bbs_lock lock;
+    lock.acquire({dir_path, area_ext_path(bbs.config, area)}, pf_lock_kind::shared);
     const area_records dir = read_area_records(dir_path);
     if (!dir.opened) {
         print_error(file_error(dir_path, "cannot open", dir.error));
         return cli_failed;
     }
     const ext_contents ext = read_ext_contents(area_ext_path(bbs.config, area));
+    lock.release();
     if (ext.error) print_error(file_error(area_ext_path(bbs.config, area), "cannot read", ext.error));
     const auto texts = ext_texts(ext.image);
     std::optional<area_file_index> present;

@@ -12,6 +12,10 @@ void write_failure_box(const std::string &file) {
     file_failure_box("Could Not Write File: ", file, "The File Was Left As It Was");
 }
 
+void changed_box(const std::string &file) {
+    file_failure_box("Changed By Another Program: ", file, "The File Was Left As It Was");
+}
+
 void damaged_file_box(const std::string &file) { file_failure_box("File Damaged: ", file, "The File Was Left As It Was"); }
 
 void write_failure_box(const write_status &status) {

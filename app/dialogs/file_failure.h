@@ -14,6 +14,10 @@ void write_failure_box(const write_status &status);
 // "File Damaged: <file>", and that the file was left as it was.
 void damaged_file_box(const std::string &file);
 
+// "Changed By Another Program: <file>", and that the file was left as it
+// was: what the operator chose is no longer there as it was chosen.
+void changed_box(const std::string &file);
+
 // A first line naming the failure and the file ("Could Not Delete File: "),
 // then an optional second line (nullptr for none).
 void file_failure_box(const char *failure, const std::string &file, const char *note);

@@ -19,6 +19,7 @@
 #include "window/window.h"
 
 directory_record current_area;
+dir_image listed_image;
 
 namespace {
 
@@ -52,7 +53,7 @@ private:
 
 // The rows of a listing, drawn as the pick list scrolls to them.
 struct listing_rows {
-    dir_image image;  // the .dir file as read
+    const dir_image &image;  // the .dir file as read
     std::size_t records;
     presence present;
     bool tagging;
@@ -88,6 +89,7 @@ struct listing_rows {
 int16_t list_area_files(const directory_record *areas, int16_t area, int16_t *window,
                         int16_t tagging, int16_t start, int16_t area_count) {
     current_area = areas[area];
+    listed_image.bytes.clear();
     // Opened for writing as well: a .dir file that cannot be written is
     // listed as having no files.
     pf_file f = pf_open(area_dir_path(bbs_config, current_area), pf_mode::read_write);
@@ -109,11 +111,11 @@ int16_t list_area_files(const directory_record *areas, int16_t area, int16_t *wi
 
     // Read the whole file first, so that the last record is known even when
     // the file holds fewer records than its header counts.
-    dir_image image;
+    dir_image &image = listed_image;
     if (!pf_seek(f, 0) || read_dir_image(f, image.bytes) == dir_image_read::failed) image.bytes.clear();
     pf_close(f);
     const std::size_t shown = std::min<std::size_t>(std::size_t(count), image.whole_records());
-    listing_rows rows{std::move(image), shown, presence(current_area), tagging != 0};
+    listing_rows rows{image, shown, presence(current_area), tagging != 0};
     const pick_rows on_demand{list_rows, [&rows](int16_t win, int16_t first) { rows.draw(win, first); }};
     const int16_t r = pick_list(w, {.count = int16_t(shown), .start = start, .tagging = tagging != 0, .clear = true,
                                     .archive_view = true, .del_closes = true, .areas = areas,

@@ -4,10 +4,15 @@
 
 #include <cstdint>
 
+#include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/records.h"
 
 // The area listed last; the archive view reads it.
 extern directory_record current_area;
+
+// The .dir file as the last listing read it: the records the operator chose
+// and tagged there (record n on row n), whatever the file has become since.
+extern dir_image listed_image;
 
 // Lists area `area` of the table in a window over the lower half of the
 // screen and runs the pick list over it. *window receives the window opened

@@ -7,15 +7,29 @@
 namespace {
 
 bool tell(const step_result &r, bool missing_too) {
-    return r.code == step_result::failed || r.code == step_result::unreadable || r.code == step_result::changed ||
-           r.code == step_result::damaged || (missing_too && r.code == step_result::missing);
+    return r.failure() && (missing_too || r.code != step_result::missing);
+}
+
+// What stayed as it was, for the second line of a box.
+const char *kept(step_kind kind) {
+    if (kind == step_kind::copy_download) return "The File Was Not Moved";
+    if (kind == step_kind::delete_download) return "The File Was Not Deleted";
+    return "The File Was Left As It Was";
 }
 
 void box_for(step_kind kind, const step_result &r) {
     const std::string &file = r.file;
-    if (r.code == step_result::damaged)
+    if (r.code == step_result::damaged) {
         damaged_file_box(file);
-    else if (kind == step_kind::copy_download)
+    } else if (r.code == step_result::changed) {
+        changed_box(file);
+    } else if (r.code == step_result::locked) {
+        const std::string note = "Locked By " + pf_holder_text(r.holder) + "; " + kept(kind);
+        file_failure_box("Could Not Lock File: ", file, note.c_str());
+    } else if (r.code == step_result::in_use) {
+        const std::string note = "In Use By " + pf_holder_text(r.holder) + "; " + kept(kind);
+        file_failure_box("File In Use: ", file, note.c_str());
+    } else if (kind == step_kind::copy_download)
         file_failure_box("Could Not Copy File: ", file, "The File Was Not Moved");
     else if (kind == step_kind::delete_download)
         file_failure_box("Could Not Delete File: ", file, nullptr);

@@ -4,12 +4,16 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/dir_read.h"
+#include "app/bbsdata/dir_records.h"
+#include "app/bbsdata/record_identity.h"
+#include "app/dialogs/file_failure.h"
 #include "app/dialogs/area_list.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_listing.h"
 #include "app/fileops/field_editor.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
+#include "app/dialogs/wait_box.h"
 #include "platform/file.h"
 #include "window/window.h"
 
@@ -33,19 +37,36 @@ void print_record(int16_t queue, const directory_record &area, const file_record
     vs_printf(queue, 0, 7, 0, " Files Size   : %s\n", size_text(area, r).c_str());
 }
 
-// Reads record n of the area's .dir file, opened for reading and writing as
-// the writer that follows needs it.
-bool read_record(const std::string &dir_path, std::uint32_t n, file_record &r) {
-    pf_file f = pf_open(dir_path, pf_mode::read_write);
-    return f && read_dir_record(f, n, r);
+// The record the queue works on, found again by what it is in the area's
+// .dir file as it is now (opened for reading and writing, as the writer
+// that follows needs it): its number, 0 when it is gone or changed, -1 when
+// the file cannot be read.
+long find_current(const std::string &dir_path, const record_identity &id, file_record &r) {
+    dir_image image;
+    if (!load_dir_for_change(dir_path, image).ok()) {
+        // A file that is not read whole (one too long to be a .dir): the
+        // record where it was, when it is still the one; writing it back
+        // then tells what is wrong with the file.
+        pf_file f = pf_open(dir_path, pf_mode::read_write);
+        if (!f || !read_dir_record(f, id.number, r)) return -1;
+        return r.bytes == id.record.bytes ? static_cast<long>(id.number) : 0;
+    }
+    const std::uint32_t k = find_record(image, id);
+    if (k) r = image.record(k);
+    return k;
 }
 
 // The queue of one file: shows the record, edits the chosen field, writes
-// the record back; until Esc, or until the record cannot be read.
+// the record back; until Esc, or until the record cannot be read. The file
+// is the record the listing showed on the chosen row, wherever it stands
+// now; when another program takes it away or changes it, the operator is
+// told and the queue ends.
 void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_t file) {
     const directory_record &a = areas[area];
     const std::string dir_path = area_dir_path(bbs_config, a);
-    const std::uint32_t n = static_cast<std::uint32_t>(file) + 1;
+    const std::uint32_t row = static_cast<std::uint32_t>(file) + 1;
+    if (file < 0 || !listed_image.has_record(row)) return;
+    record_identity id = identity_of(listed_image.record(row), row);
     const int16_t queue =
         wn_createw({.vs_rows = 10, .vs_cols = 80, .x = 10, .y = 7, .height = 10, .width = 60,
                     .tile_title = " Change File Information Queue "});
@@ -54,7 +75,9 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
     do {
         wn_default_scroll = 0;
         file_record r;
-        if (!read_record(dir_path, n, r)) {
+        const long k = find_current(dir_path, id, r);
+        if (k <= 0) {
+            if (k == 0) changed_box(dir_path);
             wn_default_scroll = 2;
             break;
         }
@@ -63,11 +86,20 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
                                    .areas = areas, .area_count = area_count});
         if (choice >= 0) {
             field_position = int16_t(choice + 1);
-            const record_identity as_read = identity_of(r, n);
+            const record_identity as_read = identity_of(r, static_cast<std::uint32_t>(k));
             edit_file_field(&r, choice, 0, areas, area, area_count);
             change_plan plan(areas, area_count);
             plan_rewrite_record(plan, 0, 0, area, as_read, r);
-            report_plan_failures(plan, apply_plan(bbs_config, plan), false);
+            const plan_result result = apply_plan_waiting(bbs_config, plan);
+            report_plan_failures(plan, result, false);
+            if (result.steps[0].code == step_result::done) {
+                id = identity_of(r, static_cast<std::uint32_t>(k));
+            } else if (result.steps[0].code == step_result::changed) {
+                wn_default_scroll = 2;
+                break;  // told already
+            } else {
+                id = as_read;
+            }
         }
         wn_default_scroll = 2;
     } while (choice >= 0);

@@ -5,6 +5,7 @@
 #include "app/bbsdata/change_apply.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
+#include "app/dialogs/wait_box.h"
 #include "app/fileops/file_plans.h"
 #include "app/fileops/tagged_files.h"
 #include "window/window.h"
@@ -48,7 +49,7 @@ void delete_tagged_files(directory_record *areas, int16_t area_count) {
         plan_delete_file(plan, items++, area, id, choice == 0);
         return true;
     });
-    report_plan_failures(plan, apply_plan(bbs_config, plan), true);
+    report_plan_failures(plan, apply_plan_waiting(bbs_config, plan), true);
     wn_delw(listing);
     wn_delw(list);
 }

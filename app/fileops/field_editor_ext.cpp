@@ -7,6 +7,7 @@
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
+#include "app/dialogs/wait_box.h"
 #include "app/dialogs/read_line.h"
 #include "app/fileops/field_editor.h"
 #include "platform/file.h"
@@ -32,7 +33,7 @@ int16_t open_box(int16_t rows, int16_t x, int16_t y, int16_t height, const char 
 // Carries out one change of the area's .EXT file at once; true when it was
 // made, else the operator has been told.
 bool apply_ext_change(const change_plan &plan) {
-    const plan_result result = apply_plan(bbs_config, plan);
+    const plan_result result = apply_plan_waiting(bbs_config, plan);
     report_plan_failures(plan, result, true);
     return result.item_ok(plan, 0);
 }

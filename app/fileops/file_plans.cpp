@@ -15,7 +15,9 @@ void plan_move_file(change_plan &plan, int item, int source, int target, const r
     const bool described = (id.record.flags() & flag_extended_description) != 0;
 
     plan_copy_download(plan, item, 0, source, target, id.padded);
-    plan_insert_record(plan, item, 1, target, arriving).undoes_item = true;
+    plan_step &insert = plan_insert_record(plan, item, 1, target, arriving);
+    insert.undoes_item = true;
+    insert.unique_name = true;  // the target may have got the name since it was checked
     if (described) {
         plan_step &copy = plan_copy_ext(plan, item, 2, source, target, name);
         copy.undoes_item = true;

@@ -25,7 +25,9 @@
 // both, never in neither. A failure up to the target's .EXT file takes back
 // the copy and the target's record; a later one leaves the file recorded in
 // both areas (an entry that could not leave the source's .EXT file stays
-// there and the move goes on).
+// there and the move goes on). A target that has got a record of the name
+// since the operator chose it fails the move as changed before anything is
+// copied.
 void plan_move_file(change_plan &plan, int item, int source, int target, const record_identity &id);
 
 // Deleting the record `id` of area `area`: the record first (it is the

@@ -9,6 +9,7 @@
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
+#include "app/dialogs/wait_box.h"
 #include "app/fileops/area_full.h"
 #include "app/fileops/file_plans.h"
 #include "window/window.h"
@@ -64,7 +65,7 @@ void move_tagged_files(directory_record *areas, int16_t area_count) {
         wn_delw(targets);
         return go_on;
     });
-    report_plan_failures(run.plan, apply_plan(bbs_config, run.plan), true);
+    report_plan_failures(run.plan, apply_plan_waiting(bbs_config, run.plan), true);
     wn_delw(listing);
     wn_delw(list);
 }

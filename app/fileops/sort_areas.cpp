@@ -3,26 +3,32 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/change_apply.h"
 #include "app/dialogs/area_names.h"
+#include "app/dialogs/wait_box.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"
+#include "app/dialogs/plan_report.h"
 #include "window/window.h"
 
 #include <string>
 
 namespace {
 
-// Sorts one area's .dir file as a plan of its own; a sorted file that could
-// not be written is told in a box (the old file is still whole), and so is a
-// file too long to be a .dir (never read whole, never copied). A file that
-// cannot be opened or read is passed over without a word.
+// Sorts one area's .dir file as a plan of its own, under the file's lock
+// and as the file is when its turn comes; a sorted file that could not be
+// written, or whose lock or file another program kept, is told in a box (the
+// old file is still whole), and so is a file too long to be a .dir (never
+// read whole, never copied). A file that cannot be opened or read is passed
+// over without a word.
 void sort_area(const directory_record *areas, int16_t area_count, int16_t area, int16_t order) {
     change_plan plan(areas, area_count);
     plan_sort_records(plan, 0, 0, area, order);
-    const plan_result result = apply_plan(bbs_config, plan);
-    if (result.steps[0].code == step_result::failed) write_failure_box(result.steps[0].file);
-    if (result.steps[0].code == step_result::damaged) damaged_file_box(result.steps[0].file);
+    const plan_result result = apply_plan_waiting(bbs_config, plan);
+    const step_result::code_t code = result.steps[0].code;
+    if (code == step_result::failed || code == step_result::locked || code == step_result::in_use ||
+        code == step_result::damaged)
+        report_plan_failures(plan, result, false);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "app/dialogs/tags.h"
 #include "window/window.h"
 
-
 void collect_tagged_names(const dir_image &image) { tagged_names = collect_tagged_names(image, tagged_items()); }
 
 int16_t choose_tagged_files(directory_record *areas, int16_t area_count, int16_t width, const char *tile_title,
@@ -34,7 +33,8 @@ void for_each_tagged_identity(const std::string &dir_path, const std::function<b
     const write_status opened = load_dir_for_change(dir_path, image);
     if (opened.code == write_status::failed) write_failure_box(opened);
     if (!opened.ok()) return;
-    collect_tagged_names(image);
-    for (const record_identity &id : collect_tagged_identities(image, tagged_items()))
+    // The tags name rows of the listing: the records as it showed them.
+    collect_tagged_names(listed_image);
+    for (const record_identity &id : collect_tagged_identities(listed_image, tagged_items()))
         if (!each(id)) return;
 }

@@ -14,6 +14,7 @@
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
+#include "app/dialogs/wait_box.h"
 #include "app/dialogs/read_line.h"
 #include "app/fileops/area_full.h"
 #include "app/fileops/field_editor.h"
@@ -93,7 +94,8 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
             change_plan plan(areas, area_count);
             const std::size_t insert = plan_upload_file(
                 plan, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record), extended);
-            const plan_result result = apply_plan(bbs_config, plan);
+            plan.steps[insert].unique_name = true;  // unless another program has recorded it meanwhile
+            const plan_result result = apply_plan_waiting(bbs_config, plan);
             report_plan_failures(plan, result, false);  // a missing .dir file is passed over
             *inserted = result.steps[insert].code == step_result::done;
         }

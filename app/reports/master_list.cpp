@@ -2,6 +2,7 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_reader.h"
+#include "platform/bbs_lock.h"
 
 #include <optional>
 
@@ -52,6 +53,11 @@ std::uint32_t write_master_list(pf_text_writer &out, const config_record &config
     for (std::size_t i = 0; i < table.size(); ++i) {
         const directory_record &area = table[i];
         if (area_visible(area, level)) {
+            // Each area is read under its shared lock, one after the other,
+            // so that no other Ambrel process changes it half-way (a lock
+            // not had in time does not stop the list).
+            pf_bbs_lock lock;
+            lock.acquire({area_dir_path(config, area)}, pf_lock_kind::shared);
             dir_reader reader(area_dir_path(config, area));
             if (reader.is_open() || options.list_unreadable_areas) {
                 if (options.on_area) options.on_area(static_cast<int>(i));

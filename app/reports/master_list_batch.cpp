@@ -53,8 +53,8 @@ int master_list_batch(std::string_view level_text, int level, std::string_view l
     std::fflush(console);
 
     std::optional<std::string> bbs_file;
-    pf_file file = pf_open_output(list_path, [&](const pf_file_id &id) {
-        bbs_file = bbs_file_with_id(id, config, table);
+    pf_file file = pf_open_output(list_path, [&](const pf_output_file &opened) {
+        bbs_file = bbs_file_of_output(opened, config, table);
         return bbs_file.has_value();
     });
     if (bbs_file) return list_file_failed(console, "create", list_path, "Is the BBS file " + *bbs_file);

@@ -11,6 +11,7 @@
 #include "app/reports/report_prompts.h"
 #include "platform/file.h"
 #include "platform/safe_replace.h"
+#include "platform/bbs_lock.h"
 #include "platform/text_writer.h"
 #include "window/window.h"
 
@@ -43,6 +44,10 @@ struct work_copy {
 // bound), and keeps what passes as the image of the copy. False when the
 // copy could not be made whole.
 bool copy_area_file(const std::string &dir_path, pf_unique_file &copy, unsigned char *buffer, dir_image &image) {
+    // Read under the area's shared lock: no other Ambrel process changes the
+    // file meanwhile (a lock not had in time does not stop the report).
+    pf_bbs_lock lock;
+    lock.acquire({dir_path}, pf_lock_kind::shared);
     pf_file in = pf_open(dir_path, pf_mode::read_only);
     if (!in) return false;
     image.bytes.clear();

@@ -57,8 +57,8 @@ pf_file open_report_file(const std::string &path, const config_record &config, c
                          int16_t area_count, std::string *bbs_file) {
     const std::vector<directory_record> table(areas, areas + std::max<int16_t>(area_count, 0));
     bbs_file->clear();
-    return pf_open_output(path, [&](const pf_file_id &id) {
-        const std::optional<std::string> found = bbs_file_with_id(id, config, table);
+    return pf_open_output(path, [&](const pf_output_file &opened) {
+        const std::optional<std::string> found = bbs_file_of_output(opened, config, table);
         if (found) *bbs_file = *found;
         return found.has_value();
     });

@@ -2,6 +2,7 @@
 // by what they are (name and bytes) among same-named ones, records changed
 // between plan and apply, failures that stop their own item only, one
 // replacement per file and phase, nothing written for an empty plan.
+#include "app/bbsdata/area_table.h"
 #include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/names.h"
@@ -288,16 +289,66 @@ TEST(ApplyPlan, TheSourceFileIsDeletedOnlyAfterACopy) {
     EXPECT_TRUE(fs::exists(s.bbs.download(0) / "X.ZIP"));
 }
 
-TEST(ApplyPlan, AnAreaTableThatNoLongerMatchesDirsDatIsChanged) {
+TEST(ApplyPlan, AnAreaThatNoLongerMatchesDirsDatIsChanged) {
     small_bbs s;
-    change_plan p = s.plan();
-    plan_remove_area(p, 0, 0, 1);
     std::vector<directory_record> other = s.bbs.areas;
-    other[0].set_name("Renamed meanwhile");
-    write_file(s.bbs.dirs_dat(), s.areas_bytes(other));
-    const plan_result r = s.apply(p);
-    EXPECT_EQ(r.steps[0].code, step_result::changed);
-    EXPECT_EQ(s.dirs(), s.areas_bytes(other));
+    other[1].set_name("Renamed meanwhile");
+    for (const bool removing : {true, false}) {
+        SCOPED_TRACE(removing ? "removing the area" : "inserting before it");
+        change_plan p = s.plan();
+        if (removing)
+            plan_remove_area(p, 0, 0, 1);
+        else
+            plan_insert_area(p, 0, 0, 1, new_area_record("FILES\\NEW\\"));
+        write_file(s.bbs.dirs_dat(), s.areas_bytes(other));
+        const plan_result r = s.apply(p);
+        EXPECT_EQ(r.steps[0].code, step_result::changed);
+        EXPECT_EQ(s.dirs(), s.areas_bytes(other));
+    }
+}
+
+// Another program changed dirs.dat between the plan and its carrying out:
+// the change is made to the areas as they are now, by what they are.
+TEST(ApplyPlan, AreaChangesApplyToDirsDatAsItIsNow) {
+    const directory_record added = [] {
+        directory_record a = new_area_record("FILES\\C\\");
+        a.set_filename("C");
+        return a;
+    }();
+    const directory_record mine = new_area_record("FILES\\NEW\\");
+    struct area_case {
+        const char *name;
+        std::function<void(change_plan &)> make;
+        std::function<std::vector<directory_record>(const std::vector<directory_record> &)> meanwhile, expected;
+    };
+    const area_case cases[] = {
+        {"RemoveAfterAnAreaWasAddedInFront", [](change_plan &p) { plan_remove_area(p, 0, 0, 1); },
+         [&](const std::vector<directory_record> &t) { return std::vector{added, t[0], t[1]}; },
+         [&](const std::vector<directory_record> &t) { return std::vector{added, t[0]}; }},
+        {"RemoveAfterAnAreaWasAddedBehind", [](change_plan &p) { plan_remove_area(p, 0, 0, 0); },
+         [&](const std::vector<directory_record> &t) { return std::vector{t[0], t[1], added}; },
+         [&](const std::vector<directory_record> &t) { return std::vector{t[1], added}; }},
+        {"InsertBeforeAnAreaThatMoved", [&](change_plan &p) { plan_insert_area(p, 0, 0, 1, mine); },
+         [&](const std::vector<directory_record> &t) { return std::vector{added, t[0], t[1]}; },
+         [&](const std::vector<directory_record> &t) { return std::vector{added, t[0], mine, t[1]}; }},
+        {"InsertAtTheEndBehindAnAddedArea", [&](change_plan &p) { plan_insert_area(p, 0, 0, 2, mine); },
+         [&](const std::vector<directory_record> &t) { return std::vector{t[0], t[1], added}; },
+         [&](const std::vector<directory_record> &t) { return std::vector{t[0], t[1], added, mine}; }},
+        {"RemoveAnAreaAnotherProgramRemovedFirst", [](change_plan &p) { plan_remove_area(p, 0, 0, 1); },
+         [&](const std::vector<directory_record> &t) { return std::vector{t[0]}; },
+         [&](const std::vector<directory_record> &t) { return std::vector{t[0]}; }},
+    };
+    for (const area_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        small_bbs s;
+        change_plan p = s.plan();
+        c.make(p);
+        write_file(s.bbs.dirs_dat(), s.areas_bytes(c.meanwhile(s.bbs.areas)));
+        const plan_result r = s.apply(p);
+        EXPECT_EQ(s.dirs(), s.areas_bytes(c.expected(s.bbs.areas)));
+        const bool gone = std::string(c.name) == "RemoveAnAreaAnotherProgramRemovedFirst";
+        EXPECT_EQ(r.steps[0].code, gone ? step_result::changed : step_result::done);
+    }
 }
 
 // ------------------------------------------------------- replacements
@@ -371,4 +422,27 @@ TEST(ApplyPlan, NothingIsWrittenForAnEmptyPlanOrOneThatChangesNothing) {
     EXPECT_EQ(others, 0);
     EXPECT_TRUE(downloads.renamed(&download_others).empty());
     EXPECT_EQ(download_others, 0);
+}
+
+// An insertion that must not double a name: another program recorded the
+// file first. A move with such a target copies nothing.
+TEST(ApplyPlan, AnInsertionOfANameAlreadyRecordedIsChangedAndCopiesNothing) {
+    small_bbs s;
+    const bytes b_before = s.dir(1);
+    change_plan insert = s.plan();
+    plan_insert_record(insert, 0, 0, 1, s.z).unique_name = true;
+    EXPECT_EQ(s.apply(insert).steps[0].code, step_result::changed);
+    EXPECT_EQ(s.dir(1), b_before);
+
+    write_file(s.bbs.dir_file(1), dir_bytes(2, {s.y, s.z}));  // B has got a Y since
+    change_plan move = s.plan();
+    plan_copy_download(move, 0, 0, 0, 1, "Y       .ZIP");
+    plan_step &in = plan_insert_record(move, 0, 1, 1, s.y);
+    in.undoes_item = in.unique_name = true;
+    plan_remove_record(move, 0, 2, 0, identity_of(s.y));
+    const plan_result r = s.apply(move);
+    EXPECT_EQ(r.steps[1].code, step_result::changed);
+    EXPECT_EQ(r.steps[0].code, step_result::skipped) << "nothing copied";
+    EXPECT_FALSE(fs::exists(s.bbs.download(1) / "Y.ZIP"));
+    EXPECT_EQ(s.dir(0), dir_bytes(3, {s.x1, s.y, s.x2}));
 }

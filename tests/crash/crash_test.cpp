@@ -2,9 +2,11 @@
 // checks after each interruption that nothing was lost: every record, every
 // extended description and every download file from before is still there,
 // whole (a moved file in its source area or its target, or in both), and
-// every .dir and .EXT file reads back cleanly.
+// every .dir and .EXT file reads back cleanly, and no lock of the killed
+// process is left to block the next one.
 #include "tests/crash/crash_bbs.h"
 #include "tests/crash/nothing_lost.h"
+#include "platform/bbs_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,16 @@ bool run_driver(const fs::path &root, const char *op, unsigned long n, bool *kil
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << op << " at change " << n << " ended with status " << status;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether the BBS file's exclusive lock is had without waiting.
+bool lock_free_at_once(const fs::path &file) {
+    const int wait = pf_lock_wait_ms;
+    pf_lock_wait_ms = 0;
+    pf_bbs_lock lock;
+    const bool got = lock.acquire({file.string()}, pf_lock_kind::exclusive);
+    pf_lock_wait_ms = wait;
+    return got;
 }
 
 std::vector<std::string> names_of(const area_state &a) {
@@ -108,6 +120,11 @@ TEST_P(CrashTest, NothingIsLostWhereverTheOperationStops) {
         fs::copy(pristine, run, fs::copy_options::recursive);
         const bool completed = run_driver(run, op.name, n, &killed);
         check_nothing_lost(op, before, read_state(run), done.dirs_dat, "stopped at change " + std::to_string(n));
+        // Killed at a change, it was holding the data directory's lock:
+        // nothing of it is left to block the next run.
+        if (killed) {
+            EXPECT_TRUE(lock_free_at_once(run / "DATA" / "ALPHA.dir")) << "a stale lock after change " << n;
+        }
         fs::remove_all(run);
         if (completed || !killed || ::testing::Test::HasFailure()) break;
         ++interrupted;

@@ -7,6 +7,14 @@
 //
 //   crash_driver upload|move|delete|sort|add-area|delete-area
 //   crash_driver upload-one|move-one|delete-one|sort-one|change-info|batch-list
+//   crash_driver sort-all ROUNDS        Sort Files(ALL) by name, ROUNDS times
+//   crash_driver upload-all N           Upload Files(ALL), mask *.*, the first
+//                                       N files offered uploaded
+//   crash_driver insert-loop N PREFIX   N records PREFIX0001.ZIP.. inserted into
+//                                       ALPHA one by one, 1 ms apart, as uploads do
+//
+// With AMBREL_TEST_NO_LOCKS=1 the locks and the open-file check are off (to
+// show what they guard against).
 //
 // The "-one" forms work on a single file, so that every key of their script
 // is taken before the first change and a failure box, whenever it comes,
@@ -22,6 +30,9 @@
 #include "app/areas/manage_areas.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
+#include "app/bbsdata/change_apply.h"
+#include "app/bbsdata/insert_record.h"
+#include "platform/bbs_lock.h"
 #include "app/fileops/change_info.h"
 #include "app/fileops/delete.h"
 #include "app/fileops/move.h"
@@ -39,6 +50,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -75,9 +87,12 @@ int finish(int code) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) return 2;
+    if (argc < 2 || argc > 4) return 2;
     const std::string op = argv[1];
+    const int count = argc > 2 ? std::atoi(argv[2]) : 1;
     if (!gate_settings::apply_from_environment()) return 2;
+    if (const char *off = std::getenv("AMBREL_TEST_NO_LOCKS"); off && std::strcmp(off, "1") == 0)
+        pf_lock_checks_enabled(false);
     if (op == "batch-list") {
         const int status = master_list_batch("255", 255, "LIST.TXT", stdout);
         std::printf("status: %d\n", status);
@@ -85,10 +100,25 @@ int main(int argc, char **argv) {
     }
     if (!load_config(bbs_config)) return 3;
     std::vector<directory_record> areas;
-    const int count = load_area_table(bbs_config, areas);
-    if (count < 0) return 3;
+    const int loaded = load_area_table(bbs_config, areas);
+    if (loaded < 0) return 3;
     areas.resize(max_areas);
-    const int16_t n = static_cast<int16_t>(count);
+    const int16_t n = static_cast<int16_t>(loaded);
+    if (op == "insert-loop") {
+        // No screen: each record goes in as its own plan, as an upload's does.
+        const std::string prefix = argc > 3 ? argv[3] : "W";
+        int failed = 0;
+        for (int i = 1; i <= count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%s%04d.ZIP", prefix.c_str(), i);
+            change_plan plan(areas.data(), n);
+            plan_insert_record(plan, 0, 0, 0, make_file_record(areas[0], name, "Inserted meanwhile", 1, file_record{}));
+            if (apply_plan(bbs_config, plan).steps[0].code != step_result::done) ++failed;
+            ::usleep(1000);  // a busy writer, not one that never lets go
+        }
+        std::printf("insert failures: %d\n", failed);
+        return finish(0);
+    }
 
     dev_open_headless();
     headless_set_exhausted_key(esc);
@@ -137,6 +167,18 @@ int main(int argc, char **argv) {
         // from the records.
         keys({enter, space, down, space, enter, enter, down, enter});
         delete_tagged_files(areas.data(), n);
+    } else if (op == "upload-all") {
+        keys({enter});  // the mask: *.*
+        for (int i = 0; i < count; ++i) {
+            keys({enter});
+            headless_push_text("Uploaded in a run over all areas\r");
+        }
+        upload_to_all_areas(areas.data(), n);
+    } else if (op == "sort-all") {
+        for (int round = 0; round < count; ++round) {
+            keys({enter});  // by name
+            sort_every_area(areas.data(), n);
+        }
     } else if (op == "sort" || op == "sort-one") {
         keys({enter, enter});  // by name; ALPHA
         sort_one_area(areas.data(), n);

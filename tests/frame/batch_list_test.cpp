@@ -173,10 +173,12 @@ TEST(batch_list, a_file_of_the_bbs_is_never_the_list) {
     dir.write("DATA/A.EXT", "ext");
     std::filesystem::create_symlink("DATA/A.dir", dir / "LINK.TXT");
     std::filesystem::create_hard_link(dir / "FILES/A/A.ZIP", dir / "SECOND.TXT");
+    // A link whose own directory is no area's, to a file of one name that is.
+    std::filesystem::create_symlink("FILES/A/A.ZIP", dir / "ZIPLINK.TXT");
     const std::pair<std::string, std::string> cases[] = {
         {"CONFIG.DAT", "CONFIG.DAT"},       {"config.dat", "CONFIG.DAT"},    {"DATA\\dirs.dat", "DATA\\dirs.dat"},
         {"LINK.TXT", "DATA\\A.dir"},       {"DATA\\A.EXT", "DATA\\A.EXT"}, {"FILES\\A\\A.ZIP", "FILES\\A\\A.ZIP"},
-        {"SECOND.TXT", "FILES\\A\\A.ZIP"},
+        {"SECOND.TXT", "FILES\\A\\A.ZIP"}, {"ZIPLINK.TXT", "FILES\\A\\A.ZIP"},
     };
     for (const auto &[path, bbs_file] : cases) {
         std::map<std::string, std::string> before;

@@ -1,0 +1,56 @@
+#include "app/dialogs/wait_box.h"
+
+#include "window/window.h"
+
+namespace {
+
+struct box_state {
+    int16_t window = wn_no_window;
+    std::string shown;
+};
+
+}  // namespace
+
+std::string waiting_text(const std::string &file, const pf_holder &holder) {
+    return "Waiting for " + file + ", in use by " + pf_holder_text(holder);
+}
+
+plan_waiter waiting_box() {
+    auto state = std::make_shared<box_state>();
+    plan_waiter w;
+    w.waiting = [state](const std::string &file, const pf_holder &holder) {
+        const std::string line = waiting_text(file, holder);
+        if (state->window == wn_no_window) {
+            state->window = wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 10, .height = 3, .width = 76,
+                                        .tile_title = " ESC To Give Up "});
+            wn_openw(state->window);
+        }
+        if (line != state->shown) {
+            vs_clear(state->window, 0, 0, 0);
+            vs_locatecur(state->window, 0, 1, 1);
+            vs_printstr(state->window, 0, 15, 0, ("\n " + line.substr(0, 74)).c_str());
+            state->shown = line;
+        }
+        // Keys other than Esc are dropped: nothing else is asked here.
+        while (con_kbhit()) {
+            const int c = con_getch();
+            if (c == 0) {
+                con_getch();
+                continue;
+            }
+            if (c == 27) return false;
+        }
+        return true;
+    };
+    w.done = [state] {
+        if (state->window != wn_no_window) wn_delw(state->window);
+        state->window = wn_no_window;
+        state->shown.clear();
+    };
+    return w;
+}
+
+plan_result apply_plan_waiting(const config_record &config, const change_plan &plan) {
+    const plan_waiter waiter = waiting_box();
+    return apply_plan(config, plan, &waiter);
+}

@@ -1,0 +1,200 @@
+#include "platform/bbs_lock.h"
+
+#include "platform/path.h"
+#include "platform/write_gate.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+int pf_lock_wait_ms = 3000;
+
+namespace {
+
+bool checks_on = true;
+
+// The directory of each lock, opened once for the life of the process, and
+// how often this process holds it, and how often exclusively: an flock
+// belongs to the open directory, so nested holds share one descriptor.
+struct directory_lock {
+    int fd = -1;
+    int all = 0;
+    int exclusive = 0;
+};
+std::map<std::string, directory_lock> &directories() {
+    static std::map<std::string, directory_lock> d;
+    return d;
+}
+
+// The directory a host path is in, as its real path ("" when it cannot be
+// resolved: it is not there).
+std::string directory_of(const std::string &host_path) {
+    const std::size_t slash = host_path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : host_path.substr(0, slash == 0 ? 1 : slash);
+    std::string real;
+    return pf_disk_realpath(dir.c_str(), real) ? real : std::string();
+}
+
+directory_lock *lock_of(const std::string &dir) {
+    auto &all = directories();
+    auto it = all.find(dir);
+    if (it == all.end()) {
+        const int fd = pf_disk_open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        it = all.emplace(dir, directory_lock{fd, 0, 0}).first;
+    }
+    return &it->second;
+}
+
+int mode_of(int exclusive) { return exclusive > 0 ? LOCK_EX : LOCK_SH; }
+
+// Takes one more hold of a directory's lock, waiting until `deadline`.
+bool hold(directory_lock &d, pf_lock_kind kind, std::chrono::steady_clock::time_point deadline) {
+    const int exclusive = d.exclusive + (kind == pf_lock_kind::exclusive ? 1 : 0);
+    if (d.all == 0 || mode_of(exclusive) != mode_of(d.exclusive)) {
+        for (;;) {
+            if (::flock(d.fd, mode_of(exclusive) | LOCK_NB) == 0) break;
+            if (errno != EWOULDBLOCK && errno != EINTR) return false;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                // A shared hold turned exclusive in vain is shared again.
+                if (d.all > 0) ::flock(d.fd, LOCK_SH);
+                return false;
+            }
+            // Often: another process's locks last milliseconds, and the
+            // moments between them are short.
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+        }
+    }
+    ++d.all;
+    d.exclusive = exclusive;
+    return true;
+}
+
+void unhold(directory_lock &d, pf_lock_kind kind) {
+    if (d.all <= 0) return;
+    const int was = d.exclusive;
+    --d.all;
+    if (kind == pf_lock_kind::exclusive) --d.exclusive;
+    if (d.all == 0)
+        ::flock(d.fd, LOCK_UN);
+    else if (mode_of(d.exclusive) != mode_of(was))
+        ::flock(d.fd, LOCK_SH);
+}
+
+// The process holding an flock on the directory, from /proc/locks.
+pf_holder holder_of(int fd) {
+    struct stat st;
+    pf_holder h;
+    if (::fstat(fd, &st) != 0) return h;
+    std::FILE *locks = std::fopen("/proc/locks", "r");
+    if (!locks) return h;
+    char line[256];
+    const int self = static_cast<int>(::getpid());
+    while (std::fgets(line, sizeof line, locks)) {
+        char type[16], kind[16], mode[16];
+        int pid = 0;
+        unsigned maj = 0, min = 0;
+        unsigned long long ino = 0;
+        if (std::sscanf(line, "%*d: %15s %15s %15s %d %x:%x:%llu", type, kind, mode, &pid, &maj, &min, &ino) != 7)
+            continue;
+        if (std::string(type) != "FLOCK" || pid == self || pid <= 0) continue;
+        if (maj != major(st.st_dev) || min != minor(st.st_dev) || ino != st.st_ino) continue;
+        h.pid = pid;
+        h.name = pf_process_name(pid);
+        break;
+    }
+    std::fclose(locks);
+    return h;
+}
+
+}  // namespace
+
+std::string pf_holder_text(const pf_holder &holder) {
+    if (holder.pid <= 0) return "another program";
+    if (holder.name.empty()) return "pid " + std::to_string(holder.pid);
+    return holder.name + " (pid " + std::to_string(holder.pid) + ")";
+}
+
+std::string pf_process_name(int pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/comm";
+    std::FILE *f = std::fopen(path.c_str(), "r");
+    if (!f) return "";
+    char buf[64] = {};
+    const bool got = std::fgets(buf, sizeof buf, f) != nullptr;
+    std::fclose(f);
+    if (!got) return "";
+    std::string name(buf);
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+}
+
+pf_bbs_lock::pf_bbs_lock(pf_bbs_lock &&other) noexcept
+    : blocked(std::move(other.blocked)), holder(std::move(other.holder)), keys_(std::move(other.keys_)),
+      kind_(other.kind_) {
+    other.keys_.clear();
+}
+
+pf_bbs_lock &pf_bbs_lock::operator=(pf_bbs_lock &&other) noexcept {
+    if (this != &other) {
+        release();
+        blocked = std::move(other.blocked);
+        holder = std::move(other.holder);
+        keys_ = std::move(other.keys_);
+        kind_ = other.kind_;
+        other.keys_.clear();
+    }
+    return *this;
+}
+
+bool pf_bbs_lock::acquire(const std::vector<std::string> &bbs_paths, pf_lock_kind kind) {
+    release();
+    blocked.clear();
+    holder = {};
+    kind_ = kind;
+    if (!checks_on) {
+        keys_.push_back({});
+        return true;
+    }
+    // Each directory once, in the order of their names, which every process
+    // shares, so that two never wait for each other.
+    std::map<std::string, std::string> wanted;  // directory -> the first BBS path in it
+    for (const std::string &p : bbs_paths) {
+        const auto host = pf_resolve_path(p);
+        if (!host) continue;
+        const std::string dir = directory_of(*host);
+        if (!dir.empty()) wanted.emplace(dir, p);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(pf_lock_wait_ms);
+    for (const auto &[dir, path] : wanted) {
+        directory_lock *d = lock_of(dir);
+        if (!d) continue;  // a directory that cannot be opened holds nothing to change
+        if (!hold(*d, kind, deadline)) {
+            blocked = path;
+            holder = holder_of(d->fd);
+            release();
+            return false;
+        }
+        keys_.push_back({dir});
+    }
+    if (keys_.empty()) keys_.push_back({});  // held, with nothing to hold
+    return true;
+}
+
+void pf_bbs_lock::release() {
+    for (const key &k : keys_)
+        if (!k.dir.empty())
+            if (auto it = directories().find(k.dir); it != directories().end()) unhold(it->second, kind_);
+    keys_.clear();
+}
+
+void pf_lock_checks_enabled(bool on) { checks_on = on; }
+bool pf_lock_checks_on() { return checks_on; }

@@ -1,0 +1,81 @@
+// Locks that every Ambrel process on one BBS takes around its reads and
+// changes of the BBS's files, so that two of them never change one file at
+// once and a reader never sees one file of an area before and another after
+// a change.
+//
+// A file is never locked itself: a safe replacement gives it a new inode, and
+// a lock on the old one would protect nothing after the rename. The
+// directory the file is in is locked instead (flock on the directory, which
+// keeps its inode for good): one lock for all the BBS files of a directory,
+// held for the milliseconds of one read or one read-modify-write. Nothing is
+// created for it, so a read-only BBS can be read under its locks. The kernel
+// drops the lock when the process ends, however it ends, so a killed process
+// leaves nothing that blocks the next one, and /proc/locks names the process
+// holding a lock that cannot be had.
+//
+// A lock is waited for a few seconds (pf_lock_wait_ms), never longer; the
+// caller then writes nothing and says who holds the file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class pf_lock_kind {
+    shared,     // reading: any number of readers, no writer
+    exclusive,  // a read-modify-write: no one else
+};
+
+// The process that holds a lock or has a file open.
+struct pf_holder {
+    int pid = 0;       // 0: not known (a process of another user, an flock)
+    std::string name;  // its command name, "" when not known
+};
+
+// The text naming a holder: "NAME (pid N)", "pid N", or "another program".
+std::string pf_holder_text(const pf_holder &holder);
+
+// The locks on a set of BBS files, held until release or destruction.
+// Locks of one process on one directory nest: it stays locked until the
+// last of them is released, exclusive while any of them is.
+class pf_bbs_lock {
+public:
+    pf_bbs_lock() = default;
+    ~pf_bbs_lock() { release(); }
+    pf_bbs_lock(pf_bbs_lock &&other) noexcept;
+    pf_bbs_lock &operator=(pf_bbs_lock &&other) noexcept;
+    pf_bbs_lock(const pf_bbs_lock &) = delete;
+    pf_bbs_lock &operator=(const pf_bbs_lock &) = delete;
+
+    // Locks every file of the list (BBS paths), in an order every process
+    // shares. True when all are held. False when one could not be had within
+    // pf_lock_wait_ms: nothing stays locked, and `blocked` (the BBS path)
+    // and `holder` tell which file and who holds it. A file whose directory
+    // cannot be opened is passed over: nothing can be read or written there.
+    bool acquire(const std::vector<std::string> &bbs_paths, pf_lock_kind kind);
+    void release();
+    bool held() const { return !keys_.empty(); }
+
+    std::string blocked;
+    pf_holder holder;
+
+private:
+    struct key {
+        std::string dir;  // the directory's real path; "" for none
+    };
+    std::vector<key> keys_;
+    pf_lock_kind kind_ = pf_lock_kind::shared;
+};
+
+// How long a lock is waited for, in milliseconds (3,000 unless a test sets
+// it).
+extern int pf_lock_wait_ms;
+
+// Test control: with false, acquire takes no lock and pf_file_in_use
+// (platform/open_check.h) finds every file free, so that a benchmark can
+// measure what the checks cost. The program never sets it.
+void pf_lock_checks_enabled(bool on);
+bool pf_lock_checks_on();
+
+// The command name of a process ("" when it cannot be read).
+std::string pf_process_name(int pid);

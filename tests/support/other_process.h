@@ -1,0 +1,67 @@
+// A second process for the tests of what the program does beside another
+// program: it does `hold` with descriptors of its own (opens a file, takes a
+// lock), says so, and keeps what it holds until it is let go or killed.
+#pragma once
+
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+struct other_process {
+    pid_t pid = -1;
+    int release_fd = -1;
+
+    explicit other_process(const std::function<void()> &hold) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            hold();
+            char c = 1;
+            if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+            (void)::read(release[0], &c, 1);  // until let go (or the pipe closes)
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_fd = release[1];
+        char c = 0;
+        (void)::read(ready[0], &c, 1);
+        ::close(ready[0]);
+    }
+    void let_go() {
+        if (pid <= 0) return;
+        ::close(release_fd);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    void kill() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ::close(release_fd);
+        pid = -1;
+    }
+    ~other_process() { let_go(); }
+};
+
+
+// What another Ambrel process does to lock the BBS files of a directory
+// (LOCK_SH or LOCK_EX), and what a program does that has a file open.
+inline std::function<void()> locks_directory(const std::string &dir, int how) {
+    return [dir, how] {
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || ::flock(fd, how) != 0) ::_exit(3);
+    };
+}
+inline std::function<void()> opens(const std::string &path) {
+    return [path] {
+        if (::open(path.c_str(), O_RDONLY) < 0) ::_exit(3);
+    };
+}
