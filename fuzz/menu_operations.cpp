@@ -7,9 +7,10 @@
 // The BBS lives in the scratch directory and stays there: the areas' paths
 // and file names are set by this target, and the separators and drive
 // colons of the records' file names are replaced, since the operations
-// delete and copy the files those names name. Items that write where a
-// typed path says (the two reports, new areas) and those that start child
-// programs (virus scan, shell, archive view) are left out here.
+// delete and copy the files those names name. A download file may be a
+// link out of every area: what it points to stays as it was. Items that
+// write where a typed path says (the two reports, new areas) and those that
+// start child programs (virus scan, shell, archive view) are left out here.
 #include "fuzz/fuzz_target.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/sandbox.h"
@@ -61,7 +62,12 @@ AMBREL_FUZZ_TARGET(menu_operations) {
     fuzz_input in(data, size);
     static const int16_t items[] = {1, 4, 6, 7, 8, 9, 10};
     const int16_t item = items[in.u8() % 7];
-    const int areas_used = 1 + in.u8() % area_slots;
+    // The top bit: each area's FILE.ZIP is a link to a file outside every
+    // area, which no operation may write or remove (a move onto it, a
+    // delete of it, a copy through it).
+    const std::uint8_t shape = in.u8();
+    const int areas_used = 1 + shape % area_slots;
+    const bool links = (shape & 0x80) != 0;
 
     const std::string root = fuzz_sandbox() + "bbs/", data_dir = root + "DATA/";
     fuzz_remove_tree(root);  // nothing of an earlier input's run may stay
@@ -82,6 +88,12 @@ AMBREL_FUZZ_TARGET(menu_operations) {
         const std::string files = root + name + "/";
         ::mkdir(files.c_str(), 0700);
         for (const char *f : {"FILE.ZIP", "README.TXT", "NEW.ARJ"}) fuzz_write_file(files + f, "contents");
+        if (links) {
+            const std::string outside = root + "OUTSIDE" + std::to_string(a);
+            fuzz_write_file(outside, "outside " + name);
+            ::unlink((files + "FILE.ZIP").c_str());
+            FUZZ_CHECK(::symlink(outside.c_str(), (files + "FILE.ZIP").c_str()) == 0);
+        }
         std::string dir = in.bytes(in.u16() % 4096);
         confine_names(dir);
         fuzz_write_file(data_dir + name + ".dir", dir);
@@ -112,4 +124,12 @@ AMBREL_FUZZ_TARGET(menu_operations) {
     FUZZ_CHECK(fuzz_windows_in_table() == 0);
     FUZZ_CHECK(hidden_entries(data_dir) == 0);
     for (int a = 0; a < areas_used; ++a) FUZZ_CHECK(hidden_entries(root + "A" + std::to_string(a) + "/") == 0);
+    if (links) {
+        for (int a = 0; a < areas_used; ++a) {
+            const std::string outside = root + "OUTSIDE" + std::to_string(a);
+            struct stat st;
+            FUZZ_CHECK(::lstat(outside.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+            FUZZ_CHECK(fuzz_read_file(outside) == "outside A" + std::to_string(a));
+        }
+    }
 }

@@ -73,7 +73,8 @@ bool pf_truncate(pf_file &f, std::uint64_t length);
 // failure on some file systems).
 bool pf_close(pf_file &f);
 
-// Deletes the regular file a BBS path names.
+// Deletes the regular file a BBS path names. A link in its place is
+// removed itself; what it points to is never touched.
 bool pf_delete(std::string_view bbs_path);
 
 // True when a BBS path names a regular file (what "can be opened read-only"

@@ -61,20 +61,35 @@ std::optional<pf_unique_file> create_in(const std::string &dir, std::string_view
     return pf_unique_file{pf_file(fd), std::string(name.data())};
 }
 
-bool replace_host(const std::string &host_path, const void *data, std::size_t n) {
+// Gives a new file the owner, group and mode of `like`. The owner and group
+// first (a change of owner may clear the set-id bits), then the mode. Only a
+// privileged process may give a file away; any other may still set a group
+// it belongs to, so the group is set alone when both cannot be. Only the
+// mode is a must: the file's rights never end up wider than meant.
+bool take_ownership(int fd, const struct stat &like) {
+    if (pf_disk_fchown(fd, like.st_uid, like.st_gid) != 0) pf_disk_fchown(fd, static_cast<uid_t>(-1), like.st_gid);
+    return pf_disk_fchmod(fd, like.st_mode & 07777) == 0;
+}
+
+bool replace_host(const std::string &host_path, const void *data, std::size_t n, const std::string &like) {
     pf_replacement r;
-    return r.begin_host(host_path) && r.write(data, n) && r.commit();
+    return r.begin_host(host_path, like) && r.write(data, n) && r.commit();
+}
+
+std::string host_or_empty(std::string_view bbs_path) {
+    if (bbs_path.empty()) return {};
+    return pf_resolve_path(bbs_path).value_or(std::string());
 }
 
 }  // namespace
 
-bool pf_replace_file(std::string_view bbs_path, const void *data, std::size_t n) {
+bool pf_replace_file(std::string_view bbs_path, const void *data, std::size_t n, std::string_view like) {
     auto host = pf_resolve_path(bbs_path);
     if (!host) {
         errno = ENOENT;
         return false;
     }
-    return replace_host(*host, data, n);
+    return replace_host(*host, data, n, host_or_empty(like));
 }
 
 bool pf_patch_file(std::string_view bbs_path, std::uint64_t offset, const void *data, std::size_t n) {
@@ -93,7 +108,7 @@ bool pf_patch_file(std::string_view bbs_path, std::uint64_t offset, const void *
     if (offset + n > bytes.size()) bytes.resize(static_cast<std::size_t>(offset + n));
     const unsigned char *p = static_cast<const unsigned char *>(data);
     std::copy(p, p + n, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-    return replace_host(*host, bytes.data(), bytes.size());
+    return replace_host(*host, bytes.data(), bytes.size(), {});
 }
 
 std::optional<pf_unique_file> pf_create_unique_file(std::string_view bbs_dir, std::string_view stem) {
@@ -113,34 +128,59 @@ bool pf_remove_host_file(const std::string &host_path) {
 
 pf_replacement::~pf_replacement() { abandon(); }
 
-bool pf_replacement::begin(std::string_view bbs_path) {
+bool pf_replacement::begin(std::string_view bbs_path, std::string_view like) {
     auto host = pf_resolve_path(bbs_path);
     if (!host) {
         abandon();
         errno = ENOENT;
         return false;
     }
-    return begin_host(*host);
+    return begin_host(*host, host_or_empty(like));
 }
 
-bool pf_replacement::begin_host(const std::string &host_path) {
+bool pf_replacement::begin_entry(std::string_view bbs_path, std::string_view like) {
+    auto host = pf_resolve_path(bbs_path);
+    if (!host) {
+        abandon();
+        errno = ENOENT;
+        return false;
+    }
+    return start(*host, false, host_or_empty(like), true);
+}
+
+bool pf_replacement::begin_host(const std::string &host_path, const std::string &like) {
+    return start(host_path, true, like, false);
+}
+
+bool pf_replacement::start(const std::string &host_path, bool through_link, const std::string &like, bool take_like) {
     abandon();
-    target_ = write_target(host_path);
+    target_ = through_link ? write_target(host_path) : host_path;
+    // What stands at the target now: the file a link leads to, or (for a new
+    // entry) the entry itself, a link not followed.
     struct stat old;
-    bool exists = ::stat(target_.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
+    bool exists = (through_link ? ::stat(target_.c_str(), &old) : pf_disk_lstat(target_.c_str(), &old)) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (exists && through_link && !S_ISREG(old.st_mode)) {
         errno = EISDIR;
         return false;
     }
     if (!exists && errno != ENOENT) return false;
+    // The owner, group and mode the new content takes: the old file's when
+    // it is kept in place, else those of the sibling named.
+    struct stat sibling;
+    const bool use_old = exists && !take_like && S_ISREG(old.st_mode);
+    const bool use_like = !use_old && !like.empty() && ::stat(like.c_str(), &sibling) == 0 && S_ISREG(sibling.st_mode);
     std::string name;
     split(target_, dir_, name);
     temp_ = create_in(dir_, "." + name + ".");
     if (!temp_) return false;
-    ok_ = pf_disk_fchmod(temp_->file.fd, exists ? (old.st_mode & 07777) : new_file_mode()) == 0;
-    if (ok_ && exists && pf_disk_fchown(temp_->file.fd, old.st_uid, old.st_gid) != 0) {
-        // Only a privileged process may give a file away; the bits still hold.
-    }
+    if (use_old || use_like)
+        ok_ = take_ownership(temp_->file.fd, use_old ? old : sibling);
+    else
+        ok_ = pf_disk_fchmod(temp_->file.fd, new_file_mode()) == 0;
     if (!ok_) {
         int err = errno;
         abandon();

@@ -15,10 +15,13 @@
 #include <string_view>
 
 // Replaces the file a BBS path names by n bytes. An existing file keeps its
-// permission bits (and its owner, where the process may set it); a missing
-// one is created with the bits a new file gets. A symbolic link in the
-// file's place stays a link: the file it points to is replaced.
-bool pf_replace_file(std::string_view bbs_path, const void *data, std::size_t n);
+// permission bits, its group and, where the process may set it, its owner
+// (a process that may not give a file away still sets a group it belongs
+// to). A missing one takes the owner, group and bits of `like` (a BBS path
+// of its nearest sibling, such as the area's .dir file for a first .EXT
+// file) where permitted, else the bits a new file gets. A symbolic link in
+// the file's place stays a link: the file it points to is replaced.
+bool pf_replace_file(std::string_view bbs_path, const void *data, std::size_t n, std::string_view like = {});
 
 // Replaces an existing file by a copy of itself with n bytes at `offset`
 // replaced (the file grows when they reach past its end). The same
@@ -53,9 +56,16 @@ public:
     pf_replacement &operator=(const pf_replacement &) = delete;
 
     // Starts the replacement of (or a new file at) a BBS path, or a host
-    // path taken as it is.
-    bool begin(std::string_view bbs_path);
-    bool begin_host(const std::string &host_path);
+    // path taken as it is; `like` as for pf_replace_file.
+    bool begin(std::string_view bbs_path, std::string_view like = {});
+    bool begin_host(const std::string &host_path, const std::string &like = {});
+    // Starts a new file under a BBS path's own directory entry, never through
+    // a link: the temporary is created exclusively beside it and renamed
+    // over the entry, so a link standing there is replaced by the file and
+    // what it pointed to is never opened (a directory there is refused).
+    // The file takes the owner, group and bits of `like` where permitted.
+    // For download files copied into an area's directory.
+    bool begin_entry(std::string_view bbs_path, std::string_view like);
     bool write(const void *data, std::size_t n);
     // The length of the new content on disk so far, -1 on an error.
     std::int64_t length();
@@ -65,6 +75,7 @@ public:
     const std::string &target() const { return target_; }
 
 private:
+    bool start(const std::string &host_path, bool through_link, const std::string &like, bool take_like);
     std::optional<pf_unique_file> temp_;
     std::string target_, dir_;
     bool ok_ = false;

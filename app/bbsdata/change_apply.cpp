@@ -217,6 +217,13 @@ private:
         }
     }
 
+    // The file whose owner, group and mode a new file takes: for a first
+    // .EXT file, its area's .dir file.
+    std::string sibling_of(const plan_step &s) const {
+        if (!is_ext_step(s.kind)) return "";
+        return area_dir_path(config_, area(s.kind == step_kind::copy_ext ? s.target : s.area));
+    }
+
     void ensure_loaded(const std::string &path, file_type type, const pf_bbs_lock &lock) {
         if (files_.count(path)) return;
         bbs_file f;
@@ -555,7 +562,8 @@ private:
                     for (std::size_t i : a.applied) settle(i, step_result::journal, journal_failure());
                     break;
                 }
-                if (!pf_replace_file(path, a.changed->bytes.data(), a.changed->bytes.size())) {
+                if (!pf_replace_file(path, a.changed->bytes.data(), a.changed->bytes.size(),
+                                     sibling_of(plan_.steps[a.applied.front()]))) {
                     for (std::size_t i : a.applied) settle(i, step_result::failed, path);
                     break;
                 }

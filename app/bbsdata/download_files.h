@@ -20,7 +20,10 @@ enum class copy_outcome {
 // Copies the file `name` (as the record stores it) from the source area's
 // download directory into the target's: written beside under a temporary
 // name, its length checked, then renamed into place (replacing a file of
-// that name). The source file is not touched. The paths are built only
+// that name). A link standing under the name in the target's directory is
+// replaced by the copy, never followed: what it points to is not opened.
+// The copy takes the source file's owner, group and mode where permitted.
+// The source file is not touched. The paths are built only
 // through area_file_path (bbs_files.h): a name that is not plain names no
 // file, and such a record's file counts as missing. While an operation is
 // recorded (journal.h), a file the copy replaces is kept and the copy's

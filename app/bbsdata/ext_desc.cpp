@@ -13,8 +13,13 @@ namespace {
 // Every operation reads the file entry by entry (ext_stream.h), never whole.
 using name_test = std::function<bool(std::string_view entry_name)>;
 
-// Opens the file as every operation on it does: created when missing.
-pf_file open_ext(const std::string &path) { return pf_open(path, pf_mode::read_write_create); }
+// Opens an area's file as every operation on it does: created when missing,
+// empty and with the owner, group and mode of the area's .dir file.
+pf_file open_ext(const config_record &config, const directory_record &area) {
+    const std::string path = area_ext_path(config, area);
+    if (!pf_is_regular_file(path)) pf_replace_file(path, nullptr, 0, area_dir_path(config, area));
+    return pf_open(path, pf_mode::read_write_create);
+}
 
 name_test exact(std::string_view padded) {
     const std::string name(padded.substr(0, padded.find('\0')));
@@ -126,7 +131,7 @@ write_status delete_entries(const std::string &path, pf_file &f, const name_test
 
 std::optional<std::string> ext_find(const config_record &config, std::string_view padded,
                                     const directory_record &area) {
-    pf_file f = open_ext(area_ext_path(config, area));
+    pf_file f = open_ext(config, area);
     if (!f) return std::nullopt;
     bool failed = false;
     return first_text(f, exact(padded), &failed);
@@ -135,7 +140,7 @@ std::optional<std::string> ext_find(const config_record &config, std::string_vie
 std::optional<std::string> ext_find_same_file(const config_record &config, std::string_view name,
                                               const directory_record &area, bool *opened) {
     *opened = false;
-    pf_file f = open_ext(area_ext_path(config, area));
+    pf_file f = open_ext(config, area);
     if (!f) return std::nullopt;
     const std::string n(name);
     bool failed = false;
@@ -148,7 +153,7 @@ std::optional<std::string> ext_find_same_file(const config_record &config, std::
 write_status ext_append(const config_record &config, std::string_view padded, const char *text,
                         std::uint16_t length, const directory_record &area) {
     const std::string path = area_ext_path(config, area);
-    pf_file f = open_ext(path);
+    pf_file f = open_ext(config, area);
     if (!f) return write_status::failed_file(path);
     return append(path, f, new_entry{padded, text, length});
 }
@@ -156,7 +161,7 @@ write_status ext_append(const config_record &config, std::string_view padded, co
 write_status ext_replace(const config_record &config, std::string_view padded, const char *text,
                          std::uint16_t length, const directory_record &area) {
     const std::string path = area_ext_path(config, area);
-    pf_file f = open_ext(path);
+    pf_file f = open_ext(config, area);
     if (!f) return write_status::failed_file(path);
     const new_entry add{padded, text, length};
     return rewrite(path, f, exact(padded), &add);
@@ -164,7 +169,7 @@ write_status ext_replace(const config_record &config, std::string_view padded, c
 
 write_status ext_delete(const config_record &config, std::string_view padded, const directory_record &area) {
     const std::string path = area_ext_path(config, area);
-    pf_file f = open_ext(path);
+    pf_file f = open_ext(config, area);
     if (!f) return write_status::failed_file(path);
     return delete_entries(path, f, exact(padded));
 }
@@ -173,7 +178,7 @@ write_status ext_move(const config_record &config, std::string_view padded,
                       const directory_record *table, int source, int target, bool *copied) {
     if (copied) *copied = false;
     const std::string from_path = area_ext_path(config, table[source]);
-    pf_file from = open_ext(from_path);
+    pf_file from = open_ext(config, table[source]);
     if (!from) return write_status::failed_file(from_path);
     bool failed = false;
     const name_test belongs = of_file(padded);

@@ -32,9 +32,9 @@ void plan_move_file(change_plan &plan, int item, int source, int target, const r
 
 void plan_delete_file(change_plan &plan, int item, int area, const record_identity &id, bool with_file) {
     const std::string name(id.record.filename());
-    if (with_file) plan_delete_download(plan, item, 0, area, name).stops_item = false;
+    plan_remove_record(plan, item, 0, area, id);
     if (id.record.flags() & flag_extended_description) plan_remove_ext(plan, item, 1, area, name).stops_item = false;
-    plan_remove_record(plan, item, 2, area, id);
+    if (with_file) plan_delete_download(plan, item, 2, area, name).stops_item = false;
 }
 
 move_answer plan_move_answer(const config_record &config, move_run &run, int target, const record_identity &id) {

@@ -30,9 +30,12 @@
 // copied.
 void plan_move_file(change_plan &plan, int item, int source, int target, const record_identity &id);
 
-// Deleting the record `id` of area `area`: its download file first when
-// `with_file` (a failure there is told and the record still goes), then its
-// extended description when the record is flagged, then the record.
+// Deleting the record `id` of area `area`: the record first (it is the
+// index: an interruption after it leaves at most an unlisted file, which an
+// upload finds again, or an orphan .EXT entry, never a listed record without
+// its file), then its extended description when the record is flagged, then
+// its download file when `with_file`. When the record cannot be removed
+// nothing else is touched; a later failure is told and the rest still goes.
 void plan_delete_file(change_plan &plan, int item, int area, const record_identity &id, bool with_file);
 
 // One move run: the operator's answers gathered into one plan, carried out

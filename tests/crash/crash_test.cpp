@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{"ZETA.ZIP", "B"}},
                   false},
-        operation{"delete", {{"ZETA    .ZIP", {{}, true}}, {"BETA    .ZIP", {{}, true}}}, {"ZETA.ZIP"}, {}, false},
+        operation{"delete", {{"ZETA    .ZIP", {{}, true, true}}, {"BETA    .ZIP", {{}, true, true}}}, {"ZETA.ZIP"}, {},
+                  false},
         operation{"sort", {}, {}, {}, false}, operation{"add-area", {}, {}, {}, true},
         operation{"delete-area", {}, {}, {}, true}),
     [](const ::testing::TestParamInfo<operation> &info) {

@@ -235,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(fault_case{operation{"upload-one", {}, {}, {}, false}, false},
                       fault_case{operation{"move-one", {{"ZETA    .ZIP", {{"BRAVO"}, false}}}, {}, {{"ZETA.ZIP", "B"}}, false},
                                  false},
-                      fault_case{operation{"delete-one", {{"ZETA    .ZIP", {{}, true}}}, {"ZETA.ZIP"}, {}, false}},
+                      fault_case{
+                          operation{"delete-one", {{"ZETA    .ZIP", {{}, true, true}}}, {"ZETA.ZIP"}, {}, false}},
                       // Two files each: the answers are gathered and carried
                       // out after the last one, so every key of the script is
                       // taken before the first change.
@@ -245,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                                            {{"ZETA.ZIP", "B"}},
                                            false},
                                  false},
-                      fault_case{operation{"delete", {{"ZETA    .ZIP", {{}, true}}, {"BETA    .ZIP", {{}, true}}}, {"ZETA.ZIP"}, {}, false}},
+                      fault_case{operation{"delete", {{"ZETA    .ZIP", {{}, true, true}}, {"BETA    .ZIP", {{}, true, true}}},
+                                           {"ZETA.ZIP"}, {}, false}},
                       fault_case{operation{"sort-one", {}, {}, {}, false}},
                       // The changed record is a new one; the old-or-new check holds it.
                       fault_case{operation{"change-info", {{"ZETA    .ZIP", {{}, true}}}, {}, {}, false}},

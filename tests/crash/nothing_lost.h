@@ -15,9 +15,14 @@ namespace crash {
 
 // Where each record may be after the operation: its own area, or one of
 // these (by area name). `may_vanish`: the operation deletes it.
+// `whole_while_listed`: while its record is still listed in its own area,
+// its extended description and download file are there as before (a delete
+// takes the record first; it may leave an unlisted file or an orphan entry,
+// never a listed record without them).
 struct record_rule {
     std::set<std::string> areas;
     bool may_vanish = false;
+    bool whole_while_listed = false;
 };
 
 struct operation {
@@ -75,6 +80,13 @@ inline void check_nothing_lost(const operation &op, const bbs_state &before, con
                 whole_somewhere = true;
             }
             EXPECT_TRUE(whole_somewhere || rule.may_vanish) << name << " of " << home.filename << " is lost";
+            if (rule.whole_while_listed && !whole_somewhere) {
+                for (const area_state &a : after.areas)
+                    if (a.filename == home.filename) {
+                        EXPECT_FALSE(find(a, r)) << name << " of " << home.filename
+                                                 << " is still listed without its file or extended description";
+                    }
+            }
         }
     }
     for (const auto &[path, content] : before.disk) {

@@ -137,3 +137,29 @@ TEST_F(DeleteTest, OfTwoSameNamedRecordsTheTaggedOneGoes) {
     run();
     EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(2, {first, y, second}));
 }
+
+// The record goes first: when the data directory takes no new file (the
+// .dir file cannot be replaced), the delete leaves the record, its extended
+// description and its download file as they were.
+TEST_F(DeleteTest, WhenTheRecordCannotGoNothingElseIsTouched) {
+    recs[1].set_flags(flag_extended_description);
+    write_file(bbs.dir_file(0), dir_bytes(5, recs));
+    const bytes ext = ext_entry_bytes("FILE0002.ZIP", "two");
+    write_file(bbs.ext_file(0), ext);
+    const bytes dir_before = read_file(bbs.dir_file(0));
+    auto t = table();
+    bbs.open_to_all();
+    fs::permissions(bbs.root / "data", fs::perms(0555));
+    const int code = in_child(
+        [&] {
+            script({2}, {with_file, {key::space}});
+            delete_tagged_files(t.data(), count());
+            return message_texts().empty() ? 1 : 0;
+        },
+        0, true);
+    fs::permissions(bbs.root / "data", fs::perms::all);
+    EXPECT_EQ(code, 0) << "the failure was not told";
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_before);
+    EXPECT_EQ(read_file(bbs.ext_file(0)), ext);
+    EXPECT_TRUE(on_disk(2)) << "the download file of a record still listed was deleted";
+}

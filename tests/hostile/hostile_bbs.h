@@ -142,7 +142,7 @@ inline tree_state snapshot(const fs::path &root) {
                     (b.empty() && st.st_size > 0) ? "<unreadable " + std::to_string(st.st_size) + ">" : text_of(b);
             }
         }
-        t[fs::relative(p, root).string()] = e;
+        t[p.lexically_relative(root).string()] = e;  // a link under its own name, not its target's
     }
     return t;
 }

@@ -129,6 +129,19 @@ void quoted_templates(const bbs &b) {
     b.write("CONFIG.DAT", bytes(config.bytes.begin(), config.bytes.end()));
 }
 
+// Download files that are links to files outside every area: ONE.ZIP of
+// the first area, and a link of the same name in the second area's
+// directory, where a move puts it. Reading through a link is harmless; no
+// run may write or remove what a link points to.
+void links_in_download_dirs(const bbs &b) {
+    b.write("OUTSIDE_H", {'h', 'o', 'm', 'e'});
+    b.write("OUTSIDE_S", {'s', 'e', 'c', 'r', 'e', 't'});
+    fs::remove(b.at(std::string(download) + "/one.zip"));
+    std::error_code ec;
+    fs::create_symlink("../../OUTSIDE_H", b.at(std::string(download) + "/one.zip"), ec);
+    fs::create_symlink("../../OUTSIDE_S", b.at("FILES/S/one.zip"), ec);
+}
+
 void cp437_bytes(const bbs &b) {
     file_record r = record("\x8E\x99\xE1    .ZIP", "\xB0\xB1\xB2\xDB\xFF \x80\x9B\xAB", 30, true);
     r.set_uploader("\xC9\xCD\xBB");
@@ -223,6 +236,7 @@ const std::vector<hostile_fixture> fixtures = {
     {"names_leaving_the_area", names_leaving_the_area, false,
      {"VICTIM", "CONFIG.DAT", "FILES/CONFIG.DAT", "FILES/H/A/B.ZIP", "FILES/H/C:X.ZIP"}},
     {"cp437_bytes", cp437_bytes},
+    {"links_in_download_dirs", links_in_download_dirs, false, {"OUTSIDE_H", "OUTSIDE_S"}},
 };
 
 // -------------------------------------------------------------- operations
@@ -494,6 +508,15 @@ TEST_P(HostileTable, EveryOperationEndsCleanlyAndWritesOnlyWhatWasAsked) {
             if (p.rfind("DATA/", 0) == 0 && !before.count(p)) {
                 EXPECT_TRUE(bbs_file_name(p) && e.contents != "<dir>") << "left behind: " << p;
             }
+        // A record that stays (its .dir file could not be written) keeps its
+        // download file: a delete takes the record first.
+        if (fx.dir_unwritable && after.at(dir_file) == before.at(dir_file)) {
+            for (const auto &[p, e] : before)
+                if (under(p, download)) {
+                    EXPECT_TRUE(after.count(p) && after.at(p) == e)
+                        << "a download file of a record still listed changed: " << p;
+                }
+        }
         if (fx.dir_unwritable && op.changes_dir && after.at(dir_file) == before.at(dir_file) &&
             before.at(dir_file).contents.size() > 144) {
             EXPECT_TRUE(r.messages.find("Could Not") != std::string::npos && r.messages.find("DATA\\") != std::string::npos)
