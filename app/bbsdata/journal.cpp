@@ -62,7 +62,11 @@ struct journal_operation::state {
         return true;
     }
 
-    std::string next_name() { return "k" + std::to_string(next++); }
+    std::string next_name() {
+        std::string name(1, 'k');  // appended, not "k" + ...: GCC 12 warns wrongly on that form
+        name += std::to_string(next++);
+        return name;
+    }
 
     std::size_t add(journal_file f, bool changed) {
         index[f.path] = files.size();

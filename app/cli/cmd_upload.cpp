@@ -199,17 +199,17 @@ std::optional<described> uploader::description_of(const std::optional<std::strin
     if (auto it = list_.find(padded); it != list_.end()) {
         std::vector<std::string> lines{it->second.description};
         lines.insert(lines.end(), it->second.extended.begin(), it->second.extended.end());
-        if (auto f = map_desc_lines(lines)) return described{*f, "list"};
+        if (auto f = map_desc_lines(lines)) return described{*f, "list", std::nullopt};
     }
     if (options_.diz && host_dir) {
         // The name is as the directory listing gave it: the host path is the
         // directory's and the name.
         const desc_read d = read_archive_desc(*host_dir + name);
         if (d.status == desc_status::found)
-            if (auto f = desc_fields_of(d.text)) return described{*f, "diz"};
+            if (auto f = desc_fields_of(d.text)) return described{*f, "diz", std::nullopt};
     }
     if (!options_.description.empty())
-        if (auto f = map_desc_lines({utf8_to_cp437(options_.description)})) return described{{f->description, {}}, "option"};
+        if (auto f = map_desc_lines({utf8_to_cp437(options_.description)})) return described{{f->description, {}}, "option", std::nullopt};
     return std::nullopt;
 }
 
@@ -321,13 +321,13 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
         for (const std::string &mask : options_.exclude) excluded = excluded || pf_mask_match(mask, name);
         if (excluded) continue;
         if (!pf_is_short_name(name)) {
-            slots.push_back({name, {}, skipped(name, "not_dos_name", "no DOS 8.3 name")});
+            slots.push_back({name, {}, skipped(name, "not_dos_name", "no DOS 8.3 name"), 0, 0, std::nullopt});
             continue;
         }
         std::string padded = padded_form(name);
         if (recorded.count(padded)) continue;
         fresh.insert(padded);
-        slots.push_back({name, std::move(padded), std::nullopt});
+        slots.push_back({name, std::move(padded), std::nullopt, 0, 0, std::nullopt});
     }
     // One listing of the directory answers every name's DOS-form check.
     const pf_dir_listing listing = fresh.empty() ? pf_dir_listing() : pf_dir_listing::of_bbs_dir(a.path());
