@@ -4,6 +4,7 @@
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
+#include "platform/bbs_lock.h"
 #include "platform/safe_replace.h"
 
 #include <algorithm>
@@ -155,6 +156,17 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
     auto entry = [&entries](int n) -> const journal_entry & {
         return *std::find_if(entries.begin(), entries.end(), [n](const journal_entry &e) { return e.number == n; });
     };
+
+    // The files are checked and put back under the same locks every change
+    // takes (platform/bbs_lock.h), so that no other Ambrel changes one of them
+    // between the check and the undo.
+    std::vector<std::string> touched;
+    for (int n : picked)
+        for (const journal_file &f : entry(n).files) touched.push_back(f.path);
+    pf_bbs_lock lock;
+    if (!lock.acquire(touched, dry_run ? pf_lock_kind::shared : pf_lock_kind::exclusive))
+        return refused("cannot undo: " + lock.blocked + " is locked by " + pf_holder_text(lock.holder) +
+                       "; nothing was undone");
 
     // Every check before anything is done.
     undo_outcome out;

@@ -3,7 +3,9 @@
 #include "app/bbsdata/change_apply.h"
 #include "app/bbsdata/journal.h"
 #include "app/bbsdata/journal_undo.h"
+#include "platform/bbs_lock.h"
 #include "tests/fileops/bbs_fixture.h"
+#include "tests/support/other_process.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,39 @@ TEST(JournalApply, SeveralPlansInOneScopeAreOneEntry) {
     EXPECT_EQ(read_file(bbs.dir_file(1)), two);
     EXPECT_FALSE(fs::exists(bbs.ext_file(0)));
     EXPECT_FALSE(fs::exists(bbs.ext_file(1)));
+}
+
+// Undo takes the locks every change takes: while another Ambrel holds the
+// data directory, it does nothing and says who holds it; afterwards it works.
+TEST(JournalApply, UndoWaitsForNoOtherAmbrelAndNamesTheHolder) {
+    temp_bbs bbs;
+    bbs.add_area("ONE");
+    bbs.write_dirs_dat();
+    const file_record a = make_record("B       .ZIP", "b", 1), b = make_record("A       .ZIP", "a", 2);
+    const bytes one = dir_bytes(2, {a, b});
+    write_file(bbs.dir_file(0), one);
+    {
+        journal_operation op("Sort Files", bbs.config);
+        change_plan plan(bbs.areas.data(), 1);
+        plan_sort_records(plan, 0, 0, 0, 0);
+        apply_plan(bbs.config, plan);
+        ASSERT_TRUE(op.finish());
+    }
+    const bytes sorted = read_file(bbs.dir_file(0));
+    ASSERT_NE(sorted, one);
+    pf_lock_wait_ms = 300;
+    {
+        other_process other(locks_directory(bbs.dir_file(0).parent_path().string(), LOCK_EX));
+        const undo_outcome u = journal_undo(bbs.config, 0, false);
+        EXPECT_FALSE(u.ok);
+        EXPECT_NE(u.error.find("is locked by"), std::string::npos) << u.error;
+        EXPECT_NE(u.error.find(std::to_string(other.pid)), std::string::npos) << u.error;
+        EXPECT_EQ(read_file(bbs.dir_file(0)), sorted) << "nothing undone while locked";
+    }
+    pf_lock_wait_ms = 3000;
+    const undo_outcome u = journal_undo(bbs.config, 0, false);
+    ASSERT_TRUE(u.ok) << u.error;
+    EXPECT_EQ(read_file(bbs.dir_file(0)), one);
 }
 
 }  // namespace
