@@ -63,7 +63,9 @@ AMBREL_FUZZ_TARGET(area_files) {
         file_record record;
         record.set_filename(in.until(0).substr(0, 12));
         const bool listed = index.present(record.filename());
-        FUZZ_CHECK(listed == file_exists(std::string(area.path()) + std::string(record.filename())));
+        // A name that is no plain DOS name names no file (area_file_path).
+        const std::optional<std::string> path = area_file_path(area, record.filename());
+        FUZZ_CHECK(listed == (path && file_exists(*path)));
         FUZZ_CHECK(size_text(index, record) == size_text(area, record));
     }
 }
