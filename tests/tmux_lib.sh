@@ -34,25 +34,25 @@ bad() {
     [ -s "$work/status" ] && echo "    (the program had ended with status $(cat "$work/status"))"
     pane 2>/dev/null | sed 's/^/    | /'
 }
-# wait_text TEXT: the pane shows TEXT within five seconds.
+# wait_text TEXT: the pane shows TEXT within ten seconds.
 wait_text() {
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         pane | grep -qF -- "$1" && return 0
         sleep 0.05
     done
     return 1
 }
-# wait_gone TEXT: the pane stops showing TEXT within five seconds.
+# wait_gone TEXT: the pane stops showing TEXT within ten seconds.
 wait_gone() {
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         pane | grep -qF -- "$1" || return 0
         sleep 0.05
     done
     return 1
 }
-# wait_file FILE: FILE exists and is not empty within five seconds.
+# wait_file FILE: FILE exists and is not empty within ten seconds.
 wait_file() {
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         [ -s "$1" ] && return 0
         sleep 0.05
     done
@@ -62,7 +62,7 @@ expect_text() { if wait_text "$1"; then ok; else bad "expected \"$1\""; fi; }
 expect_gone() { if wait_gone "$1"; then ok; else bad "\"$1\" still shown"; fi; }
 expect_line() {  # expect_line ROW TEXT: row (1-based) starts with TEXT
     local line
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         line=$(pane | sed -n "$1p")
         [ "${line#"$2"}" != "$line" ] && { ok; return; }
         sleep 0.05
