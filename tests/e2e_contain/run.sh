@@ -46,7 +46,18 @@ send Enter                                    # its .dir has 1296 bytes
 expect_text "Could Not Write File: DATA\\GENERAL.dir"
 expect_text "The File Was Left As It Was"
 send Enter
-for _ in 1 2 3; do pane | grep -qF "Select Menu: F1 = HELP" && break; send Escape; sleep 0.3; done
+# Back to the menu one Esc at a time: each Esc only after the screen has
+# taken the one before (a slow machine must not get an Esc too many, which
+# would end the program at the menu).
+for _ in 1 2 3; do
+    wait_gone "The File Was Left As It Was" || break
+    pane | grep -qF "Select Menu: F1 = HELP" && break
+    sleep 1
+    pane | grep -qF "Select Menu: F1 = HELP" && break
+    shown=$(pane)
+    send Escape
+    for _ in $(seq 200); do [ "$(pane)" != "$shown" ] && break; sleep 0.05; done
+done
 expect_text "Select Menu: F1 = HELP"
 send Escape
 finished 0
