@@ -4,7 +4,7 @@
 // directory. Prints both times (best of several warm runs), their ratio and
 // the peak resident memory of the list run.
 #include "bench/bench_util.h"
-#include "tools/samplebbs/sample_bbs.h"
+#include "bench/large_bbs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,19 +17,7 @@ using bench::run_figures;
 int main(int argc, char **argv) {
     int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     if (runs < 1) runs = 1;
-    std::string dir = (std::filesystem::temp_directory_path() / "ambrel-bench-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) return 1;
-
-    sample_options options;
-    options.areas = 64;
-    options.records = 5000;
-    options.present_percent = 50;
-    std::string error;
-    std::printf("Generating 64 areas x 5000 records in %s ...\n", dir.c_str());
-    if (!generate_sample_bbs(dir, options, error)) {
-        std::fprintf(stderr, "masterlist_bench: %s\n", error.c_str());
-        return 1;
-    }
+    const std::string dir = bench::large_bbs("masterlist_bench");
     std::size_t on_disk = 0;
     for (const auto &e : std::filesystem::recursive_directory_iterator(dir + "/FILES"))
         on_disk += e.is_regular_file() ? 1 : 0;

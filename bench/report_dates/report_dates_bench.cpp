@@ -7,23 +7,13 @@
 #include "app/reports/report_by_dates.h"
 #include "bench/bench_util.h"
 #include "bench/headless_screen.h"
-#include "tools/samplebbs/sample_bbs.h"
+#include "bench/large_bbs.h"
 
 #include <filesystem>
 
 int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string dir = bench::fresh_dir("report-dates", "");
-    sample_options options;
-    options.areas = 64;
-    options.records = 5000;
-    options.present_percent = 50;
-    std::string error;
-    std::printf("Generating 64 areas x 5000 records in %s ...\n", dir.c_str());
-    if (!generate_sample_bbs(dir, options, error)) {
-        std::fprintf(stderr, "report_dates_bench: %s\n", error.c_str());
-        return 1;
-    }
+    const std::string dir = bench::large_bbs("report_dates_bench");
     std::vector<directory_record> areas = bench::enter_bbs("report_dates_bench", dir);
     bench::open_headless_screen();
     std::FILE *console = std::fopen("/dev/null", "w");

@@ -8,7 +8,7 @@
 #include "bench/bench_util.h"
 #include "bench/headless_screen.h"
 #include "platform/path.h"
-#include "tools/samplebbs/sample_bbs.h"
+#include "bench/large_bbs.h"
 #include "window/device/key_words.h"
 
 #include <cctype>
@@ -65,17 +65,7 @@ long plain_scan(const std::vector<directory_record> &areas, const std::vector<st
 
 int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string dir = bench::fresh_dir("search", "");
-    sample_options options;
-    options.areas = 64;
-    options.records = 5000;
-    options.present_percent = 50;
-    std::string error;
-    std::printf("Generating 64 areas x 5000 records in %s ...\n", dir.c_str());
-    if (!generate_sample_bbs(dir, options, error)) {
-        std::fprintf(stderr, "search_bench: %s\n", error.c_str());
-        return 1;
-    }
+    const std::string dir = bench::large_bbs("search_bench");
     std::vector<directory_record> areas = bench::enter_bbs("search_bench", dir);
     bench::open_headless_screen();
 
