@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -167,7 +168,9 @@ bool pf_bbs_lock::acquire(const std::vector<std::string> &bbs_paths, pf_lock_kin
     // Each directory once, in the order of their names, which every process
     // shares, so that two never wait for each other.
     std::map<std::string, std::string> wanted;  // directory -> the first BBS path in it
+    std::set<std::string_view> seen;  // a plan names a file once per step: each is resolved once
     for (const std::string &p : bbs_paths) {
+        if (!seen.insert(p).second) continue;
         const auto host = pf_resolve_path(p);
         if (!host) continue;
         const std::string dir = directory_of(*host);

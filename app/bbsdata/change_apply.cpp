@@ -342,10 +342,6 @@ private:
         case step_kind::sort_records:
             sort_dir_image(b, s.order);
             return true;
-        case step_kind::put_ext:
-            b = ext_image_without(b, s.name);
-            ext_append_entry(b, s.name, s.text.data(), static_cast<std::uint16_t>(s.text.size()));
-            return true;
         case step_kind::insert_area:
         case step_kind::remove_area: {
             // Applied to the areas dirs.dat holds now: others' areas stay.
@@ -392,7 +388,7 @@ private:
 
     static bool batched(step_kind k) {
         return k == step_kind::insert_record || k == step_kind::remove_record || k == step_kind::remove_ext ||
-               k == step_kind::copy_ext;
+               k == step_kind::put_ext || k == step_kind::copy_ext;
     }
 
     void take(attempt &a, std::size_t i) {
@@ -463,6 +459,16 @@ private:
                 take(a, i);
             }
             if (!names.empty()) a.set(ext_image_without(image.bytes, names));
+            return false;
+        }
+        case step_kind::put_ext: {
+            std::vector<ext_put> puts;
+            for (std::size_t i : run) {
+                if (!live(i)) continue;
+                puts.push_back({plan_.steps[i].name, plan_.steps[i].text});
+                take(a, i);
+            }
+            if (!puts.empty()) a.set(ext_image_with_puts(image.bytes, puts));
             return false;
         }
         case step_kind::copy_ext: {

@@ -108,6 +108,25 @@ std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &i
     return image_without(image, [&](const ext_entry &e) { return names.match(ext_entry_name(image, e)); });
 }
 
+std::vector<unsigned char> ext_image_with_puts(const std::vector<unsigned char> &image, std::span<const ext_put> puts) {
+    ext_names names;
+    // The last put of each name field (up to the NUL) is the one that stays.
+    std::unordered_map<std::string_view, std::size_t> last;
+    for (std::size_t i = 0; i < puts.size(); ++i) {
+        names.add(puts[i].padded, false);
+        last[puts[i].padded.substr(0, puts[i].padded.find('\0'))] = i;
+    }
+    std::vector<unsigned char> out = names.empty() ? image : ext_image_without(image, names);
+    for (std::size_t i = 0; i < puts.size(); ++i) {
+        if (last[puts[i].padded.substr(0, puts[i].padded.find('\0'))] != i) continue;
+        const std::vector<unsigned char> header =
+            ext_make_header(puts[i].padded, static_cast<std::uint16_t>(puts[i].text.size()));
+        out.insert(out.end(), header.begin(), header.end());
+        out.insert(out.end(), puts[i].text.begin(), puts[i].text.end());
+    }
+    return out;
+}
+
 ext_first_entries::ext_first_entries(const std::vector<unsigned char> &image) {
     std::size_t order = 0;
     for (const ext_entry &e : ext_walk(image)) {

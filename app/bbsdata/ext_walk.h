@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,6 +92,18 @@ private:
 
 // The image that taking out each of the names in turn leaves, in one walk.
 std::vector<unsigned char> ext_image_without(const std::vector<unsigned char> &image, const ext_names &names);
+
+// One entry put into an image: its name field and its text.
+struct ext_put {
+    std::string_view padded;
+    std::string_view text;
+};
+
+// The image that putting each entry in turn leaves (the name's entries
+// taken out, then the entry appended, as ext_image_without and
+// ext_append_entry do), in one walk: a name put twice keeps only its last
+// entry, where that one goes.
+std::vector<unsigned char> ext_image_with_puts(const std::vector<unsigned char> &image, std::span<const ext_put> puts);
 
 // The first sound entry of every name an image holds, found in one walk, for
 // many lookups in the same image.

@@ -1,5 +1,6 @@
 // The one-pass builders of a bulk change (several insertions at the front,
-// several removals, several names out of an .EXT image, every first text)
+// several removals, several names out of an .EXT image, several entries put into one, every
+// first text)
 // against the one-step builders applied one after another, on random
 // images: whole ones, ones with bytes behind the counted records, ones cut
 // short inside the counted records, and .EXT images with damaged entries
@@ -139,5 +140,30 @@ TEST(OnePassImages, NamesOutOfAnExtImageAreTheNamesOneAfterAnother) {
                 }
             }
         }
+    }
+}
+
+TEST(OnePassImages, EntriesPutIntoAnExtImageAreThePutsOneAfterAnother) {
+    std::mt19937 rng(11);
+    const std::vector<std::string> pool = {"ALPHA   .ZIP", "alpha.zip", "BRAVO   .ZIP", "CHARLIE .TXT", "DELTA   .   "};
+    for (int round = 0; round < 300; ++round) {
+        bytes image;
+        for (int e = 0, n = static_cast<int>(rng() % 10); e < n; ++e) {
+            const std::size_t length = rng() % 20 == 0 ? 10000 : rng() % 40;  // now and then a damaged one
+            image = concat({image, ext_entry_bytes(pool[rng() % pool.size()], std::string(length, static_cast<char>('a' + e)))});
+        }
+        if (rng() % 3 == 0) image.resize(image.size() - std::min<std::size_t>(image.size(), rng() % 30));
+        std::vector<std::string> texts;
+        for (int k = 0, n = 1 + static_cast<int>(rng() % 5); k < n; ++k)
+            texts.push_back(std::string(rng() % 30, static_cast<char>('A' + k)));
+        std::vector<ext_put> puts;
+        bytes one_by_one = image;
+        for (const std::string &text : texts) {
+            const std::string &name = pool[rng() % pool.size()];
+            puts.push_back({name, text});
+            one_by_one = ext_image_without(one_by_one, name);
+            ext_append_entry(one_by_one, name, text.data(), static_cast<std::uint16_t>(text.size()));
+        }
+        EXPECT_EQ(ext_image_with_puts(image, puts), one_by_one) << "round " << round;
     }
 }
