@@ -26,8 +26,14 @@ constexpr int reset_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGT
                                  SIGTTIN, SIGTTOU, SIGCHLD, SIGWINCH, SIGCONT, SIGXFSZ, SIGIO};
 
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void exec_child(const char *program, char *const *argv, int stdout_fd, int report_fd, bool own_group) {
+[[noreturn]] void exec_child(const char *program, char *const *argv, int stdout_fd, int report_fd, bool own_group,
+                             const char *directory) {
     if (own_group) setpgid(0, 0);
+    if (directory && chdir(directory) != 0) {
+        int e = errno;
+        (void)!write(report_fd, &e, sizeof e);  // not-a-disk-change: the exec report pipe
+        _exit(127);
+    }
     for (int sig : reset_signals) std::signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
@@ -100,7 +106,7 @@ void reclaim_foreground() {
 }
 
 int spawn_and_wait(const std::string &program, const std::vector<std::string> &args, int stdout_fd,
-                   int time_limit_seconds) {
+                   int time_limit_seconds, const std::string &directory) {
     std::vector<char *> argv;
     argv.reserve(args.size() + 1);
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
@@ -119,7 +125,8 @@ int spawn_and_wait(const std::string &program, const std::vector<std::string> &a
     }
     if (pid == 0) {
         close(report[0]);
-        exec_child(program.c_str(), argv.data(), stdout_fd, report[1], time_limit_seconds > 0);
+        exec_child(program.c_str(), argv.data(), stdout_fd, report[1], time_limit_seconds > 0,
+                   directory.empty() ? nullptr : directory.c_str());
     }
     if (time_limit_seconds > 0) setpgid(pid, pid);  // before any kill, whichever side runs first
     running_child = pid;
@@ -192,9 +199,9 @@ int pf_run_program(const std::string &program, const std::vector<std::string> &a
     if (program.empty() || argv.empty()) return -1;
     if (options.terminal) {
         pf_terminal_loan loan(*options.terminal);
-        return spawn_and_wait(program, argv, options.stdout_fd, options.time_limit_seconds);
+        return spawn_and_wait(program, argv, options.stdout_fd, options.time_limit_seconds, options.working_directory);
     }
-    return spawn_and_wait(program, argv, options.stdout_fd, options.time_limit_seconds);
+    return spawn_and_wait(program, argv, options.stdout_fd, options.time_limit_seconds, options.working_directory);
 }
 
 int pf_run_command(const std::string &command_line, const pf_child_options &options) {

@@ -51,6 +51,9 @@ struct pf_child_options {
     // killed (SIGKILL) when the child has not ended after this many seconds,
     // and once it has ended, so that nothing it started outlives it.
     int time_limit_seconds = 0;
+    // When not empty, the child starts in this directory instead of the
+    // current one, which stays as it is for the program's other threads.
+    std::string working_directory;
 };
 
 // Runs a program (looked for along PATH when the name has no "/") with the

@@ -22,6 +22,7 @@
 #include "app/cli/utf8_text.h"
 #include "app/fileops/area_full.h"
 #include "app/fileops/file_plans.h"
+#include "app/fileops/upload_desc.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -189,24 +190,33 @@ private:
             }
         return owners;
     }
-    std::optional<described> description_of(const std::optional<std::string> &host_dir, const std::string &name,
-                                            const std::string &padded);
+    // On a thread (may_run_archiver false), a name whose archive only the
+    // configured archiver reads is left for later: *later is set.
+    std::optional<described> description_of(const directory_record &a, const std::string &name,
+                                            const std::string &padded, bool may_run_archiver, char *later = nullptr);
     void report(int index, const upload_event &e, bool ok, const change_plan *plan, const plan_result *result);
 };
 
-std::optional<described> uploader::description_of(const std::optional<std::string> &host_dir,
-                                                   const std::string &name, const std::string &padded) {
+std::optional<described> uploader::description_of(const directory_record &a, const std::string &name,
+                                                   const std::string &padded, bool may_run_archiver, char *later) {
     if (auto it = list_.find(padded); it != list_.end()) {
         std::vector<std::string> lines{it->second.description};
         lines.insert(lines.end(), it->second.extended.begin(), it->second.extended.end());
         if (auto f = map_desc_lines(lines)) return described{*f, "list", std::nullopt};
     }
-    if (options_.diz && host_dir) {
-        // The name is as the directory listing gave it: the host path is the
-        // directory's and the name.
-        const desc_read d = read_archive_desc(*host_dir + name);
-        if (d.status == desc_status::found)
-            if (auto f = desc_fields_of(d.text)) return described{*f, "diz", std::nullopt};
+    if (options_.diz) {
+        // The name is as the directory listing gave it. The archiver runs
+        // from one thread only: it is a child of this process.
+        if (may_run_archiver) {
+            if (auto f = offered_description(a, name)) return described{*f, "diz", std::nullopt};
+        } else {
+            const offered_reading d = read_offered_description(a, name);
+            if (d.fields) return described{*d.fields, "diz", std::nullopt};
+            if (d.needs_archiver) {
+                *later = 1;
+                return std::nullopt;
+            }
+        }
     }
     if (!options_.description.empty())
         if (auto f = map_desc_lines({utf8_to_cp437(options_.description)})) return described{{f->description, {}}, "option", std::nullopt};
@@ -287,11 +297,6 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
 
     change_plan plan(bbs_.table.data(), static_cast<int>(bbs_.table.size()));
     std::vector<upload_event> events;
-    std::optional<std::string> host_dir;
-    if (options_.diz) {
-        host_dir = pf_resolve_path(a.path());
-        if (host_dir && !host_dir->empty() && host_dir->back() != '/') *host_dir += '/';
-    }
     auto skipped = [](const std::string &file, const char *reason, std::string why) {
         upload_event e;
         e.kind = upload_event::skipped;
@@ -311,6 +316,7 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
         std::string name, padded;
         std::optional<upload_event> skip;  // a name passed over already
         char looked_at = 0, uploadable = 0;  // not bool in a vector<bool>: set from several threads
+        char later = 0;                      // its description waits for the configured archiver
         std::optional<described> description;
     };
     std::vector<slot> slots;
@@ -321,22 +327,25 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
         for (const std::string &mask : options_.exclude) excluded = excluded || pf_mask_match(mask, name);
         if (excluded) continue;
         if (!pf_is_short_name(name)) {
-            slots.push_back({name, {}, skipped(name, "not_dos_name", "no DOS 8.3 name"), 0, 0, std::nullopt});
+            slots.push_back({name, {}, skipped(name, "not_dos_name", "no DOS 8.3 name"), 0, 0, 0, std::nullopt});
             continue;
         }
         std::string padded = padded_form(name);
         if (recorded.count(padded)) continue;
         fresh.insert(padded);
-        slots.push_back({name, std::move(padded), std::nullopt, 0, 0, std::nullopt});
+        slots.push_back({name, std::move(padded), std::nullopt, 0, 0, 0, std::nullopt});
     }
     // One listing of the directory answers every name's DOS-form check.
     const pf_dir_listing listing = fresh.empty() ? pf_dir_listing() : pf_dir_listing::of_bbs_dir(a.path());
-    auto look_at = [&](slot &c) {
-        c.uploadable = uploadable_name(listing, c.name);
-        if (c.uploadable) c.description = description_of(host_dir, c.name, c.padded);
+    auto make_record = [&](slot &c) {
         if (c.description)
             c.description->record = make_file_record(a, c.name.c_str(), c.description->fields.description.c_str(), 1,
                                                      file_record());
+    };
+    auto look_at = [&](slot &c) {
+        c.uploadable = uploadable_name(listing, c.name);
+        if (c.uploadable) c.description = description_of(a, c.name, c.padded, false, &c.later);
+        make_record(c);
         c.looked_at = 1;
     };
     auto owners_ahead = std::async(fresh.empty() ? std::launch::deferred : std::launch::async,
@@ -351,6 +360,11 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
             for (; next < slots.size() && static_cast<long>(batch.size()) < room - found; ++next)
                 if (!slots[next].skip) batch.push_back(next);
             for_each_on_threads(batch.size(), [&](std::size_t k) { look_at(slots[batch[k]]); });
+            for (std::size_t i : batch)
+                if (slots[i].later) {
+                    slots[i].description = description_of(a, slots[i].name, slots[i].padded, true);
+                    make_record(slots[i]);
+                }
             for (std::size_t i : batch) found += slots[i].description ? 1 : 0;
         }
     }
@@ -376,7 +390,7 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
             continue;
         }
         std::optional<described> d =
-            candidate.looked_at ? std::move(candidate.description) : description_of(host_dir, name, padded);
+            candidate.looked_at ? std::move(candidate.description) : description_of(a, name, padded, true);
         if (!d) {
             skip(name, "no_description", "no description");
             continue;

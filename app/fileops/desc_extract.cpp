@@ -32,18 +32,16 @@ std::optional<std::string> private_dir() {
 }
 
 // Runs the archiver in dir with the terminal handed over and its standard
-// output thrown away. False when dir could not be made current.
-bool run_in(const std::string &dir, const std::vector<std::string> &words, int time_limit_seconds) {
-    pf_saved_place place;
-    if (!place.valid() || !change_to_directory(dir)) return false;
+// output thrown away. The program's own current directory is left alone, so
+// other threads may go on reading meanwhile.
+void run_in(const std::string &dir, const std::vector<std::string> &words, int time_limit_seconds) {
     const temp_stream sink = open_temp_stream();
     pf_child_options options;
     options.terminal = &device_terminal_hooks();
     options.stdout_fd = sink ? fileno(sink.get()) : -1;
     options.time_limit_seconds = time_limit_seconds;
+    options.working_directory = dir;
     pf_run_program(words[0], words, options);
-    place.restore();
-    return true;
 }
 
 }  // namespace
@@ -60,7 +58,7 @@ std::optional<std::string> extract_desc_file(const std::string &archive, std::st
         const std::optional<std::string> dir = private_dir();
         if (!dir) return std::nullopt;
         const dir_remover remover{*dir};
-        if (!run_in(*dir, words, time_limit_seconds)) return std::nullopt;
+        run_in(*dir, words, time_limit_seconds);
         for (const char *name : {"FILE_ID.DIZ", "DESC.SDI"})
             if (std::optional<std::string> text = pf_read_dir_file(*dir, name, desc_text_limit)) return text;
     }

@@ -14,3 +14,12 @@
 // as found on disk); nothing when it holds none that is usable, or is no
 // archive.
 std::optional<desc_fields> offered_description(const directory_record &area, std::string_view disk_name);
+
+// The in-process half of offered_description, which any thread may run: the
+// fields it found, or whether only the configured archiver can tell (then
+// offered_description, from one thread at a time, asks it).
+struct offered_reading {
+    std::optional<desc_fields> fields;
+    bool needs_archiver = false;
+};
+offered_reading read_offered_description(const directory_record &area, std::string_view disk_name);

@@ -325,6 +325,62 @@ TEST(ambrelutil_upload, a_missing_list_or_dir_file_fails_and_writes_nothing) {
     EXPECT_TRUE(now == then);
 }
 
+// Archives the in-process reader cannot read (ARJ) have their description
+// file taken out by the configured archiver, one archive at a time while the
+// others are read on threads; nothing is left in the temporary directory.
+TEST(ambrelutil_upload, diz_of_archives_only_the_configured_archiver_reads) {
+    scratch_dir dir;
+    write_bbs(dir);
+    set_max_files(dir, 0, 100);
+    dir.mkdir("TEMP");
+    {
+        config_record config;
+        const std::string bytes = read_whole_file(dir / "CONFIG.DAT");
+        std::memcpy(config.bytes.data(), bytes.data(), config.bytes.size());
+        archiver_entry arj;
+        arj.set_extension("ARJ");
+        arj.set_extract_command("arj e -y %1");
+        config.set_archiver(1, arj);
+        dir.write("CONFIG.DAT", config_bytes(config));
+    }
+    // Enough archives that the reading is spread over threads, ZIP and ARJ
+    // mixed; KIT07.ARJ holds no description file.
+    constexpr int kits = 40;
+    for (int k = 0; k < kits; ++k) {
+        char name[16];
+        const bool arj = k % 3 != 2;
+        std::snprintf(name, sizeof name, "KIT%02d.%s", k, arj ? "ARJ" : "ZIP");
+        dir.write("work/FILE_ID.DIZ", "Kit number " + std::to_string(k) + "\r\nits second line\r\n");
+        dir.write("work/KIT.DOC", "documentation");
+        const std::string target = dir / ("FILES/MAIN/" + std::string(name));
+        const program_result made =
+            arj ? run_program("/usr/bin/arj", {"a", "-y", target, k == 7 ? "KIT.DOC" : "FILE_ID.DIZ"}, dir / "work")
+                : run_program("/usr/bin/zip", {"-q", "-j", target, dir / "work/FILE_ID.DIZ"}, dir.path());
+        ASSERT_EQ(made.status, 0) << "scripts/deps test installs arj and zip";
+    }
+    program_result r = run_util(dir.path(), {"upload", "MAIN", "--diz", "--mask", "KIT*.*", "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto lines = json_lines(r.out);
+    ASSERT_EQ(lines.size(), kits + 1u) << r.out;
+    std::map<std::string, std::string> told;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        told[lines[i]["file"]] = lines[i]["action"] == "added"
+                                     ? std::string(lines[i]["description"]) + "|" + std::string(lines[i]["source"])
+                                     : "skipped " + std::string(lines[i]["reason"]);
+    for (int k = 0; k < kits; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "KIT%02d.%s", k, k % 3 != 2 ? "ARJ" : "ZIP");
+        EXPECT_EQ(told[name], k == 7 ? "skipped no_description" : "Kit number " + std::to_string(k) + "|diz") << name;
+    }
+    EXPECT_EQ(lines.back()["summary"]["added"], kits - 1);
+    const dir_contents d = dir_of(dir / "DATA/MAIN.dir");
+    EXPECT_EQ(d.count, 3u + kits - 1);
+    const std::string ext = read_whole_file(dir / "DATA/MAIN.EXT");
+    EXPECT_NE(ext.find(ext_entry_bytes("KIT00   .ARJ", "its second line\r\n")), std::string::npos);
+    EXPECT_NE(ext.find(ext_entry_bytes("KIT02   .ZIP", "its second line\r\n")), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "TEMP"));
+}
+
 TEST(ambrelutil_upload, a_failed_extended_description_takes_its_record_back_and_names_the_file) {
     scratch_dir dir;
     write_bbs(dir);

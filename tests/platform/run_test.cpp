@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,6 +50,30 @@ TEST(RunProgram, ArgumentsArriveAsGivenAndPathIsSearched) {
     char buf[128] = {};
     std::fread(buf, 1, sizeof buf - 1, out);
     EXPECT_STREQ(buf, "my-zero|-c|tr '\\0' '|' </proc/$$/cmdline|one two|");
+    std::fclose(out);
+}
+
+TEST(RunProgram, AWorkingDirectoryIsTheChildsAloneAndAMissingOneStartsNothing) {
+    scratch_dir dir;
+    dir.mkdir("work");
+    std::FILE *out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    char before[4096];
+    ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+    pf_child_options o;
+    o.stdout_fd = fileno(out);
+    o.working_directory = dir / "work";
+    EXPECT_EQ(pf_run_program("sh", {"sh", "-c", "pwd -P"}, o), 0);
+    std::rewind(out);
+    char buf[4096] = {};
+    std::fread(buf, 1, sizeof buf - 1, out);
+    EXPECT_EQ(std::string(buf), std::filesystem::canonical(dir / "work").string() + "\n");
+    char after[4096];
+    ASSERT_NE(::getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(after, before);
+    o.working_directory = dir / "gone";
+    o.stdout_fd = -1;
+    EXPECT_EQ(pf_run_program("sh", {"sh", "-c", "exit 0"}, o), -1);
     std::fclose(out);
 }
 
