@@ -15,6 +15,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -46,6 +47,57 @@ std::string host_dir_key(std::string_view bbs_path) {
     return *host;
 }
 
+// What an area's records find in its download directory: each record's
+// padded name, whether it is a plain DOS name, and the listed file it names
+// (or, for a directory that is not listed, whether the file is there).
+struct record_matches {
+    std::vector<std::string> padded;
+    std::vector<std::int32_t> entry;  // index in the listing's files; -1: none
+    std::vector<char> found;          // the record's file is there
+};
+
+record_matches match_records(const std::vector<file_record> &records, const area_file_index &files) {
+    record_matches m;
+    m.padded.resize(records.size());
+    m.entry.assign(records.size(), -1);
+    m.found.resize(records.size());
+    const pf_dir_listing &listing = files.listing();
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const std::string_view stored = records[k].filename();
+        m.padded[k] = padded_form(stored);
+        // A name that leaves the area's directory names no file there.
+        const bool plain_name = plain_dos_name(stored);
+        const pf_dir_entry *entry = files.listed() && plain_name ? listing.find_file(pf_plain_name(stored)) : nullptr;
+        if (entry) m.entry[k] = static_cast<std::int32_t>(entry - listing.files().data());
+        m.found[k] = entry || (!(files.listed() && plain_name) && files.present(stored));
+    }
+    return m;
+}
+
+bool same_records(const area_records &a, const area_records &b) {
+    return a.opened == b.opened && a.error == b.error && a.header_count == b.header_count &&
+           std::equal(a.records.begin(), a.records.end(), b.records.begin(), b.records.end(),
+                      [](const file_record &x, const file_record &y) { return x.bytes == y.bytes; });
+}
+
+// An area made ready on a thread of its own ahead of its checking: its
+// download directory listed, its .dir read and the records matched with the
+// listing. The checking reads the .dir again under the area's lock and uses
+// the matches only when it reads the same records.
+struct prepared_area {
+    std::unique_ptr<area_file_index> index;
+    area_records records;
+    record_matches matches;
+};
+
+prepared_area prepare_area(const config_record &config, const directory_record &area) {
+    prepared_area p;
+    p.index = std::make_unique<area_file_index>(area, true);
+    p.records = read_area_records(area_dir_path(config, area));
+    p.matches = match_records(p.records.records, *p.index);
+    return p;
+}
+
 // A padded name (12 bytes) as two numbers that order as the bytes do, for
 // sorting and searching many names without string compares.
 struct name_key {
@@ -73,7 +125,7 @@ public:
         }
     }
 
-    void area(int index, download_dir &dir);
+    void area(int index, download_dir &dir, prepared_area *ready);
     void finish_dir(download_dir &dir, bool content);
     void duplicates();
     void contents();
@@ -114,7 +166,7 @@ private:
     std::vector<std::pair<int, std::string>> file_owner_;  // area and name of each entry of files_
 };
 
-void checker::area(int index, download_dir &dir) {
+void checker::area(int index, download_dir &dir, prepared_area *ready) {
     ++totals.areas;
     const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
     const std::string dir_path = area_dir_path(bbs_.config, a);
@@ -134,15 +186,16 @@ void checker::area(int index, download_dir &dir) {
         emit(f);
     }
     totals.records += recs.records.size();
-    std::vector<std::string> padded(recs.records.size());  // of each record, for the checks below
+    if (!dir.index) dir.index = std::make_unique<area_file_index>(a, true);
+    const area_file_index &files = *dir.index;
+    const record_matches matches = ready && same_records(ready->records, recs) ? std::move(ready->matches)
+                                                                               : match_records(recs.records, files);
+    const std::vector<std::string> &padded = matches.padded;  // of each record, for the checks below
     for (std::size_t k = 0; k < recs.records.size(); ++k) {
-        padded[k] = padded_form(recs.records[k].filename());
         if (padded[k] == blank_padded_name) continue;
         names_.push_back({name_key(padded[k]), index + 1, static_cast<std::uint32_t>(names_.size())});
     }
 
-    if (!dir.index) dir.index = std::make_unique<area_file_index>(a, true);
-    const area_file_index &files = *dir.index;
     const pf_dir_listing &listing = files.listing();
     if (dir.claimed.empty()) dir.claimed.assign(listing.files().size(), false);
     const std::string path = cp437_to_utf8(a.path());
@@ -164,18 +217,15 @@ void checker::area(int index, download_dir &dir) {
             emit(f);
         }
     } else {
-        for (const file_record &r : recs.records) {
-            const std::string_view stored = r.filename();
-            const std::string plain = pf_plain_name(stored);
-            // A name that leaves the area's directory names no file there.
-            const bool plain_name = plain_dos_name(stored);
-            const pf_dir_entry *entry = files.listed() && plain_name ? listing.find_file(plain) : nullptr;
-            if (entry) dir.claimed[static_cast<std::size_t>(entry - listing.files().data())] = true;
-            if (!(entry || (!(files.listed() && plain_name) && files.present(stored)))) {
-                std::string file = cp437_to_utf8(plain);
+        for (std::size_t k = 0; k < recs.records.size(); ++k) {
+            const std::int32_t at = matches.entry[k];
+            const pf_dir_entry *entry = at >= 0 ? &listing.files()[static_cast<std::size_t>(at)] : nullptr;
+            if (entry) dir.claimed[static_cast<std::size_t>(at)] = true;
+            if (!matches.found[k]) {
+                std::string file = cp437_to_utf8(pf_plain_name(recs.records[k].filename()));
                 emit(base("missing", index, "missing: " + label(index) + ": " + file, file));
             } else if (entry && entry->size == 0) {
-                std::string file = cp437_to_utf8(plain);
+                std::string file = cp437_to_utf8(pf_plain_name(recs.records[k].filename()));
                 emit(base("zero_bytes", index, "zero bytes: " + label(index) + ": " + file, file));
             }
         }
@@ -347,11 +397,12 @@ check_totals run_checks(const bbs_session &bbs, const std::vector<int> &areas, b
         if (d.first_area < 0) d.first_area = i;
         ++d.areas_left;
     }
-    // The download directories are listed a few areas ahead, each on a
-    // thread of its own, so that their reading (one lookup per file for its
-    // size) overlaps with the checking of the areas before them.
-    constexpr std::size_t listed_ahead = 4;
-    std::map<std::size_t, std::future<std::unique_ptr<area_file_index>>> ahead;  // by position in areas
+    // The areas are made ready (their download directories listed, one
+    // lookup per file for its size, and their records matched) a dozen areas
+    // ahead, each on a thread of its own, so that this overlaps with the
+    // checking of the areas before them.
+    constexpr std::size_t listed_ahead = 12;
+    std::map<std::size_t, std::future<prepared_area>> ahead;  // by position in areas
     std::set<std::string> pending;  // directories being listed
     std::size_t next_to_list = 0;
     auto list_ahead = [&](std::size_t upto) {
@@ -360,16 +411,19 @@ check_totals run_checks(const bbs_session &bbs, const std::vector<int> &areas, b
             const std::string &key = key_of[static_cast<std::size_t>(i)];
             if (dirs[key].index || !pending.insert(key).second) continue;
             const directory_record area = bbs.table[static_cast<std::size_t>(i)];
-            ahead[next_to_list] =
-                std::async(std::launch::async, [area] { return std::make_unique<area_file_index>(area, true); });
+            ahead[next_to_list] = std::async(std::launch::async, [&config = bbs.config, area] {
+                return prepare_area(config, area);
+            });
         }
     };
     for (std::size_t pos = 0; pos < areas.size(); ++pos) {
         list_ahead(pos + listed_ahead);
         const int i = areas[pos];
         download_dir &d = dirs[key_of[static_cast<std::size_t>(i)]];
+        std::optional<prepared_area> ready;
         if (auto it = ahead.find(pos); it != ahead.end()) {
-            d.index = it->second.get();
+            ready = it->second.get();
+            d.index = std::move(ready->index);
             ahead.erase(it);
         }
         {
@@ -378,7 +432,7 @@ check_totals run_checks(const bbs_session &bbs, const std::vector<int> &areas, b
             const directory_record &a = bbs.table[static_cast<std::size_t>(i)];
             pf_bbs_lock lock;
             lock.acquire({area_dir_path(bbs.config, a), area_ext_path(bbs.config, a)}, pf_lock_kind::shared);
-            c.area(i, d);
+            c.area(i, d, ready ? &*ready : nullptr);
         }
         if (--d.areas_left == 0) c.finish_dir(d, content);
     }
