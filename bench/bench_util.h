@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <malloc.h>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -60,6 +61,9 @@ struct run_figures {
 
 inline run_figures run(const std::string &dir, const char *program, char *const argv[]) {
     std::fflush(stdout);
+    // A forked child starts with the pages of this process, which count in
+    // its peak resident memory: what this process has freed goes back first.
+    ::malloc_trim(0);
     auto start = std::chrono::steady_clock::now();
     pid_t pid = ::fork();
     if (pid == 0) {

@@ -20,6 +20,7 @@
 #include "app/cli/plan_failures.h"
 #include "app/cli/progress.h"
 #include "app/cli/utf8_text.h"
+#include "app/cli/work_threads.h"
 #include "app/fileops/area_full.h"
 #include "app/fileops/file_plans.h"
 #include "app/fileops/upload_desc.h"
@@ -97,22 +98,6 @@ struct upload_event {
     std::string extended;    // added: the .EXT text
     const char *source = ""; // added
 };
-
-// Calls work(0..n-1), spread over a few threads when there is enough of it.
-template <class Work> void for_each_on_threads(std::size_t n, Work work) {
-    const std::size_t threads = std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), n / 16 + 1});
-    if (threads <= 1) {
-        for (std::size_t i = 0; i < n; ++i) work(i);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    for (std::size_t t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (std::size_t i; (i = next.fetch_add(1)) < n;) work(i);
-        });
-    for (std::thread &t : pool) t.join();
-}
 
 struct upload_totals {
     std::size_t areas = 0, added = 0, skipped = 0, duplicates = 0, failed = 0;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 directory_record area(const char *name, const char *filename) {
@@ -69,6 +71,63 @@ TEST(same_content, groups_only_equal_bytes_and_reads_only_shared_sizes) {
     std::vector<std::string> errors;
     const auto groups = same_content_groups(list, [&](const std::string &path, int) { errors.push_back(path); });
     EXPECT_EQ(groups, (std::vector<std::vector<std::size_t>>{{0, 2, 6}, {7, 8}}));  // empty files are no group
+    EXPECT_EQ(errors, std::vector<std::string>{dir / "gone"});
+}
+
+// Files of one size that differ in their first or only in their last byte,
+// across more than one block: a few are read side by side, many are hashed
+// first; any number of equal hashes is settled byte for byte, in rounds when
+// the file the others are compared with differs from some of them.
+TEST(same_content, splits_where_bytes_differ_however_many_share_a_size) {
+    scratch_dir dir;
+    const std::size_t size = 200 * 1024;  // several blocks of a side-by-side comparison
+    auto bytes_of = [&](char fill, char last) {
+        std::string b(size, fill);
+        b.back() = last;
+        return b;
+    };
+    const std::string a = bytes_of('a', 'a'), a_but_last = bytes_of('a', 'z'), b = bytes_of('b', 'a');
+    auto files_of = [&](const std::vector<const std::string *> &contents, const char *prefix) {
+        std::vector<content_file> list;
+        for (std::size_t k = 0; k < contents.size(); ++k)
+            list.push_back({size, dir.write(prefix + std::to_string(k), *contents[k])});
+        return list;
+    };
+    auto sorted = [](std::vector<std::vector<std::size_t>> groups) {
+        for (auto &g : groups) std::sort(g.begin(), g.end());
+        std::sort(groups.begin(), groups.end());
+        return groups;
+    };
+    std::vector<std::string> errors;
+    auto note = [&](const std::string &path, int) { errors.push_back(path); };
+
+    // A few: compared side by side.
+    const auto few = files_of({&a, &a_but_last, &a, &b, &a_but_last}, "few");
+    EXPECT_EQ(same_content_groups(few, note), (std::vector<std::vector<std::size_t>>{{0, 2}, {1, 4}}));
+
+    // Many: hashed, then compared.
+    std::vector<const std::string *> contents(70, &a);
+    contents[33] = &a_but_last;
+    contents[69] = &a_but_last;
+    contents[50] = &b;
+    auto many = files_of(contents, "many");
+    many.push_back({size, dir / "gone"});
+    std::vector<std::size_t> all_a;
+    for (std::size_t k = 0; k < 70; ++k)
+        if (contents[k] == &a) all_a.push_back(k);
+    EXPECT_EQ(same_content_groups(many, note), (std::vector<std::vector<std::size_t>>{all_a, {33, 69}}));
+    EXPECT_EQ(errors, std::vector<std::string>{dir / "gone"});
+
+    // Equal hashes settled byte for byte, the first file differing from
+    // most, and then the first one unreadable.
+    std::vector<std::size_t> members(70);
+    for (std::size_t k = 0; k < 70; ++k) members[k] = (k + 33) % 70;  // starts with an a_but_last
+    errors.clear();
+    EXPECT_EQ(sorted(equal_content_classes(many, members, note)),
+              (std::vector<std::vector<std::size_t>>{all_a, {33, 69}}));
+    members.insert(members.begin(), 70);  // "gone"
+    EXPECT_EQ(sorted(equal_content_classes(many, members, note)),
+              (std::vector<std::vector<std::size_t>>{all_a, {33, 69}}));
     EXPECT_EQ(errors, std::vector<std::string>{dir / "gone"});
 }
 
