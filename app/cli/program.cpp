@@ -4,6 +4,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/messages.h"
+#include "app/version.h"
 #include "platform/system.h"
 
 #include <CLI/CLI.hpp>
@@ -27,7 +28,7 @@ void print_usage(const CLI::App &app) {
 
 int ambrelutil_main(int argc, char **argv) {
     CLI::App app{"ambrelutil: the file areas of a BBS from the command line, without a screen.", "ambrelutil"};
-    app.set_version_flag("--version", std::string("ambrelutil ") + AMBREL_VERSION);
+    app.set_version_flag("--version", std::string("ambrelutil ") + program_version);
     app.require_subcommand(1, 1);
     app.fallthrough(false);
     std::string bbs_dir = ".";

@@ -44,7 +44,9 @@ void progress_meter::update(std::size_t done, std::string_view where) {
     if (now - last_ < redraw_interval) return;
     last_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
-    const std::string text = "\r" + line(command_, where, done, total_, unit_, seconds) + "\x1b[K";
+    std::string text = "\r";
+    text += line(command_, where, done, total_, unit_, seconds);
+    text += "\x1b[K";
     std::fflush(stdout);
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);

@@ -1,5 +1,5 @@
 #include "app/frame/command_line.h"
-#include "app/frame/version.h"
+#include "app/version.h"
 
 #include "app/bbsdata/messages.h"
 #include "app/reports/master_list_batch.h"
