@@ -5,6 +5,7 @@
 #include "platform/file.h"
 #include "platform/host_files.h"
 #include "platform/bbs_lock.h"
+#include "platform/open_check.h"
 #include "platform/safe_replace.h"
 
 #include <algorithm>
@@ -202,6 +203,13 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
             out.actions.push_back(a);
         }
     }
+    // Nothing is put back under a program that has one of the files open
+    // (the BBS reading a .dir): it would go on with the file it opened.
+    std::vector<std::string> written;
+    for (const undo_action &a : out.actions) written.push_back(a.path);
+    if (const std::optional<pf_file_user> user = pf_file_in_use(written))
+        return refused("cannot undo: " + user->bbs_path + " is in use by " + pf_holder_text(user->holder) +
+                       "; nothing was undone");
     if (dry_run) {
         out.ok = true;
         return out;

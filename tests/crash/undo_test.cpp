@@ -9,6 +9,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/journal_undo.h"
 #include "tests/crash/crash_bbs.h"
+#include "tests/support/other_process.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,29 @@ TEST_F(JournalTest, RefusesAfterAChangeOfTheSameSizeAndTime) {
     const undo_outcome u = undo(root);
     EXPECT_FALSE(u.ok);
     EXPECT_NE(u.error.find("ALPHA.dir has changed"), std::string::npos) << u.error;
+}
+
+// A program that has one of the files open (the BBS reading the .dir) is
+// never written under: the undo says who has it and changes nothing; once
+// the file is closed the undo goes ahead.
+TEST_F(JournalTest, RefusesWhileAnotherProgramHasAFileOpen) {
+    const tree before = snapshot(root);
+    run_ok("delete");
+    const tree after = snapshot(root);
+    {
+        other_process bbs(opens((root / "DATA" / "ALPHA.dir").string()));
+        for (const bool dry_run : {true, false}) {
+            const undo_outcome u = undo(root, 0, dry_run);
+            ASSERT_FALSE(u.ok);
+            EXPECT_NE(u.error.find("ALPHA.dir is in use by"), std::string::npos) << u.error;
+            EXPECT_NE(u.error.find(std::to_string(bbs.pid)), std::string::npos) << u.error;
+            EXPECT_EQ(u.done, 0u);
+        }
+        EXPECT_EQ(differences(after, snapshot(root)), "") << "nothing was undone";
+        EXPECT_EQ(history(root).size(), 1u) << "a refused undo records nothing";
+    }
+    EXPECT_TRUE(undo(root).ok);
+    EXPECT_EQ(differences(before, snapshot(root)), "");
 }
 
 // ---- Several undos ----
