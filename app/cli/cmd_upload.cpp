@@ -32,6 +32,8 @@
 #include <atomic>
 #include <cerrno>
 #include <future>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <optional>
 #include <unordered_map>
@@ -99,6 +101,32 @@ struct upload_event {
     const char *source = ""; // added
 };
 
+upload_event skipped_event(const std::string &file, const char *reason, std::string why) {
+    upload_event e;
+    e.kind = upload_event::skipped;
+    e.file = file;
+    e.reason = reason;
+    e.why = std::move(why);
+    return e;
+}
+
+// A name in an area's directory that matches and could be new.
+struct upload_slot {
+    std::string name, padded;
+    std::optional<upload_event> skip;    // a name passed over already
+    char looked_at = 0, uploadable = 0;  // not bool in a vector<bool>: set from several threads
+    char later = 0;                      // its description waits for the configured archiver
+    std::optional<described> description;
+};
+
+// The first look at an area, which needs nothing of the areas before it:
+// the names in its directory that could be new, in the directory's order,
+// with the skips found on the way.
+struct area_scan {
+    std::vector<upload_slot> slots;
+    std::unordered_set<std::string> fresh;  // their padded names
+};
+
 struct upload_totals {
     std::size_t areas = 0, added = 0, skipped = 0, duplicates = 0, failed = 0;
 };
@@ -113,18 +141,22 @@ public:
     void select(const std::vector<int> &areas) {
         for (int i : areas) selected_[static_cast<std::size_t>(i)] = true;
     }
+    // May run on any thread, for any area, ahead of its turn.
+    area_scan scan(int index);
     // `done` areas of the run are done before this one.
-    bool area(int index, progress_meter &progress, std::size_t done);
+    bool area(int index, area_scan found, progress_meter &progress, std::size_t done);
     upload_totals totals;
 
 private:
     const bbs_session &bbs_;
     const upload_options &options_;
     std::unordered_map<std::string, list_entry> list_;
-    // What the walk keeps of an area's .dir file, read once: the padded
-    // names it records (and those recorded since), not the records.
+    // What the walk keeps of an area's .dir file, read once (by whichever
+    // thread asks first): the padded names it records (and those recorded
+    // since, by the area's own turn), not the records.
     struct area_names {
-        bool read = false, opened = false;
+        std::once_flag read;
+        bool opened = false;
         int error = 0;
         std::uint32_t header_count = 0;
         std::unordered_set<std::string> names;
@@ -134,16 +166,15 @@ private:
 
     area_names &names_of(int index) {
         area_names &slot = areas_[static_cast<std::size_t>(index)];
-        if (!slot.read) {
+        std::call_once(slot.read, [&] {
             const area_records recs =
                 read_area_records(area_dir_path(bbs_.config, bbs_.table[static_cast<std::size_t>(index)]));
-            slot.read = true;
             slot.opened = recs.opened;
             slot.error = recs.error;
             slot.header_count = recs.header_count;
             slot.names.reserve(recs.records.size());
             for (const file_record &r : recs.records) slot.names.insert(padded_form(r.filename()));
-        }
+        });
         return slot;
     }
     // The other areas (ascending) that record each of the names: the run's
@@ -267,7 +298,29 @@ void uploader::report(int index, const upload_event &e, bool ok, const change_pl
         print_line(line);
 }
 
-bool uploader::area(int index, progress_meter &progress, std::size_t done) {
+area_scan uploader::scan(int index) {
+    const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
+    const area_names &recs = names_of(index);
+    area_scan found;
+    if (!recs.opened) return found;
+    for (const std::string &name : pf_find_file_names(std::string(a.path()) + options_.mask)) {
+        if (is_description_list(name)) continue;
+        bool excluded = false;
+        for (const std::string &mask : options_.exclude) excluded = excluded || pf_mask_match(mask, name);
+        if (excluded) continue;
+        if (!pf_is_short_name(name)) {
+            found.slots.push_back({name, {}, skipped_event(name, "not_dos_name", "no DOS 8.3 name"), 0, 0, 0, std::nullopt});
+            continue;
+        }
+        std::string padded = padded_form(name);
+        if (recs.names.count(padded)) continue;
+        found.fresh.insert(padded);
+        found.slots.push_back({name, std::move(padded), std::nullopt, 0, 0, 0, std::nullopt});
+    }
+    return found;
+}
+
+bool uploader::area(int index, area_scan found, progress_meter &progress, std::size_t done) {
     ++totals.areas;
     const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
     area_names &recs = names_of(index);
@@ -282,44 +335,16 @@ bool uploader::area(int index, progress_meter &progress, std::size_t done) {
 
     change_plan plan(bbs_.table.data(), static_cast<int>(bbs_.table.size()));
     std::vector<upload_event> events;
-    auto skipped = [](const std::string &file, const char *reason, std::string why) {
-        upload_event e;
-        e.kind = upload_event::skipped;
-        e.file = file;
-        e.reason = reason;
-        e.why = std::move(why);
-        return e;
-    };
     auto skip = [&](const std::string &file, const char *reason, std::string why) {
-        events.push_back(skipped(file, reason, std::move(why)));
+        events.push_back(skipped_event(file, reason, std::move(why)));
     };
-    // First the names that could be new, in the directory's order, with the
-    // skips found on the way; then, on a few threads, whether each names its
-    // file in DOS form, its description and its record, while the other
-    // areas that record the names are looked up; then each one in turn.
-    struct slot {
-        std::string name, padded;
-        std::optional<upload_event> skip;  // a name passed over already
-        char looked_at = 0, uploadable = 0;  // not bool in a vector<bool>: set from several threads
-        char later = 0;                      // its description waits for the configured archiver
-        std::optional<described> description;
-    };
-    std::vector<slot> slots;
-    std::unordered_set<std::string> fresh;
-    for (const std::string &name : pf_find_file_names(std::string(a.path()) + options_.mask)) {
-        if (is_description_list(name)) continue;
-        bool excluded = false;
-        for (const std::string &mask : options_.exclude) excluded = excluded || pf_mask_match(mask, name);
-        if (excluded) continue;
-        if (!pf_is_short_name(name)) {
-            slots.push_back({name, {}, skipped(name, "not_dos_name", "no DOS 8.3 name"), 0, 0, 0, std::nullopt});
-            continue;
-        }
-        std::string padded = padded_form(name);
-        if (recorded.count(padded)) continue;
-        fresh.insert(padded);
-        slots.push_back({name, std::move(padded), std::nullopt, 0, 0, 0, std::nullopt});
-    }
+    // The names that could be new (the scan); then, on a few threads,
+    // whether each names its file in DOS form, its description and its
+    // record, while the other areas that record the names are looked up;
+    // then each one in turn.
+    using slot = upload_slot;
+    std::vector<slot> &slots = found.slots;
+    const std::unordered_set<std::string> &fresh = found.fresh;
     // One listing of the directory answers every name's DOS-form check.
     const pf_dir_listing listing = fresh.empty() ? pf_dir_listing() : pf_dir_listing::of_bbs_dir(a.path());
     auto make_record = [&](slot &c) {
@@ -452,9 +477,19 @@ int run_upload(const bbs_session &bbs, const upload_options &options) {
     if (!up.load_list()) return cli_failed;
     bool ok = true;
     progress_meter progress("upload", areas.size(), "areas");
+    // Each area's first look (its .dir read, its directory searched) is
+    // taken a few areas ahead, on threads of their own, so that it overlaps
+    // with the turns of the areas before it.
+    constexpr std::size_t scanned_ahead = 8;
+    std::map<std::size_t, std::future<area_scan>> ahead;
+    std::size_t next_scan = 0;
     for (std::size_t k = 0; k < areas.size(); ++k) {
+        for (; next_scan < areas.size() && next_scan <= k + scanned_ahead; ++next_scan)
+            ahead[next_scan] = std::async(std::launch::async, [&up, i = areas[next_scan]] { return up.scan(i); });
+        area_scan found = ahead[k].get();
+        ahead.erase(k);
         progress.update(k, area_label(bbs.table, areas[k]));
-        ok = up.area(areas[k], progress, k) && ok;
+        ok = up.area(areas[k], std::move(found), progress, k) && ok;
     }
     progress.finish();
     const upload_totals &t = up.totals;
