@@ -10,6 +10,8 @@
 #include "platform/bbs_lock.h"
 #include "platform/path.h"
 
+#include <xxhash.h>
+
 #include <algorithm>
 #include <cstring>
 #include <future>
@@ -74,27 +76,44 @@ record_matches match_records(const std::vector<file_record> &records, const area
     return m;
 }
 
-bool same_records(const area_records &a, const area_records &b) {
-    return a.opened == b.opened && a.error == b.error && a.header_count == b.header_count &&
-           std::equal(a.records.begin(), a.records.end(), b.records.begin(), b.records.end(),
-                      [](const file_record &x, const file_record &y) { return x.bytes == y.bytes; });
+// What a reading of a .dir file gave, in 128 bits: two readings with the
+// same fingerprint read the same records.
+struct records_fingerprint {
+    XXH128_hash_t hash{};
+    std::size_t count = 0;
+    bool operator==(const records_fingerprint &o) const {
+        return count == o.count && XXH128_isEqual(hash, o.hash);
+    }
+};
+
+records_fingerprint fingerprint_of(const area_records &r) {
+    XXH3_state_t *state = XXH3_createState();
+    XXH3_128bits_reset(state);
+    const std::uint32_t head[3] = {r.opened ? 1u : 0u, static_cast<std::uint32_t>(r.error), r.header_count};
+    XXH3_128bits_update(state, head, sizeof head);
+    for (const file_record &f : r.records) XXH3_128bits_update(state, f.bytes.data(), f.bytes.size());
+    records_fingerprint p{XXH3_128bits_digest(state), r.records.size()};
+    XXH3_freeState(state);
+    return p;
 }
 
 // An area made ready on a thread of its own ahead of its checking: its
 // download directory listed, its .dir read and the records matched with the
 // listing. The checking reads the .dir again under the area's lock and uses
-// the matches only when it reads the same records.
+// the matches only when it reads the same records (the records themselves
+// are not kept meanwhile, only their fingerprint).
 struct prepared_area {
     std::unique_ptr<area_file_index> index;
-    area_records records;
+    records_fingerprint records;
     record_matches matches;
 };
 
 prepared_area prepare_area(const config_record &config, const directory_record &area) {
     prepared_area p;
     p.index = std::make_unique<area_file_index>(area, true);
-    p.records = read_area_records(area_dir_path(config, area));
-    p.matches = match_records(p.records.records, *p.index);
+    const area_records recs = read_area_records(area_dir_path(config, area));
+    p.records = fingerprint_of(recs);
+    p.matches = match_records(recs.records, *p.index);
     return p;
 }
 
@@ -188,7 +207,7 @@ void checker::area(int index, download_dir &dir, prepared_area *ready) {
     totals.records += recs.records.size();
     if (!dir.index) dir.index = std::make_unique<area_file_index>(a, true);
     const area_file_index &files = *dir.index;
-    const record_matches matches = ready && same_records(ready->records, recs) ? std::move(ready->matches)
+    const record_matches matches = ready && ready->records == fingerprint_of(recs) ? std::move(ready->matches)
                                                                                : match_records(recs.records, files);
     const std::vector<std::string> &padded = matches.padded;  // of each record, for the checks below
     for (std::size_t k = 0; k < recs.records.size(); ++k) {
@@ -398,10 +417,10 @@ check_totals run_checks(const bbs_session &bbs, const std::vector<int> &areas, b
         ++d.areas_left;
     }
     // The areas are made ready (their download directories listed, one
-    // lookup per file for its size, and their records matched) a dozen areas
+    // lookup per file for its size, and their records matched) eight areas
     // ahead, each on a thread of its own, so that this overlaps with the
     // checking of the areas before them.
-    constexpr std::size_t listed_ahead = 12;
+    constexpr std::size_t listed_ahead = 8;
     std::map<std::size_t, std::future<prepared_area>> ahead;  // by position in areas
     std::set<std::string> pending;  // directories being listed
     std::size_t next_to_list = 0;
