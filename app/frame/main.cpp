@@ -1,5 +1,6 @@
 #include "app/frame/command_line.h"
 #include "app/frame/interactive.h"
+#include "platform/end_signals.h"
 #include "platform/system.h"
 
 #include <cstdio>
@@ -9,5 +10,8 @@ int main(int argc, char **argv) {
     // file kept), not the end of the program.
     pf_ignore_file_size_signal();
     if (argc <= 1) return interactive_main();
+    // The batch list has no screen to put back: an end signal only removes
+    // what it had not finished writing.
+    pf_clean_up_on_end_signals();
     return run_command_line(argc - 1, argv + 1, stdout);
 }

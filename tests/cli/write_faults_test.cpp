@@ -173,3 +173,93 @@ INSTANTIATE_TEST_SUITE_P(Commands, ambrelutil_faults,
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Faults from outside the program, run as the real binary: a file-size
+// limit below the .dir being rewritten, and the end signals while a child
+// archiver runs in its private directory. Neither leaves anything of the
+// program's own beside the data files or in the temporary directory.
+namespace {
+
+std::set<std::string> names_in(const std::filesystem::path &dir) {
+    std::set<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
+    return names;
+}
+
+}  // namespace
+
+TEST(ambrelutil_outside_faults, a_file_size_limit_is_a_failed_write_and_the_old_file_stays) {
+    scratch_dir dir;
+    write_bbs(dir);
+    const std::string before = read_whole_file(dir / "DATA/MAIN.dir");  // 576 bytes
+    const std::set<std::string> data_names = names_in(dir / "DATA");
+    run_settings s;
+    s.capture_err = true;
+    s.env = {{"AMBREL_JOURNAL", "off"}};
+    s.file_size_limit = 600;  // the new .dir needs 720
+    const program_result r = run_program(ambrelutil_program, {"upload", "MAIN", "--diz"}, dir.path(), s);
+    EXPECT_EQ(r.status, 1) << "not killed by SIGXFSZ: " << r.err;
+    EXPECT_NE(r.err.find("LONG.ZIP: DATA\\MAIN.dir: cannot be written; it is as it was"), std::string::npos) << r.err;
+    EXPECT_EQ(read_whole_file(dir / "DATA/MAIN.dir"), before);
+    EXPECT_EQ(names_in(dir / "DATA"), data_names) << "a temporary was left";
+}
+
+class ambrelutil_end_signal : public ::testing::TestWithParam<int> {};
+
+TEST_P(ambrelutil_end_signal, while_an_archiver_runs_ends_it_and_removes_its_directory) {
+    const int sig = GetParam();
+    scratch_dir dir;
+    write_bbs(dir);
+    dir.mkdir("TEMP");
+    // The archiver for .ARJ notes that it runs, then sleeps in the private
+    // directory it was started in.
+    dir.write("slow.sh", "echo $$ > ../../running\nexec sleep 30\n");
+    {
+        config_record config;
+        const std::string bytes = read_whole_file(dir / "CONFIG.DAT");
+        std::memcpy(config.bytes.data(), bytes.data(), config.bytes.size());
+        archiver_entry slow;
+        slow.set_extension("ARJ");
+        slow.set_extract_command("sh ../../slow.sh %1");
+        config.set_archiver(0, slow);
+        dir.write("CONFIG.DAT", config_bytes(config));
+    }
+    dir.write("FILES/MAIN/OLD.ARJ", "not read in process");
+    const std::string before = read_whole_file(dir / "DATA/MAIN.dir");
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+        ::setenv("AMBREL_JOURNAL", "off", 1);
+        const std::string program = ambrelutil_program;
+        ::execl(program.c_str(), "ambrelutil", "upload", "MAIN", "--diz", "--mask", "*.ARJ", nullptr);
+        ::_exit(127);
+    }
+    pid_t archiver = 0;
+    for (int i = 0; i < 500 && !archiver; ++i) {
+        const std::string noted = read_whole_file(dir / "running");
+        if (!noted.empty() && noted.back() == '\n') archiver = std::stoi(noted);
+        else ::usleep(10000);
+    }
+    ASSERT_GT(archiver, 0) << "the archiver did not start";
+    EXPECT_EQ(names_in(dir / "TEMP").size(), 1u) << "its private directory";
+    ::kill(pid, sig);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "ended by the signal";
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(names_in(dir / "TEMP").empty()) << "the private directory was left";
+    const bool archiver_ended = ::kill(archiver, 0) != 0;
+    if (!archiver_ended) ::kill(archiver, SIGKILL);
+    EXPECT_TRUE(archiver_ended) << "the archiver still ran";
+    EXPECT_EQ(read_whole_file(dir / "DATA/MAIN.dir"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ambrelutil_end_signal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto &info) {
+                             return std::string(info.param == SIGTERM ? "term" : info.param == SIGINT ? "int" : "hup");
+                         });
