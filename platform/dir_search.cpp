@@ -77,17 +77,33 @@ bool pf_is_short_name(std::string_view name) {
     return true;
 }
 
-bool pf_mask_match(std::string_view mask, std::string_view name) {
-    if (pf_is_short_name(name)) {
-        std::string m = expand_83(mask), n = expand_83(name);
-        for (std::size_t i = 0; i < 11; ++i)
-            if (m[i] != '?' && m[i] != n[i]) return false;
-        return true;
+namespace {
+
+// A mask made ready once for many names: its 11 characters, for the names
+// that are short names.
+class prepared_mask {
+public:
+    explicit prepared_mask(std::string_view mask) : mask_(mask), m83_(expand_83(mask)) {}
+    bool match(std::string_view name) const {
+        if (pf_is_short_name(name)) {
+            const std::string n = expand_83(name);
+            for (std::size_t i = 0; i < 11; ++i)
+                if (m83_[i] != '?' && m83_[i] != n[i]) return false;
+            return true;
+        }
+        if (glob_match(mask_, name)) return true;
+        return mask_.size() >= 2 && mask_.substr(mask_.size() - 2) == ".*" && name.find('.') == std::string_view::npos &&
+               glob_match(mask_.substr(0, mask_.size() - 2), name);
     }
-    if (glob_match(mask, name)) return true;
-    return mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" && name.find('.') == std::string_view::npos &&
-           glob_match(mask.substr(0, mask.size() - 2), name);
-}
+
+private:
+    std::string_view mask_;
+    std::string m83_;
+};
+
+}  // namespace
+
+bool pf_mask_match(std::string_view mask, std::string_view name) { return prepared_mask(mask).match(name); }
 
 pf_dir_scan pf_scan_files(std::string_view bbs_pattern) {
     std::size_t cut = bbs_pattern.find_last_of("\\/");
@@ -98,8 +114,9 @@ pf_dir_scan pf_scan_files(std::string_view bbs_pattern) {
     if (mask.empty()) return scan;
     auto host = pf_resolve_path(dir);
     if (!host) return scan;
+    const prepared_mask matcher(mask);
     scan.listing = pf_dir_listing::of_host_dir(*host, [&](const std::string &name, bool regular) {
-        if (regular && name[0] != '.' && pf_mask_match(mask, name)) scan.names.push_back(name);
+        if (regular && name[0] != '.' && matcher.match(name)) scan.names.push_back(name);
     });
     std::sort(scan.names.begin(), scan.names.end());
     return scan;

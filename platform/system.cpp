@@ -29,6 +29,11 @@ std::string pf_get_cwd() {
 
 void pf_ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
+void pf_read_time_zone_once() {
+    if (!std::getenv("TZ")) ::setenv("TZ", ":/etc/localtime", 0);
+    ::tzset();
+}
+
 bool pf_set_host_cwd(const std::string &host_dir) { return ::chdir(host_dir.c_str()) == 0; }
 
 std::string pf_absolute_host_path(const std::string &host_path) {

@@ -36,6 +36,13 @@ bool pf_stderr_is_terminal();
 // once at start, in both modes; child programs get the default back.
 void pf_ignore_file_size_signal();
 
+// Has the C library read the local time zone once: with TZ unset it looks at
+// /etc/localtime again at every local-time conversion, under a lock that
+// threads reading many archives at once queue on. TZ is set to what an
+// unset TZ means (":/etc/localtime"), so the zone stays the system's, also
+// for child programs. A TZ that is set is left as it is.
+void pf_read_time_zone_once();
+
 // The calendar clock: seconds since 1970-01-01 00:00 UTC, cut to 32 bits.
 std::uint32_t pf_clock_seconds();
 

@@ -18,15 +18,30 @@ bool plain_dos_name(std::string_view name) {
 
 std::string padded_form(std::string_view name) {
     constexpr std::size_t none = std::string_view::npos;
-    if ((!name.empty() && name[0] == '.') || name.find_first_of("\\/:<>|") != none) return blank_padded_name;
-
-    const std::size_t dot = name.find('.');
+    if (!name.empty() && name[0] == '.') return blank_padded_name;
+    // One pass over the name (this runs for every record of every area):
+    // the first dot, and the first blank and "*" of the base and the
+    // extension's first "*".
+    std::size_t dot = none, blank = none, star = none, ext_star = none;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '\\' || c == '/' || c == ':' || c == '<' || c == '>' || c == '|') return blank_padded_name;
+        if (dot == none) {
+            if (c == '.')
+                dot = i;
+            else if (i < 8 && c == ' ' && blank == none)
+                blank = i;
+            else if (i < 8 && c == '*' && star == none)
+                star = i;
+        } else if (c == '*' && ext_star == none && i <= dot + 3) {
+            ext_star = i - dot - 1;
+        }
+    }
     const std::string_view base = name.substr(0, std::min<std::size_t>(dot, 8));
     const std::string_view ext = dot == none ? std::string_view() : name.substr(dot + 1, 3);
     // In the base, a "*" and all after it become "?", and after the first
     // blank (the padding's, if none comes earlier) all is blank; in the
     // extension only the "*" rule holds.
-    std::size_t blank = base.find(' '), star = base.find('*');
     if (blank == none && base.size() < 8) blank = base.size();
     std::string out(12, ' ');
     for (std::size_t i = 0; i < 8; ++i) {
@@ -38,13 +53,39 @@ std::string padded_form(std::string_view name) {
         out[i] = upper(c);
     }
     out[8] = '.';
-    const std::size_t ext_star = ext.find('*');
     for (std::size_t j = 0; j < 3; ++j) {
         char c = j < ext.size() ? ext[j] : ' ';
         if (ext_star != none && j >= ext_star) c = '?';
         out[9 + j] = upper(c);
     }
     return out;
+}
+
+bool padded_name_filter::lead(std::string_view name, std::uint32_t &key) {
+    if (name.size() < 4) return false;
+    key = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const char c = name[i];
+        if (c == ' ' || c == '.' || c == '*' || c == '\\' || c == '/' || c == ':' || c == '<' || c == '>' || c == '|')
+            return false;
+        key = key << 8 | static_cast<unsigned char>(upper(c));
+    }
+    key = (key * 2654435761u) >> 16;  // 16 bits
+    return true;
+}
+
+void padded_name_filter::add(std::string_view padded) {
+    std::uint32_t key;
+    if (padded == blank_padded_name) everything_ = true;
+    // A padded name without four plain leading characters comes only from
+    // names without them, which may_match never rules out.
+    if (lead(padded, key)) bits_[key >> 6] |= std::uint64_t{1} << (key & 63);
+}
+
+bool padded_name_filter::may_match(std::string_view name) const {
+    std::uint32_t key;
+    if (everything_ || !lead(name, key)) return true;
+    return (bits_[key >> 6] >> (key & 63)) & 1;
 }
 
 void padded_name(char *buf) {

@@ -25,6 +25,23 @@ bool plain_dos_name(std::string_view name);
 // The padded form of a name (12 characters, no NUL in the string).
 std::string padded_form(std::string_view name);
 
+// A quick test that rules out most names before their padded form is made,
+// for looking many stored names up among a few padded ones: may_match is
+// true for every name whose padded form is one of those added (and for some
+// others). It looks at the first four characters: when none of them is a
+// blank, dot, "*" or a character that leaves the directory, they are the
+// padded form's first four, upper-cased.
+class padded_name_filter {
+public:
+    void add(std::string_view padded);
+    bool may_match(std::string_view name) const;
+
+private:
+    static bool lead(std::string_view name, std::uint32_t &key);
+    bool everything_ = false;  // the blank name was added: any name may have it
+    std::uint64_t bits_[1024] = {};
+};
+
 // Replaces the NUL-terminated name in `buf` (at least 13 bytes) by its padded
 // form and NUL.
 void padded_name(char *buf);

@@ -125,6 +125,7 @@ struct upload_slot {
 struct area_scan {
     std::vector<upload_slot> slots;
     std::unordered_set<std::string> fresh;  // their padded names
+    pf_dir_listing listing;                 // the directory's, when there are fresh names
 };
 
 struct upload_totals {
@@ -184,7 +185,9 @@ private:
                                                                 int index) {
         std::unordered_map<std::string, std::vector<int>> owners;
         if (names.empty()) return owners;
-        // Each area on its own (a few at a time), then gathered in order.
+        padded_name_filter filter;
+        for (const std::string &name : names) filter.add(name);
+        // Each area on its own (up to eight at a time), then gathered in order.
         std::vector<std::vector<std::string>> found(bbs_.table.size());
         for_each_on_threads(bbs_.table.size(), [&](std::size_t i) {
             if (static_cast<int>(i) == index) return;
@@ -197,8 +200,9 @@ private:
             dir_reader reader(area_dir_path(bbs_.config, bbs_.table[i]));
             file_record r;
             while (reader.next(r))
-                if (auto it = names.find(padded_form(r.filename())); it != names.end()) found[i].push_back(*it);
-        });
+                if (filter.may_match(r.filename()))
+                    if (auto it = names.find(padded_form(r.filename())); it != names.end()) found[i].push_back(*it);
+        }, 1);  // an area is work enough for a thread
         for (std::size_t i = 0; i < found.size(); ++i)
             for (const std::string &name : found[i]) {
                 std::vector<int> &areas = owners[name];
@@ -300,10 +304,13 @@ void uploader::report(int index, const upload_event &e, bool ok, const change_pl
 
 area_scan uploader::scan(int index) {
     const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
+    // The directory is searched while the .dir file is read.
+    auto searched = std::async(std::launch::async, [&] { return pf_scan_files(std::string(a.path()) + options_.mask); });
     const area_names &recs = names_of(index);
+    pf_dir_scan dir = searched.get();
     area_scan found;
     if (!recs.opened) return found;
-    for (const std::string &name : pf_find_file_names(std::string(a.path()) + options_.mask)) {
+    for (const std::string &name : dir.names) {
         if (is_description_list(name)) continue;
         bool excluded = false;
         for (const std::string &mask : options_.exclude) excluded = excluded || pf_mask_match(mask, name);
@@ -317,6 +324,8 @@ area_scan uploader::scan(int index) {
         found.fresh.insert(padded);
         found.slots.push_back({name, std::move(padded), std::nullopt, 0, 0, 0, std::nullopt});
     }
+    // The same listing answers every name's DOS-form check at the area's turn.
+    if (!found.fresh.empty()) found.listing = std::move(dir.listing);
     return found;
 }
 
@@ -345,8 +354,7 @@ bool uploader::area(int index, area_scan found, progress_meter &progress, std::s
     using slot = upload_slot;
     std::vector<slot> &slots = found.slots;
     const std::unordered_set<std::string> &fresh = found.fresh;
-    // One listing of the directory answers every name's DOS-form check.
-    const pf_dir_listing listing = fresh.empty() ? pf_dir_listing() : pf_dir_listing::of_bbs_dir(a.path());
+    const pf_dir_listing &listing = found.listing;
     auto make_record = [&](slot &c) {
         if (c.description)
             c.description->record = make_file_record(a, c.name.c_str(), c.description->fields.description.c_str(), 1,

@@ -7,5 +7,8 @@ int main(int argc, char **argv) {
     // (reported, the old file kept), and an end signal leaves no temporary.
     pf_ignore_file_size_signal();
     pf_clean_up_on_end_signals();
+    // Descriptions are read on several threads, each archive entry's time
+    // converted to local time.
+    pf_read_time_zone_once();
     return ambrelutil_main(argc, argv);
 }

@@ -1,6 +1,10 @@
 #include "app/bbsdata/names.h"
 
+#include <cctype>
 #include <cstring>
+#include <random>
+#include <set>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +41,48 @@ TEST(padded_name, forms) {
         EXPECT_STREQ(buf, out) << in;
         EXPECT_EQ(buf[12], 0);
     }
+}
+
+// The filter never rules out a name whose padded form was added, whatever
+// its case, blanks, dots, stars or bytes; and it does rule out names that
+// lead otherwise (else it would save nothing).
+TEST(padded_name_filter, passes_every_name_of_an_added_padded_form) {
+    std::mt19937 rng(3);
+    const char alphabet[] = "aAbB9 .*?\\/:<>|\0\x82";
+    auto random_name = [&] {
+        std::string n(rng() % 14, 'x');
+        for (char &c : n) c = rng() % 4 ? alphabet[rng() % (sizeof alphabet - 1)] : static_cast<char>(rng());
+        return n;
+    };
+    for (int round = 0; round < 200; ++round) {
+        padded_name_filter filter;
+        std::set<std::string> added;
+        for (int k = 0, n = 1 + static_cast<int>(rng() % 20); k < n; ++k) {
+            const std::string p = padded_form(random_name());
+            filter.add(p);
+            added.insert(p);
+        }
+        for (int k = 0; k < 5000; ++k) {
+            const std::string name = random_name();
+            if (added.count(padded_form(name))) {
+                ASSERT_TRUE(filter.may_match(name)) << "round " << round;
+            }
+        }
+        // The names of the added forms as other programs store them.
+        for (const std::string &p : added) {
+            std::string lower = p;
+            for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_TRUE(filter.may_match(p));
+            EXPECT_TRUE(filter.may_match(lower) || padded_form(lower) != p);
+        }
+    }
+    padded_name_filter one;
+    one.add("GAME    .ZIP");
+    EXPECT_TRUE(one.may_match("game.zip"));
+    EXPECT_FALSE(one.may_match("DOOM    .ZIP"));
+    EXPECT_FALSE(one.may_match("GAMF.ZIP"));
+    one.add(blank_padded_name);  // every name that is no plain name has it
+    EXPECT_TRUE(one.may_match("DOOM/.ZIP"));
 }
 
 TEST(same_file_name, compares_padded_forms_and_leaves_them_in_place) {

@@ -2,6 +2,11 @@
 #include "tools/samplebbs/scratch_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +50,39 @@ TEST(clock, local_date_of_a_known_time) {
     std::uint32_t now = pf_clock_seconds();
     EXPECT_LE(before, now);
     EXPECT_LE(now, before + 2);
+}
+
+// Reading the zone once keeps every local date as it was: the system's
+// zone when TZ was unset, the given one when it was set.
+TEST(clock, the_time_zone_read_once_is_the_same_zone) {
+    for (const char *tz : {static_cast<const char *>(nullptr), "America/New_York", "Asia/Tokyo"}) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (tz)
+                ::setenv("TZ", tz, 1);
+            else
+                ::unsetenv("TZ");
+            ::tzset();
+            int same = 1;
+            std::vector<pf_date> before;
+            // Around the year, in both halves of a day.
+            for (std::uint32_t t = 946684800u; t < 946684800u + 366u * 86400u; t += 86400u / 2 + 3600u)
+                before.push_back(pf_local_date_of(t));
+            pf_read_time_zone_once();
+            std::size_t k = 0;
+            for (std::uint32_t t = 946684800u; t < 946684800u + 366u * 86400u; t += 86400u / 2 + 3600u, ++k) {
+                const pf_date d = pf_local_date_of(t);
+                same &= d.year == before[k].year && d.month == before[k].month && d.day == before[k].day;
+            }
+            const char *now = std::getenv("TZ");
+            same &= tz ? std::string(now) == tz : std::string(now) == ":/etc/localtime";
+            ::_exit(same ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (tz ? tz : "TZ unset");
+    }
 }
 
 TEST(current_directory, set_through_the_resolver) {
