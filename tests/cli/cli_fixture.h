@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -65,4 +67,17 @@ inline void distinct_contents(const scratch_dir &dir) {
     for (const auto &e : std::filesystem::recursive_directory_iterator(dir / "FILES"))
         if (e.is_regular_file() && std::filesystem::file_size(e.path()) > 0)
             write_whole_file(e.path().string(), e.path().string());
+}
+
+// Sets archiver `slot` of the fixture's CONFIG.DAT: the extension it serves
+// and its extract command.
+inline void set_archiver(const scratch_dir &dir, int slot, const char *extension, const char *extract) {
+    config_record config;
+    const std::string bytes = read_whole_file(dir / "CONFIG.DAT");
+    std::memcpy(config.bytes.data(), bytes.data(), std::min(bytes.size(), config.bytes.size()));
+    archiver_entry entry;
+    entry.set_extension(extension);
+    entry.set_extract_command(extract);
+    config.set_archiver(slot, entry);
+    dir.write("CONFIG.DAT", config_bytes(config));
 }

@@ -60,14 +60,9 @@ std::string today_text() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     ::localtime_r(&t, &tm);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100);
     return text;
-}
-
-std::string without_last_line(const std::string &out) {
-    const std::size_t end = out.rfind('\n', out.size() >= 2 ? out.size() - 2 : 0);
-    return end == std::string::npos ? std::string() : out.substr(0, end + 1);
 }
 
 // Main Files: three records (GAME.ZIP with an extended description), LOST.ZIP
@@ -246,7 +241,7 @@ TEST(ambrelutil_upload, diz_from_a_zip_made_by_zip_file_date_mask_exclude_and_js
     std::time_t t = when;
     std::tm tm{};
     ::localtime_r(&t, &tm);
-    char date[16];
+    char date[32];
     std::snprintf(date, sizeof date, "%02d/%02d/%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100);
     EXPECT_EQ(lines[0], json::parse(R"({"action":"skipped","area":1,"area_name":"Main Files","file":"PLAIN.ZIP",
         "reason":"no_description"})"));
@@ -333,16 +328,7 @@ TEST(ambrelutil_upload, diz_of_archives_only_the_configured_archiver_reads) {
     write_bbs(dir);
     set_max_files(dir, 0, 100);
     dir.mkdir("TEMP");
-    {
-        config_record config;
-        const std::string bytes = read_whole_file(dir / "CONFIG.DAT");
-        std::memcpy(config.bytes.data(), bytes.data(), config.bytes.size());
-        archiver_entry arj;
-        arj.set_extension("ARJ");
-        arj.set_extract_command("arj e -y %1");
-        config.set_archiver(1, arj);
-        dir.write("CONFIG.DAT", config_bytes(config));
-    }
+    set_archiver(dir, 1, "ARJ", "arj e -y %1");
     // Enough archives that the reading is spread over threads, ZIP and ARJ
     // mixed; KIT07.ARJ holds no description file.
     constexpr int kits = 40;

@@ -214,16 +214,7 @@ TEST_P(ambrelutil_end_signal, while_an_archiver_runs_ends_it_and_removes_its_dir
     // The archiver for .ARJ notes that it runs, then sleeps in the private
     // directory it was started in.
     dir.write("slow.sh", "echo $$ > ../../running\nexec sleep 30\n");
-    {
-        config_record config;
-        const std::string bytes = read_whole_file(dir / "CONFIG.DAT");
-        std::memcpy(config.bytes.data(), bytes.data(), config.bytes.size());
-        archiver_entry slow;
-        slow.set_extension("ARJ");
-        slow.set_extract_command("sh ../../slow.sh %1");
-        config.set_archiver(0, slow);
-        dir.write("CONFIG.DAT", config_bytes(config));
-    }
+    set_archiver(dir, 0, "ARJ", "sh ../../slow.sh %1");
     dir.write("FILES/MAIN/OLD.ARJ", "not read in process");
     const std::string before = read_whole_file(dir / "DATA/MAIN.dir");
 
