@@ -5,6 +5,7 @@
 // every .dir and .EXT file. Prints the best of several warm runs of each,
 // their ratio (goal <= 2) and the peak resident memory of the check.
 #include "bench/bench_util.h"
+#include "bench/large_bbs.h"
 #include "tools/samplebbs/bbs_writer.h"
 #include "tools/samplebbs/sample_bbs.h"
 #include "tools/samplebbs/scratch_dir.h"
@@ -39,21 +40,9 @@ void add_extended_descriptions(const std::string &dir) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    sample_options options;
-    options.areas = argc > 1 ? std::atoi(argv[1]) : 64;
-    options.records = argc > 2 ? std::atoi(argv[2]) : 2000;
     int runs = argc > 3 ? std::atoi(argv[3]) : 7;
     if (runs < 1) runs = 1;
-    options.present_percent = 50;
-    std::string dir = (std::filesystem::temp_directory_path() / "ambrel-check-bench-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) return 1;
-    std::string error;
-    std::printf("Generating %d areas x %d records, half on disk, in %s ...\n", options.areas, options.records,
-                dir.c_str());
-    if (!generate_sample_bbs(dir, options, error)) {
-        std::fprintf(stderr, "check_bench: %s\n", error.c_str());
-        return 1;
-    }
+    const std::string dir = bench::generated_bbs("check-bench", argc, argv);
     add_extended_descriptions(dir);
 
     std::string util = std::string(AMBREL_BINARY_DIR) + "/ambrelutil";

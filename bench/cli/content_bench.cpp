@@ -8,6 +8,7 @@
 // the best of several warm runs of each, their ratio (goal <= 1.3), the time
 // of a check without --content for comparison, and the peak resident memory.
 #include "bench/bench_util.h"
+#include "bench/large_bbs.h"
 #include "tools/samplebbs/sample_bbs.h"
 
 #include <algorithm>
@@ -113,20 +114,9 @@ double read_each_once(const std::vector<std::string> &files) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    sample_options options;
-    options.areas = argc > 1 ? std::atoi(argv[1]) : 64;
-    options.records = argc > 2 ? std::atoi(argv[2]) : 2000;
     int runs = argc > 3 ? std::atoi(argv[3]) : 5;
     if (runs < 1) runs = 1;
-    options.present_percent = 50;
-    const std::string dir = bench::fresh_dir("content-bench", "");
-    std::string error;
-    std::printf("Generating %d areas x %d records, half on disk, in %s ...\n", options.areas, options.records,
-                dir.c_str());
-    if (!generate_sample_bbs(dir, options, error)) {
-        std::fprintf(stderr, "content_bench: %s\n", error.c_str());
-        return 1;
-    }
+    const std::string dir = bench::generated_bbs("content-bench", argc, argv);
     const std::size_t shared = give_contents(dir);
     const std::vector<std::string> floor_files = shared_size_files(dir);
     std::uintmax_t floor_bytes = 0;

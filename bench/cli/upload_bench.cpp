@@ -15,6 +15,7 @@
 #include "app/archive_desc/desc_map.h"
 #include "app/archive_desc/desc_reader.h"
 #include "bench/bench_util.h"
+#include "bench/large_bbs.h"
 #include "platform/safe_replace.h"
 #include "tools/samplebbs/bbs_writer.h"
 #include "tools/samplebbs/sample_bbs.h"
@@ -45,22 +46,11 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    sample_options options;
-    options.areas = argc > 1 ? std::atoi(argv[1]) : 64;
-    options.records = argc > 2 ? std::atoi(argv[2]) : 2000;
+    const int records = argc > 2 ? std::atoi(argv[2]) : 2000;
     const int fresh = argc > 3 ? std::atoi(argv[3]) : 1000;
     int runs = argc > 4 ? std::atoi(argv[4]) : 5;
     if (runs < 1) runs = 1;
-    options.present_percent = 50;
-    std::string dir = (std::filesystem::temp_directory_path() / "ambrel-upload-bench-XXXXXX").string();
-    if (!::mkdtemp(dir.data())) return 1;
-    std::string error;
-    std::printf("Generating %d areas x %d records, half on disk, in %s ...\n", options.areas, options.records,
-                dir.c_str());
-    if (!generate_sample_bbs(dir, options, error)) {
-        std::fprintf(stderr, "upload_bench: %s\n", error.c_str());
-        return 1;
-    }
+    const std::string dir = bench::generated_bbs("upload-bench", argc, argv);
     const std::string util = std::string(AMBREL_BINARY_DIR) + "/ambrelutil";
 
     // 1. Nothing new, every area, dry run.
@@ -82,7 +72,7 @@ int main(int argc, char **argv) {
             floor_best = std::min(floor_best, f.seconds);
             util_best = std::min(util_best, u.seconds);
         }
-        std::printf("upload --all --dry-run, nothing new, %d x %d:\n", options.areas, options.records);
+        std::printf("upload --all --dry-run, nothing new, %s areas x %d:\n", argc > 1 ? argv[1] : "64", records);
         std::printf("  I/O floor (find FILES + cat every .dir): %.3f s\n", floor_best);
         std::printf("  ambrelutil upload --all --dry-run:       %.3f s\n", util_best);
         std::printf("  ratio: %.2f  (goal <= 2)\n", util_best / floor_best);
@@ -146,7 +136,7 @@ int main(int argc, char **argv) {
             }
             return u.seconds;
         });
-        std::printf("upload of %d new archives with --diz into an area of %d records:\n", fresh, options.records);
+        std::printf("upload of %d new archives with --diz into an area of %d records:\n", fresh, records);
         std::printf("  floor (%d description reads + one rewrite): %.3f s\n", fresh, floor_best);
         std::printf("  ambrelutil upload --diz:                    %.3f s\n", util_best);
         std::printf("  ratio: %.2f  (goal <= 1.5)\n", util_best / floor_best);
