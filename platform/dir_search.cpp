@@ -137,8 +137,6 @@ std::vector<pf_dir_entry> pf_find_files(std::string_view bbs_pattern) {
     return found;
 }
 
-std::vector<std::string> pf_find_file_names(std::string_view bbs_pattern) { return pf_scan_files(bbs_pattern).names; }
-
 pf_dir_listing pf_dir_listing::list(const std::string &host_dir, bool with_files,
                                     const std::function<void(const std::string &name, bool regular)> &each) {
     pf_dir_listing listing;

@@ -30,11 +30,6 @@ bool pf_mask_match(std::string_view mask, std::string_view name);
 // name. A pattern ending in a separator has an empty mask and finds nothing.
 std::vector<pf_dir_entry> pf_find_files(std::string_view bbs_pattern);
 
-// The names of the same files, in the same order, without their sizes: no
-// file is looked at one by one where the directory tells its entries' types,
-// for walks over large directories that need only the names.
-std::vector<std::string> pf_find_file_names(std::string_view bbs_pattern);
-
 // One reading of a directory that tells for any name whether the BBS path
 // directory + name names a regular file, with the same answer as
 // pf_is_regular_file would give (exact entry first, else the smallest entry

@@ -50,8 +50,8 @@ std::string host_dir_key(std::string_view bbs_path) {
 }
 
 // What an area's records find in its download directory: each record's
-// padded name, whether it is a plain DOS name, and the listed file it names
-// (or, for a directory that is not listed, whether the file is there).
+// padded name, the listed file it names, and whether its file is there
+// (for a directory that is not listed, looked up by name).
 struct record_matches {
     std::vector<std::string> padded;
     std::vector<std::int32_t> entry;  // index in the listing's files; -1: none

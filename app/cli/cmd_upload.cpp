@@ -29,12 +29,10 @@
 #include "platform/path.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <future>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -145,7 +143,7 @@ public:
     // May run on any thread, for any area, ahead of its turn.
     area_scan scan(int index);
     // `done` areas of the run are done before this one.
-    bool area(int index, area_scan found, progress_meter &progress, std::size_t done);
+    bool area(int index, area_scan scanned, progress_meter &progress, std::size_t done);
     upload_totals totals;
 
 private:
@@ -329,7 +327,7 @@ area_scan uploader::scan(int index) {
     return found;
 }
 
-bool uploader::area(int index, area_scan found, progress_meter &progress, std::size_t done) {
+bool uploader::area(int index, area_scan scanned, progress_meter &progress, std::size_t done) {
     ++totals.areas;
     const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
     area_names &recs = names_of(index);
@@ -352,9 +350,9 @@ bool uploader::area(int index, area_scan found, progress_meter &progress, std::s
     // record, while the other areas that record the names are looked up;
     // then each one in turn.
     using slot = upload_slot;
-    std::vector<slot> &slots = found.slots;
-    const std::unordered_set<std::string> &fresh = found.fresh;
-    const pf_dir_listing &listing = found.listing;
+    std::vector<slot> &slots = scanned.slots;
+    const std::unordered_set<std::string> &fresh = scanned.fresh;
+    const pf_dir_listing &listing = scanned.listing;
     auto make_record = [&](slot &c) {
         if (c.description)
             c.description->record = make_file_record(a, c.name.c_str(), c.description->fields.description.c_str(), 1,
@@ -494,10 +492,10 @@ int run_upload(const bbs_session &bbs, const upload_options &options) {
     for (std::size_t k = 0; k < areas.size(); ++k) {
         for (; next_scan < areas.size() && next_scan <= k + scanned_ahead; ++next_scan)
             ahead[next_scan] = std::async(std::launch::async, [&up, i = areas[next_scan]] { return up.scan(i); });
-        area_scan found = ahead[k].get();
+        area_scan scanned = ahead[k].get();
         ahead.erase(k);
         progress.update(k, area_label(bbs.table, areas[k]));
-        ok = up.area(areas[k], std::move(found), progress, k) && ok;
+        ok = up.area(areas[k], std::move(scanned), progress, k) && ok;
     }
     progress.finish();
     const upload_totals &t = up.totals;
