@@ -169,13 +169,22 @@ view_row() {  # view_row KEYS MEMBER OTHER-TEXT [VIEWER-KEY]: V on the file KEYS
     send "$1" v
     expect_text " List Archive Contents / ESC To Exit "
     [ $# -gt 3 ] && send "$4"
-    expect_text "$2"
-    expect_text "$3"
+    expect_text_ci "$2"
+    expect_text_ci "$3"
     send Escape
     expect_gone "List Archive Contents"
 }
+# The LZH lister is whichever "lha" the machine has (lhasa or jlha), and the
+# two show member names in different letter case.
+expect_text_ci() {
+    for _ in $(seq 200); do
+        pane | grep -qiF -- "$1" && { ok; return; }
+        sleep 0.05
+    done
+    bad "expected \"$1\" (any case)"
+}
 view_row Home "FILE_ID.DIZ" "Archive:  $new/TOOLS.ZIP"
-view_row Down "desc.sdi" "pack.txt"  # jlha stores names in lower case
+view_row Down "desc.sdi" "pack.txt"
 view_row Down "FILE_ID.DIZ" "KIT.DOC"
 view_row Down "FILE_ID.DIZ" "NOTES.TXT" End  # 7z lists its members below its banner
 send Escape
