@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/dir_stream.h"
 
 AMBREL_FUZZ_TARGET(dir_reader) {
     const std::string path = fuzz_sandbox() + "AREA.dir";

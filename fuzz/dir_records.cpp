@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "app/bbsdata/dir_image.h"
-#include "app/bbsdata/dir_reader.h"
-#include "app/bbsdata/dir_records.h"
+#include "app/bbsdata/dir_stream.h"
+#include "app/bbsdata/dir_load.h"
 #include "app/bbsdata/names.h"
 
 namespace {

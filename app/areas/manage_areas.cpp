@@ -2,7 +2,7 @@
 
 #include "app/bbsdata/area_table.h"
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/change_apply.h"
+#include "app/change/change_apply.h"
 #include "app/dialogs/area_names.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/message_box.h"

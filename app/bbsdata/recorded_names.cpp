@@ -1,6 +1,6 @@
 #include "app/bbsdata/recorded_names.h"
 
-#include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/dir_stream.h"
 #include "app/bbsdata/names.h"
 
 bool recorded_names::has(std::string_view name) const { return padded.count(padded_form(name)) != 0; }

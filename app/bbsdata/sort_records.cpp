@@ -1,6 +1,6 @@
 #include "app/bbsdata/sort_records.h"
 
-#include "app/bbsdata/dir_read.h"
+#include "app/bbsdata/dir_read_at.h"
 #include "platform/file.h"
 #include "platform/safe_replace.h"
 

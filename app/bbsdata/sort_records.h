@@ -42,7 +42,7 @@ enum class sort_outcome {
     unchanged,     // fewer than two records, or already in order: nothing written
     rewritten,     // the sorted file replaced the old one
     write_failed,  // the sorted file could not be written; the old one is left whole
-    too_large,     // longer than dir_image_limit (app/bbsdata/dir_read.h): not read, nothing written
+    too_large,     // longer than dir_image_limit (app/bbsdata/dir_read_at.h): not read, nothing written
 };
 
 // Sorts the file at a BBS path: when its header counts at least two records,

@@ -1,6 +1,6 @@
 #include "app/cli/area_contents.h"
 
-#include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/dir_stream.h"
 #include "app/bbsdata/ext_stream.h"
 #include "app/bbsdata/ext_walk.h"
 #include "app/bbsdata/names.h"

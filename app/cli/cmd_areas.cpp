@@ -1,6 +1,6 @@
 // areas: a line (or JSON object) per area of dirs.dat.
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/dir_stream.h"
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/messages.h"

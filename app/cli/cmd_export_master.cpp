@@ -1,7 +1,7 @@
 // export master LEVEL FILE: the master file list for a level, as the batch
 // form writes it (text), the same text in UTF-8, or as one JSON document.
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/dir_stream.h"
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/messages.h"

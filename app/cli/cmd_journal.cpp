@@ -1,5 +1,5 @@
 // undo and history: taking operations back from the journal, and its list.
-#include "app/bbsdata/journal_undo.h"
+#include "app/journal/journal_undo.h"
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/messages.h"

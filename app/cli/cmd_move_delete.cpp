@@ -4,7 +4,7 @@
 // plan_delete_file), so each .dir and .EXT file is replaced once per phase;
 // with --dry-run the plan is only told.
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/change_apply.h"
+#include "app/change/change_apply.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/record_identity.h"
 #include "app/cli/area_contents.h"
@@ -14,7 +14,7 @@
 #include "app/cli/named_records.h"
 #include "app/cli/plan_failures.h"
 #include "app/cli/utf8_text.h"
-#include "app/fileops/file_plans.h"
+#include "app/change/file_plans.h"
 #include "platform/path.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 // missing or holds no files while its records say otherwise is refused: its
 // drive is more likely unmounted than its files gone.
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/change_apply.h"
+#include "app/change/change_apply.h"
 #include "app/bbsdata/record_identity.h"
 #include "app/cli/area_contents.h"
 #include "app/cli/commands.h"
@@ -13,7 +13,7 @@
 #include "app/cli/plan_failures.h"
 #include "app/cli/progress.h"
 #include "app/cli/utf8_text.h"
-#include "app/fileops/file_plans.h"
+#include "app/change/file_plans.h"
 #include "platform/path.h"
 
 #include <cerrno>

@@ -3,8 +3,8 @@
 // line per copy or insertion that could not be taken back.
 #pragma once
 
-#include "app/bbsdata/change_apply.h"
-#include "app/bbsdata/change_plan.h"
+#include "app/change/change_apply.h"
+#include "app/change/change_plan.h"
 
 #include <string>
 #include <string_view>

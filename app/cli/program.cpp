@@ -1,6 +1,6 @@
 #include "app/cli/program.h"
 
-#include "app/bbsdata/journal.h"
+#include "app/journal/journal.h"
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/messages.h"

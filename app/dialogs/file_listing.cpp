@@ -11,7 +11,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/dir_image.h"
-#include "app/bbsdata/dir_read.h"
+#include "app/bbsdata/dir_read_at.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/row_text.h"

@@ -3,8 +3,8 @@
 // plan's order.
 #pragma once
 
-#include "app/bbsdata/change_apply.h"
-#include "app/bbsdata/change_plan.h"
+#include "app/change/change_apply.h"
+#include "app/change/change_plan.h"
 
 // A copy that failed: "Could Not Copy File: <source>" and that the file was
 // not moved; a download file that could not be deleted (also a copy that

@@ -3,7 +3,7 @@
 // (pid N)", kept up to date while the wait goes on; Esc gives the wait up.
 #pragma once
 
-#include "app/bbsdata/change_apply.h"
+#include "app/change/change_apply.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_listing.h"
-#include "app/bbsdata/dir_read.h"
+#include "app/bbsdata/dir_read_at.h"
 #include "app/fileops/command_template.h"
 #include "app/fileops/host_names.h"
 #include "app/fileops/terminal_handover.h"

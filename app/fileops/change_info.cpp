@@ -2,9 +2,9 @@
 #include "app/fileops/change_info.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/change_apply.h"
-#include "app/bbsdata/dir_read.h"
-#include "app/bbsdata/dir_records.h"
+#include "app/change/change_apply.h"
+#include "app/bbsdata/dir_read_at.h"
+#include "app/bbsdata/dir_load.h"
 #include "app/bbsdata/record_identity.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/area_list.h"

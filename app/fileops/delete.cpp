@@ -2,11 +2,11 @@
 
 #include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/change_apply.h"
+#include "app/change/change_apply.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
 #include "app/dialogs/wait_box.h"
-#include "app/fileops/file_plans.h"
+#include "app/change/file_plans.h"
 #include "app/fileops/tagged_files.h"
 #include "window/window.h"
 

@@ -1,6 +1,6 @@
 // The extended-description dialogs of the field editor.
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/change_apply.h"
+#include "app/change/change_apply.h"
 #include "app/bbsdata/ext_desc.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/bbs_config.h"

@@ -3,15 +3,15 @@
 
 #include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/change_apply.h"
+#include "app/change/change_apply.h"
 #include "app/fileops/tagged_files.h"
 #include "app/dialogs/area_names.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
 #include "app/dialogs/wait_box.h"
-#include "app/fileops/area_full.h"
-#include "app/fileops/file_plans.h"
+#include "app/change/area_full.h"
+#include "app/change/file_plans.h"
 #include "window/window.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "app/fileops/new_files.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/dir_stream.h"
 
 namespace {
 constexpr char rule[] = " ==========================================\n";

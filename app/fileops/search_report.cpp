@@ -1,7 +1,7 @@
 #include "app/fileops/search.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/dir_stream.h"
 #include "app/bbsdata/names.h"
 #include "platform/path.h"
 

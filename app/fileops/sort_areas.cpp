@@ -1,7 +1,7 @@
 #include "app/fileops/sort_areas.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/change_apply.h"
+#include "app/change/change_apply.h"
 #include "app/dialogs/area_names.h"
 #include "app/dialogs/wait_box.h"
 #include "app/bbsdata/bbs_config.h"

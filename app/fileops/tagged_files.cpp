@@ -1,6 +1,6 @@
 #include "app/fileops/tagged_files.h"
 
-#include "app/bbsdata/dir_records.h"
+#include "app/bbsdata/dir_load.h"
 #include "app/dialogs/area_list.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/file_listing.h"

@@ -7,7 +7,7 @@
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"
-#include "app/bbsdata/dir_read.h"
+#include "app/bbsdata/dir_read_at.h"
 #include "app/fileops/command_template.h"
 #include "app/fileops/host_names.h"
 #include "app/fileops/terminal_handover.h"

@@ -4,7 +4,7 @@
 
 #include "app/areas/manage_areas.h"
 #include "app/bbsdata/bbs_config.h"
-#include "app/bbsdata/journal.h"
+#include "app/journal/journal.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/hotkeys.h"
 #include "app/fileops/archive_view.h"

@@ -1,7 +1,7 @@
 #include "app/reports/master_list.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/dir_stream.h"
 #include "platform/bbs_lock.h"
 
 #include <optional>

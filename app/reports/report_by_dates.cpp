@@ -3,7 +3,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/dir_image.h"
-#include "app/bbsdata/dir_read.h"
+#include "app/bbsdata/dir_read_at.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/progress_echo.h"
 #include "app/bbsdata/sort_records.h"

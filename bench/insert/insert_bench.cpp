@@ -3,7 +3,7 @@
 // flushed and renamed over it) against one plain copy of the same .dir file
 // (read and write, and read, write and fsync), in the same run. Works in a
 // scratch directory under DIR (default: the system's temporary directory).
-#include "app/bbsdata/dir_records.h"
+#include "app/bbsdata/dir_load.h"
 #include "bench/bench_util.h"
 #include "platform/file.h"
 

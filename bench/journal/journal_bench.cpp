@@ -5,10 +5,10 @@
 // 8 KiB from one area to another in one plan. Works in a scratch directory
 // under DIR (default: the system's temporary directory).
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/change_apply.h"
-#include "app/bbsdata/journal.h"
-#include "app/bbsdata/journal_store.h"
-#include "app/fileops/file_plans.h"
+#include "app/change/change_apply.h"
+#include "app/journal/journal.h"
+#include "app/journal/journal_store.h"
+#include "app/change/file_plans.h"
 #include "bench/bench_util.h"
 #include "platform/directory.h"
 

@@ -10,7 +10,7 @@
 // Works in a scratch directory under DIR (default: the system's temporary
 // directory).
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/change_apply.h"
+#include "app/change/change_apply.h"
 #include "app/bbsdata/insert_record.h"
 #include "app/bbsdata/sort_records.h"
 #include "bench/bench_util.h"

@@ -7,7 +7,7 @@
 // any change leaves a complete entry or none, with undo working or refusing
 // cleanly.
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/journal_undo.h"
+#include "app/journal/journal_undo.h"
 #include "tests/crash/crash_bbs.h"
 #include "tests/support/other_process.h"
 

@@ -1,7 +1,7 @@
 // Insertion, removal, rewrite and lookup on .dir images, and the same
 // changes on disk with their failures.
 #include "app/bbsdata/dir_image.h"
-#include "app/bbsdata/dir_records.h"
+#include "app/bbsdata/dir_load.h"
 #include "tests/fileops/bbs_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // masks of that kind are refused.
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_image.h"
-#include "app/bbsdata/download_files.h"
+#include "app/change/download_files.h"
 #include "app/bbsdata/names.h"
 #include "app/fileops/change_info.h"
 #include "app/fileops/delete.h"

@@ -5,10 +5,10 @@
 // "already there" for the same files; a thousand files move with one
 // replacement of each .dir and .EXT file; a target takes no more than its
 // max_files; no insertion grows a count past 32,767.
-#include "app/bbsdata/change_apply.h"
+#include "app/change/change_apply.h"
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/names.h"
-#include "app/fileops/file_plans.h"
+#include "app/change/file_plans.h"
 #include "tests/fileops/bbs_fixture.h"
 
 #include <gtest/gtest.h>

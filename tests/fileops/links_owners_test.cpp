@@ -4,10 +4,10 @@
 // .EXT file, a moved download file) takes those of its nearest sibling, a
 // download file is never written or deleted through a link standing in its
 // place, and a .dir file that is a link is still replaced at its target.
-#include "app/bbsdata/change_apply.h"
+#include "app/change/change_apply.h"
 #include "app/bbsdata/ext_desc.h"
 #include "app/bbsdata/sort_records.h"
-#include "app/fileops/file_plans.h"
+#include "app/change/file_plans.h"
 #include "tests/fileops/bbs_fixture.h"
 
 #include <gtest/gtest.h>

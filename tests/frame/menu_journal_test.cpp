@@ -3,8 +3,8 @@
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/dialogs/temp_bbs.h"
 
-#include "app/bbsdata/change_apply.h"
-#include "app/bbsdata/journal_undo.h"
+#include "app/change/change_apply.h"
+#include "app/journal/journal_undo.h"
 #include "app/frame/operations.h"
 
 namespace {

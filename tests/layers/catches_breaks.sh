@@ -61,6 +61,18 @@ expect_break "std::filesystem in platform" platform/path.cpp 'void y() { std::fi
 expect_break "bbsdata includes a dialog" app/bbsdata/names.cpp '#include "app/dialogs/message_box.h"'
 expect_break "bbsdata includes fileops" app/bbsdata/names.cpp '#include "app/fileops/move.h"'
 expect_break "bbsdata includes the window library" app/bbsdata/names.cpp '#include "window/window.h"'
+expect_break "the formats include the journal" app/bbsdata/names.cpp '#include "app/journal/journal.h"'
+expect_break "the formats include a change" app/bbsdata/records.cpp '#include "app/change/change_plan.h"'
+expect_break "the journal includes a change" app/journal/journal.cpp '#include "app/change/change_apply.h"'
+expect_break "a change includes fileops, a room above it" app/change/change_plan.cpp '#include "app/fileops/upload.h"'
+expect_break "dialogs include fileops, added after them" app/dialogs/notice.cpp '#include "app/fileops/move.h"'
+fresh
+mkdir -p "$work/tree/app/stray"
+printf '%s\n' 'int stray;' >"$work/tree/app/stray/stray.cpp"
+if out=$("$check" "$work/tree" 2>&1) || [[ $out != *"app/stray is not added"* ]]; then
+  echo "not caught: a room app/CMakeLists.txt does not add"
+  failures=$((failures + 1))
+fi
 expect_break "the window library includes app" window/text_printf.cpp '#include "app/bbsdata/records.h"'
 expect_break "platform includes app" platform/file.cpp '#include "app/bbsdata/records.h"'
 expect_break "platform includes the window library" platform/file.cpp '#include "window/device/device.h"'
@@ -72,6 +84,7 @@ expect_pass "a member named write" app/fileops/move_copy.cpp 'void r(pf_replacem
 expect_pass "a call named in a comment" app/fileops/move_copy.cpp '// unlink(2) is made by the gate'
 expect_pass "a reader's own read" app/bbsdata/names.cpp 'void x(dir_reader &r, file_record &f) { r.next(f); r.read(f); }'
 expect_pass "fopen for reading" platform/system.cpp 'void s() { std::fopen("/proc/meminfo", "r"); }'
+expect_pass "a change includes the journal below it" app/change/change_plan.cpp '#include "app/journal/journal.h"'
 expect_pass "the gate itself" platform/write_gate.cpp 'int t(const char *p) { return ::unlink(p); }'
 
 if [ $failures -gt 0 ]; then

@@ -1,8 +1,8 @@
 // The .dir readers: the header, one record by number, a run of records and
 // the whole image within its bound, on well-formed and hostile files.
 #include "app/bbsdata/dir_image.h"
-#include "app/bbsdata/dir_read.h"
-#include "app/bbsdata/dir_records.h"
+#include "app/bbsdata/dir_read_at.h"
+#include "app/bbsdata/dir_load.h"
 #include "app/bbsdata/sort_records.h"
 #include "tools/samplebbs/bbs_writer.h"
 #include "tools/samplebbs/scratch_dir.h"

@@ -28,7 +28,7 @@
 // 16-bit number turns negative.
 #pragma once
 
-#include "app/bbsdata/change_plan.h"
+#include "app/change/change_plan.h"
 #include "app/bbsdata/records.h"
 #include "platform/bbs_lock.h"
 

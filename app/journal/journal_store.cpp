@@ -1,4 +1,4 @@
-#include "app/bbsdata/journal_store.h"
+#include "app/journal/journal_store.h"
 
 #include "app/bbsdata/bbs_files.h"
 #include "platform/directory.h"

@@ -1,7 +1,7 @@
 // The journal's manifest: written and read back with every field, file
 // paths kept relative to the journal's directory, and a manifest cut short
 // or damaged never taken for a complete one.
-#include "app/bbsdata/journal_store.h"
+#include "app/journal/journal_store.h"
 
 #include <gtest/gtest.h>
 

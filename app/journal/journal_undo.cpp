@@ -1,6 +1,6 @@
-#include "app/bbsdata/journal_undo.h"
+#include "app/journal/journal_undo.h"
 
-#include "app/bbsdata/journal.h"
+#include "app/journal/journal.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "platform/host_files.h"

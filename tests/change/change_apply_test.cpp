@@ -3,7 +3,7 @@
 // between plan and apply, failures that stop their own item only, one
 // replacement per file and phase, nothing written for an empty plan.
 #include "app/bbsdata/area_table.h"
-#include "app/bbsdata/change_apply.h"
+#include "app/change/change_apply.h"
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/names.h"
 #include "tests/fileops/bbs_fixture.h"

@@ -3,8 +3,8 @@
 // never read whole, never written); a move's .EXT steps match an entry by
 // padded form and write it under the padded name; a stored name that leaves
 // its area names no download file.
-#include "app/bbsdata/change_apply.h"
-#include "app/bbsdata/dir_read.h"
+#include "app/change/change_apply.h"
+#include "app/bbsdata/dir_read_at.h"
 #include "app/bbsdata/ext_stream.h"
 #include "tests/fileops/bbs_fixture.h"
 

@@ -1,8 +1,8 @@
-#include "app/fileops/file_plans.h"
+#include "app/change/file_plans.h"
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/insert_record.h"
-#include "app/fileops/area_full.h"
+#include "app/change/area_full.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 // Copying a download file into another area's directory without a moment
 // at which a half-written file stands under its name; which files found on
 // disk can be recorded.
-#include "app/bbsdata/download_files.h"
+#include "app/change/download_files.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/journal.h"
-#include "app/bbsdata/journal_store.h"
+#include "app/journal/journal.h"
+#include "app/journal/journal_store.h"
 #include "app/bbsdata/names.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"

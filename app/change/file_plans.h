@@ -1,9 +1,9 @@
 // The plans of the file operations: what one answer of the operator changes,
-// as steps of a change plan (app/bbsdata/change_plan.h), in the order that
+// as steps of a change plan (app/change/change_plan.h), in the order that
 // keeps an interruption harmless.
 #pragma once
 
-#include "app/bbsdata/change_plan.h"
+#include "app/change/change_plan.h"
 #include "app/bbsdata/record_identity.h"
 #include "app/bbsdata/recorded_names.h"
 #include "app/bbsdata/records.h"

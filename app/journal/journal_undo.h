@@ -11,7 +11,7 @@
 // undo puts the entries it undid in force again.
 #pragma once
 
-#include "app/bbsdata/journal_store.h"
+#include "app/journal/journal_store.h"
 #include "app/bbsdata/records.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // holds the BBS files' lock, one that has the file to be replaced open, one
 // that has a download file open. The change waits, then writes nothing and
 // says who was in the way; once the other program lets go it is made.
-#include "app/bbsdata/change_apply.h"
+#include "app/change/change_apply.h"
 #include "app/bbsdata/record_identity.h"
 #include "platform/open_check.h"
 #include "tests/fileops/bbs_fixture.h"

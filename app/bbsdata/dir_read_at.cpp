@@ -1,4 +1,4 @@
-#include "app/bbsdata/dir_read.h"
+#include "app/bbsdata/dir_read_at.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/bbsdata/change_plan.h"
+#include "app/change/change_plan.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/bbsdata/dir_reader.h"
+#include "app/bbsdata/dir_stream.h"
 #include "tools/samplebbs/scratch_dir.h"
 
 #include <gtest/gtest.h>

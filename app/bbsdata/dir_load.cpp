@@ -1,6 +1,6 @@
-#include "app/bbsdata/dir_records.h"
+#include "app/bbsdata/dir_load.h"
 
-#include "app/bbsdata/dir_read.h"
+#include "app/bbsdata/dir_read_at.h"
 #include "platform/safe_replace.h"
 #include "platform/file.h"
 

@@ -1,8 +1,8 @@
 // apply_plan recording into the journal: several plans applied in one scope
 // are one entry that undo takes back whole.
-#include "app/bbsdata/change_apply.h"
-#include "app/bbsdata/journal.h"
-#include "app/bbsdata/journal_undo.h"
+#include "app/change/change_apply.h"
+#include "app/journal/journal.h"
+#include "app/journal/journal_undo.h"
 #include "platform/bbs_lock.h"
 #include "tests/fileops/bbs_fixture.h"
 #include "tests/support/other_process.h"

@@ -1,7 +1,7 @@
-#include "app/bbsdata/journal.h"
+#include "app/journal/journal.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/journal_store.h"
+#include "app/journal/journal_store.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "platform/path.h"
