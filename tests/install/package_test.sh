@@ -2,7 +2,8 @@
 # The install rules and the Debian package of a finished build, all in a
 # scratch directory:
 #  - `cmake --install --prefix` puts exactly the programs, their gzipped manual
-#    pages and README under the prefix (no sample generator, no demo);
+#    pages, README and docs/safety.md under the prefix (no sample generator,
+#    no demo, no developer guide);
 #  - `cpack -G DEB` makes ambrel_VERSION_ARCH.deb with the package's fields
 #    (Depends read from the shared libraries, Suggests, section, maintainer);
 #  - the package unpacked with dpkg-deb into a scratch root holds the same
@@ -29,7 +30,8 @@ stop() { fail "$@"; exit 1; }
 programs=(ambrel)
 [ -n "$UTIL" ] && programs+=(ambrelutil)
 expected=$(for p in "${programs[@]}"; do echo "bin/$p"; echo "share/man/man1/$p.1.gz"; done
-           echo share/doc/ambrel/README.md)
+           echo share/doc/ambrel/README.md
+           echo share/doc/ambrel/docs/safety.md)
 expected=$(sort <<<"$expected")
 # The regular files under a directory, relative to it, sorted.
 files_under() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | sort); }
@@ -72,7 +74,9 @@ got=$(files_under "$root")
 [ "$got" = "$(sed 's|^|usr/|' <<<"$expected")" ] || fail "the package holds these files:"$'\n'"$got"
 owners=$(dpkg-deb -c "$deb" | awk '{ print $2 }' | sort -u)
 [ "$owners" = root/root ] || fail "files not owned by root: $owners"
-cmp -s "$root/usr/share/doc/ambrel/README.md" "$SOURCE/README.md" || fail "README differs from the source's"
+for doc in README.md docs/safety.md; do
+  cmp -s "$root/usr/share/doc/ambrel/$doc" "$SOURCE/$doc" || fail "$doc differs from the source's"
+done
 for p in "${programs[@]}"; do
   page=$root/usr/share/man/man1/$p.1.gz
   if [ -f "$page" ]; then
