@@ -39,7 +39,7 @@ void manage_file_areas(directory_record *areas, int16_t area_count) {
     wn_openw(menu);
     vs_printstr(menu, 0, 15, 0, " Add A Transfer Section\n");
     vs_printstr(menu, 0, 15, 0, " Delete A Transfer Section");
-    const int16_t choice = pick_list(menu, {.count = 2, .start = menu_position, .wrap = true, .clear = true,
+    const int16_t choice = pick_list(menu, {.count = 2, .start = menu_position, .wrap = true, .click_picks = true, .clear = true,
                                             .areas = areas, .area_count = area_count});
     if (choice < 0) {
         wn_delw(menu);

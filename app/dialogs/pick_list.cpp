@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/dialogs/pick_mouse.h"
+
 #include "window/device/key_words.h"
 #include "window/window.h"
 
@@ -223,6 +225,61 @@ void update_scroll(const list_state &s) {
         wn_updatescroll(s.window, 0);
 }
 
+// The list on the screen as the mouse sees it.
+pick_view view_of(const list_state &s) {
+    pick_view v;
+    const wn_window_record *win = wn_window(s.window);
+    const wn_tile_record *t = wn_tile(s.window, 0);
+    if (!win || !t) return v;
+    const int b = wn_border_gap(*win);
+    const wn_rect frame = wn_window_rect(s.window);
+    v.frame_left = frame.left, v.frame_top = frame.top, v.frame_right = frame.right, v.frame_bottom = frame.bottom;
+    const int r = win->y + t->row_offset;
+    v.left = int16_t(win->x + 1 - b);
+    v.right = int16_t(win->x + win->width + b);
+    v.top = int16_t(r + 1 - b);
+    v.bottom = int16_t(r + t->height + b);
+    v.top_item = s.rows ? s.first : t->view_row;
+    v.count = s.count;
+    v.position = s.position;
+    const int h = t->height;
+    if (win->border != wn_border_none && (t->scroll_arrows == 2 || t->scroll_arrows == 3) && h > 1) {
+        v.bar_col = int16_t(win->x + win->width + 1);
+        v.up_row = int16_t(r + 1);
+        v.down_row = int16_t(r + h);
+        if ((t->scroll_tracks == 2 || t->scroll_tracks == 3) && h > 2) {
+            v.track_top = int16_t(r + 2);
+            v.track_bottom = int16_t(r + h - 1);
+            v.thumb_row = int16_t(t->vthumb * (h - 3) + r + 2);
+        }
+    }
+    return v;
+}
+
+enum class mouse_result { going_on, leave, choose };
+
+// Takes the steps of a mouse event as its keys would: the bar moved, a tag
+// toggled, Enter or Esc.
+mouse_result take_steps(list_state &s, const std::vector<pick_step> &steps) {
+    for (const pick_step &p : steps) {
+        switch (p.act) {
+            case pick_step::what::move_to: s.position = int16_t(std::clamp<int32_t>(p.item, 1, s.count)); break;
+            case pick_step::what::choose: return mouse_result::choose;
+            case pick_step::what::leave: return mouse_result::leave;
+            case pick_step::what::up: act(s, action::up); break;
+            case pick_step::what::down: act(s, action::down); break;
+            case pick_step::what::page_up: act(s, action::page_up); break;
+            case pick_step::what::page_down: act(s, action::page_down); break;
+            case pick_step::what::toggle_tag: act(s, action::toggle_tag); break;
+            case pick_step::what::tag:
+                if (!is_tagged(s.position)) act(s, action::toggle_tag);
+                break;
+        }
+        bring_into_range(s);
+    }
+    return mouse_result::going_on;
+}
+
 }  // namespace
 
 int16_t pick_list(int16_t window, const pick_list_options &o) {
@@ -247,16 +304,35 @@ int16_t pick_list(int16_t window, const pick_list_options &o) {
     put_at(s, 1, pick_marker_colour, "\xAF");
     if (o.clear) clear_tags();
 
+    pick_mouse mouse;
+    bool repeating = false;
     for (;;) {
-        const uint16_t word = kb_getkey();
+        // A held scroll-bar arrow repeats while nothing else comes.
+        const std::vector<pick_step> held = pick_mouse_repeat(mouse);
+        uint16_t word = 0;
+        if (held.empty()) {
+            word = kb_getevent();
+            repeating = false;
+        } else {
+            word = kb_getevent_within(repeating ? pick_repeat_next_ms : pick_repeat_first_ms);
+            repeating = word == 0;
+        }
         put_at(s, 1, pick_chosen_colour, " ");
         action a = action::up;
         bool known = false;
-        for (const key_binding &k : key_table) {
-            if (k.word != word) continue;
-            known = flag_set(k.condition, o);
-            a = k.act;
-            break;
+        if (word == 0 || word == key::mouse) {
+            const mouse_result m =
+                take_steps(s, word ? pick_mouse_steps(mouse, view_of(s), ms_event(), o.tagging, o.click_picks) : held);
+            if (m == mouse_result::leave) return pick_escape;
+            known = m == mouse_result::choose;
+            a = action::choose;
+        } else {
+            for (const key_binding &k : key_table) {
+                if (k.word != word) continue;
+                known = flag_set(k.condition, o);
+                a = k.act;
+                break;
+            }
         }
         if (known && act(s, a)) {
             if (a == action::leave) return pick_escape;

@@ -1,5 +1,6 @@
 // The one list widget: a marker over the rows of an open window, paging,
-// sideways view, tagging, help and the hot keys.
+// sideways view, tagging, help and the hot keys, and the mouse, whose
+// clicks, drags and wheel take the same steps as the keys.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,7 @@ struct pick_list_options {
     int16_t start = 0;          // item to start on; 0 is item 1, above count the last
     bool tagging = false;       // Space, T and U tag and untag
     bool wrap = false;          // the ends wrap around
+    bool click_picks = false;   // a click on an item chooses it at once (menus, choice boxes)
     bool clear = false;         // the tags are emptied before the first key
     bool archive_view = false;  // V views the current item's archive
     bool search_keys = false;   // S and F search and find in all areas

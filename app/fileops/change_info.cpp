@@ -82,7 +82,7 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
             break;
         }
         print_record(queue, a, r);
-        choice = pick_list(queue, {.count = 3, .start = field_position, .wrap = true, .clear = true,
+        choice = pick_list(queue, {.count = 3, .start = field_position, .wrap = true, .click_picks = true, .clear = true,
                                    .areas = areas, .area_count = area_count});
         if (choice >= 0) {
             field_position = int16_t(choice + 1);

@@ -26,7 +26,7 @@ int16_t delete_choice(const file_record &record, int16_t, directory_record *area
     wn_openw(box);
     vs_printstr(box, 0, 15, 0, " Remove From BBS Database and Delete File From Disk\n");
     vs_printstr(box, 0, 15, 0, " Only Remove From BBS Database");
-    const int16_t choice = pick_list(box, {.count = 2, .wrap = true, .areas = areas,
+    const int16_t choice = pick_list(box, {.count = 2, .wrap = true, .click_picks = true, .areas = areas,
                                            .area_count = area_count});
     wn_delw(box);
     return choice;

@@ -71,7 +71,7 @@ void edit_extended_description(file_record *record, directory_record *areas, int
     const int16_t options = open_box(3, 2, 2, 3, " Select Option / ESC To Abort ");
     vs_printstr(options, 0, 4, 0, " Delete Extended Description?\n");
     vs_printstr(options, 0, 4, 0, " Replace Extended Description?");
-    const int16_t choice = pick_list(options, {.count = 2, .wrap = true, .clear = true, .areas = areas,
+    const int16_t choice = pick_list(options, {.count = 2, .wrap = true, .click_picks = true, .clear = true, .areas = areas,
                                                .area_count = area_count});
     if (choice == 0) {
         change_plan plan(areas, area_count);
@@ -103,7 +103,7 @@ int16_t enter_extended_description(char *buffer, uint16_t *length, directory_rec
     const int16_t options = open_box(2, 2, 2, 2, nullptr);
     vs_printstr(options, 0, 4, 0, " Save New Extended Description\n");
     vs_printstr(options, 0, 4, 0, " Don't Save Extended Description");
-    const int16_t choice = pick_list(options, {.count = 2, .wrap = true, .clear = true, .areas = areas,
+    const int16_t choice = pick_list(options, {.count = 2, .wrap = true, .click_picks = true, .clear = true, .areas = areas,
                                                .area_count = area_count});
     wn_delw(options);
     wn_delw(preview);

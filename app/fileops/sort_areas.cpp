@@ -41,7 +41,7 @@ int16_t pick_sort_order(directory_record *areas, int16_t area_count, int16_t *wi
     vs_printstr(w, 0, 15, 0, " Sort Files By Alphabetical Order\n");
     vs_printstr(w, 0, 15, 0, " Sort Files By Download Number ( Most Downloaded Listed First )\n");
     vs_printstr(w, 0, 15, 0, " Sort Files By Date Uploaded   ( Newest Files Listed First )");
-    const int16_t order = pick_list(w, {.count = 3, .wrap = true, .clear = true, .areas = areas,
+    const int16_t order = pick_list(w, {.count = 3, .wrap = true, .click_picks = true, .clear = true, .areas = areas,
                                         .area_count = area_count});
     if (order < 0) wn_delw(w);
     return order;

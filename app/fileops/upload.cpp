@@ -79,7 +79,7 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
     vs_printstr(box, 0, 15, 0, "into ");
     vs_printf(box, 0, 12, 0, "%s\n", std::string(areas[area].filename()).c_str());
     vs_printstr(box, 0, 15, 0, " Skip This File And Continue");
-    const int16_t answer = pick_list(box, {.count = 2, .wrap = true, .clear = true, .areas = areas,
+    const int16_t answer = pick_list(box, {.count = 2, .wrap = true, .click_picks = true, .clear = true, .areas = areas,
                                            .area_count = area_count});
     if (answer == 0) {
         file_record record;

@@ -40,12 +40,23 @@ void print_lines(std::FILE *stream, int16_t w) {
     tail.write();
 }
 
+// Rows the wheel's notch moves the view.
+constexpr int wheel_rows = 3;
+
 // Browses until Esc, Q or q. r decides which row is shown first; the library
-// keeps the view inside the virtual screen.
+// keeps the view inside the virtual screen. The wheel moves the view as
+// three Up or Down keys; the mouse does nothing else here.
 void browse(int16_t w, int rows) {
     int r = 1, c = 1;
     for (;;) {
-        const uint16_t word = kb_getkey();
+        const uint16_t word = kb_getevent();
+        int wheel = 0;
+        if (word == key::mouse) {
+            const mouse_event::kind k = ms_event().what;
+            if (k == mouse_event::kind::wheel_up) wheel = -wheel_rows;
+            else if (k == mouse_event::kind::wheel_down) wheel = wheel_rows;
+            else continue;
+        }
         vs_locatecur(w, 0, 1, int16_t(r));
         bool done = false;
         switch (word) {
@@ -58,7 +69,7 @@ void browse(int16_t w, int rows) {
             case key::end: r = rows; break;
             case key::left: c -= 1; break;
             case key::right: c += 1; break;
-            default: break;
+            default: r += wheel; break;
         }
         if (r < 1) r = 1;
         if (r > rows) r = rows;

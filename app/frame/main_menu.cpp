@@ -22,7 +22,7 @@ int16_t main_menu(directory_record *areas, int16_t area_count) {
     wn_openw(menu);
     for (const menu_item &item : menu_items) vs_printf(menu, 0, 15, 0, " %s\n", item.title);
 
-    const int16_t result = pick_list(menu, {.count = menu_item_count, .start = menu_position, .wrap = true,
+    const int16_t result = pick_list(menu, {.count = menu_item_count, .start = menu_position, .wrap = true, .click_picks = true,
                                             .clear = true, .areas = areas, .area_count = area_count});
     wn_delw(menu);
     wn_delw(about);

@@ -1,5 +1,5 @@
 // The device layer of the window library: text video memory, the hardware
-// cursor, the keyboard, the (absent) mouse and the console services, on top of
+// cursor, the keyboard, the mouse and the console services, on top of
 // a backend that is either a real terminal or a headless one for tests.
 //
 // Everything above this layer (window/, app/) reaches the screen and keyboard
@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "window/device/mouse_event.h"
 
 // ---------------------------------------------------------------------------
 // Device state, global to the library. Filled by v_init_video (the first step
@@ -78,9 +80,21 @@ uint16_t kb_getkey();
 bool dev_end_asked();
 
 // ---------------------------------------------------------------------------
-// Mouse: there is no mouse driver; ms_init finds none.
+// Mouse. The terminal reports it from dev_open_terminal to dev_close, except
+// while a child program has the terminal, and not at all when the
+// environment says AMBREL_MOUSE=off. A reader that asks only for keys
+// (kb_getkey, con_getch, con_kbhit) never sees a mouse event: they are
+// dropped there, so every key-only prompt reads exactly as without a mouse.
+// 1 while the terminal reports the mouse, else 0.
 int16_t ms_init();
 void ms_textcur(int16_t type, int16_t screen_mask, int16_t cursor_mask);
+// As kb_getkey, but a mouse event gives the word key::mouse and ms_event()
+// says what it was.
+uint16_t kb_getevent();
+// The same, waiting at most timeout_ms: 0 when nothing came in that time.
+uint16_t kb_getevent_within(int timeout_ms);
+// The event of the last key::mouse kb_getevent gave.
+const mouse_event &ms_event();
 
 // ---------------------------------------------------------------------------
 // Console services (the run-time library's console on the PC).

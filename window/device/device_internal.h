@@ -33,8 +33,10 @@ void blank_video_memory();
 extern bool end_asked;
 
 // Headless key script.
-bool headless_take(uint16_t *key);  // false when the script is empty
+bool headless_take(uint16_t *key, mouse_event *event);  // false when the script is empty
 bool headless_has_key();
+bool headless_peek(uint16_t *key);  // the next key without taking it; false when none
+bool headless_take_pause();         // true (and taken) when a pause is next
 bool headless_too_small();  // as of the last key taken or looked for
 uint16_t headless_exhausted();
 void headless_reset();
@@ -47,9 +49,16 @@ void term_close();
 void term_present();
 void term_repaint();
 // Next key word; with wait false returns false at once when none is ready.
-bool term_take_key(uint16_t *key, bool wait);
+// For key::mouse, *event is the report.
+bool term_take_key(uint16_t *key, bool wait, mouse_event *event);
 // True when a key is ready without waiting (reads what input there is).
 bool term_key_ready();
+// The same, waiting at most timeout_ms.
+bool term_key_ready_within(int timeout_ms);
+// The next key word; only after term_key_ready said one is there.
+uint16_t term_next_word();
+// True while the terminal reports the mouse.
+bool term_mouse_on();
 // True while the terminal is smaller than the screen and shows the notice.
 bool term_too_small();
 void term_suspend();

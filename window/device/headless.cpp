@@ -13,44 +13,66 @@ namespace {
 // yet taken are script[next..]. A vector, not a deque: an empty one allocates
 // nothing, so the program's start holds no memory before its checks.
 struct step {
-    enum kind_t : uint8_t { key, too_small, fits } kind = key;
+    enum kind_t : uint8_t { key, too_small, fits, pause } kind = key;
     uint16_t word = 0;
+    mouse_event mouse{};  // of a key::mouse
 };
 std::vector<step> script;
 size_t next = 0;
 uint16_t exhausted_key = key::esc;
 bool too_small = false;
 
-// Carries out the size changes at the front of the script.
-void take_size_changes() {
-    while (next < script.size() && script[next].kind != step::key) {
-        too_small = script[next].kind == step::too_small;
-        ++next;
-    }
+void forget_taken() {
     if (next == script.size()) {
         script.clear();
         next = 0;
     }
+}
+
+// Carries out the size changes at the front of the script; a pause there
+// is passed over too unless keep_pause.
+void take_size_changes(bool keep_pause = false) {
+    while (next < script.size() && script[next].kind != step::key) {
+        if (script[next].kind == step::pause) {
+            if (keep_pause) break;
+        } else {
+            too_small = script[next].kind == step::too_small;
+        }
+        ++next;
+    }
+    forget_taken();
 }
 
 }  // namespace
 
 namespace devi {
 
-bool headless_take(uint16_t *key) {
+bool headless_take(uint16_t *key, mouse_event *event) {
     take_size_changes();
     if (next >= script.size()) return false;
+    if (event && script[next].word == key::mouse) *event = script[next].mouse;
     *key = script[next++].word;
-    if (next == script.size()) {
-        script.clear();
-        next = 0;
-    }
+    forget_taken();
     return true;
 }
 
 bool headless_has_key() {
     take_size_changes();
     return next < script.size();
+}
+
+bool headless_peek(uint16_t *key) {
+    if (!headless_has_key()) return false;
+    *key = script[next].word;
+    return true;
+}
+
+bool headless_take_pause() {
+    take_size_changes(true);
+    if (next >= script.size() || script[next].kind != step::pause) return false;
+    ++next;
+    forget_taken();
+    return true;
 }
 uint16_t headless_exhausted() { return exhausted_key; }
 
@@ -66,7 +88,7 @@ void headless_reset() {
 
 }  // namespace devi
 
-void headless_push_key(uint16_t key_word) { script.push_back({step::key, key_word}); }
+void headless_push_key(uint16_t key_word) { script.push_back({step::key, key_word, {}}); }
 
 void headless_push_keys(const std::vector<uint16_t> &keys) {
     for (uint16_t k : keys) headless_push_key(k);
@@ -76,7 +98,11 @@ void headless_push_text(const std::string &text) {
     for (unsigned char c : text) headless_push_key(c == '\n' ? key::enter : key_word_for_char(c));
 }
 
-void headless_push_too_small(bool small) { script.push_back({small ? step::too_small : step::fits, 0}); }
+void headless_push_mouse(const mouse_event &event) { script.push_back({step::key, key::mouse, event}); }
+
+void headless_push_pause() { script.push_back({step::pause, 0, {}}); }
+
+void headless_push_too_small(bool small) { script.push_back({small ? step::too_small : step::fits, 0, {}}); }
 
 size_t headless_keys_left() {
     size_t n = 0;

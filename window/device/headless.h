@@ -20,7 +20,14 @@ void headless_push_keys(const std::vector<uint16_t> &keys);
 // Each byte as the key that types it ("\n" and "\r" as Enter, "\b" as
 // Backspace, "\t" as Tab, "\x1b" as Esc, bytes 0x80-0xFF as CP437 characters).
 void headless_push_text(const std::string &text);
-// Counts only keys, not size changes.
+// A mouse event, delivered to kb_getevent as key::mouse (and dropped by the
+// key-only reads). Taken as it is: clicks says whether it is the second
+// press of a double click.
+void headless_push_mouse(const mouse_event &event);
+// The operator doing nothing for a while: a wait with a time limit
+// (kb_getevent_within) ends with nothing; other reads pass over it.
+void headless_push_pause();
+// Counts only keys and mouse events, not size changes or pauses.
 size_t headless_keys_left();
 // A size change at this point of the script: from here on the screen is too
 // small (true) or large enough again (false), as when a terminal is resized.

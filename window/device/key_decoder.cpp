@@ -80,6 +80,39 @@ void key_decoder::reset() {
     state_ = state::ground;
     params_.clear();
     need_ = 0;
+    x10_n_ = 0;
+}
+
+// A report's button code (bits 0-1 the button, 4 Shift, 8 Meta, 16 Ctrl,
+// 32 motion, 64 the wheel) and 1-based position, as an event.
+void key_decoder::emit_mouse(int code, int x, int y, bool release, std::vector<uint16_t> &out) {
+    if (!events_) return;
+    if (code < 0 || code > 127 || x < 1 || y < 1) return;  // other buttons, or numbers that are no position
+    mouse_event e;
+    const int low = code & 3;
+    e.mods = uint8_t((code & 4 ? unsigned(mod_shift) : 0u) | (code & 8 ? unsigned(mod_alt) : 0u) |
+                     (code & 16 ? unsigned(mod_ctrl) : 0u));
+    if (code & 64) {
+        if (release || low > 1 || (code & 32)) return;  // sideways wheel, or no notch
+        e.what = low == 0 ? mouse_event::kind::wheel_up : mouse_event::kind::wheel_down;
+        e.button = mouse_event::none;
+    } else if (code & 32) {
+        if (low == 3) return;  // motion with no button held
+        e.what = mouse_event::kind::drag;
+        e.button = uint8_t(low);
+    } else if (release || low == 3) {
+        e.what = mouse_event::kind::release;
+        e.button = uint8_t(low);  // none: the old form does not say which
+    } else {
+        e.what = mouse_event::kind::press;
+        e.button = uint8_t(low);
+    }
+    const bool may_clamp = e.what == mouse_event::kind::drag || e.what == mouse_event::kind::release;
+    if ((x > cols_ || y > rows_) && !may_clamp) return;
+    e.col = int16_t((x > cols_ ? cols_ : x) - 1);
+    e.row = int16_t((y > rows_ ? rows_ : y) - 1);
+    events_->push_back(e);
+    out.push_back(key::mouse);
 }
 
 void key_decoder::emit_char(char32_t u, std::vector<uint16_t> &out) {
@@ -90,7 +123,24 @@ void key_decoder::emit_char(char32_t u, std::vector<uint16_t> &out) {
 void key_decoder::finish_csi(unsigned char f, std::vector<uint16_t> &out) {
     const std::string p = params_;
     reset();
-    // Private sequences (mouse reports, replies) and intermediates: not keys.
+    if (f == 'M' && p.empty()) {  // an X10 mouse report: three bytes follow
+        state_ = state::x10;
+        return;
+    }
+    if (!p.empty() && p[0] == '<' && (f == 'M' || f == 'm')) {  // an SGR mouse report
+        const std::string rest = p.substr(1);
+        int fields = 1;
+        for (char c : rest) {
+            if (c == ';') ++fields;
+            else if (c < '0' || c > '9') return;
+        }
+        if (fields != 3 || rest.front() == ';' || rest.back() == ';' || rest.find(";;") != std::string::npos)
+            return;
+        const std::vector<int> n = numbers(rest);
+        emit_mouse(n[0], n[1], n[2], f == 'm', out);
+        return;
+    }
+    // Private sequences (replies) and intermediates: not keys.
     for (char c : p)
         if (!(c == ';' || (c >= '0' && c <= '9'))) return;
     const std::vector<int> n = numbers(p);
@@ -143,7 +193,13 @@ void key_decoder::finish_ss3(unsigned char f, std::vector<uint16_t> &out) {
     if (plain) push(key_word_modified(plain, mods), out);
 }
 
-void key_decoder::feed(unsigned char b, std::vector<uint16_t> &out) {
+void key_decoder::feed(unsigned char b, std::vector<uint16_t> &out, std::vector<mouse_event> *events) {
+    events_ = events;
+    step(b, out);
+    events_ = nullptr;
+}
+
+void key_decoder::step(unsigned char b, std::vector<uint16_t> &out) {
     switch (state_) {
         case state::ground:
             if (b == 0x1B) {
@@ -173,7 +229,7 @@ void key_decoder::feed(unsigned char b, std::vector<uint16_t> &out) {
             } else if (b >= 0x80) {
                 push(key::esc, out);
                 state_ = state::ground;
-                feed(b, out);
+                step(b, out);
             } else {
                 state_ = state::ground;
                 push(key_word_alt(b), out);
@@ -192,7 +248,7 @@ void key_decoder::feed(unsigned char b, std::vector<uint16_t> &out) {
             } else {
                 // A control byte cuts the sequence off; the byte counts anew.
                 reset();
-                feed(b, out);
+                step(b, out);
             }
             return;
         case state::ss3:
@@ -202,18 +258,24 @@ void key_decoder::feed(unsigned char b, std::vector<uint16_t> &out) {
                 finish_ss3(b, out);
             } else {
                 reset();
-                feed(b, out);
+                step(b, out);
             }
             return;
         case state::linux_fkey:
             reset();
             if (b >= 'A' && b <= 'E') push(static_cast<uint16_t>(key::f1 + ((b - 'A') << 8)), out);
-            else if (b < 0x20 || b >= 0x7F) feed(b, out);
+            else if (b < 0x20 || b >= 0x7F) step(b, out);
+            return;
+        case state::x10:
+            x10_[x10_n_++] = b;
+            if (x10_n_ < 3) return;
+            reset();
+            emit_mouse(x10_[0] - 32, x10_[1] - 32, x10_[2] - 32, false, out);
             return;
         case state::utf8:
             if ((b & 0xC0) != 0x80) {
                 reset();  // the character broke off; the byte counts anew
-                feed(b, out);
+                step(b, out);
                 return;
             }
             code_ = (code_ << 6) | (b & 0x3F);
@@ -233,6 +295,14 @@ void key_decoder::timeout(std::vector<uint16_t> &out) {
     // Esc [ or Esc O and then nothing: Alt with that key.
     else if (s == state::csi && bare) push(key_word_alt('['), out);
     else if (s == state::ss3 && bare) push(key_word_alt('O'), out);
+}
+
+decoded_input decode_input(const std::string &bytes, bool utf8) {
+    key_decoder d(utf8);
+    decoded_input in;
+    for (unsigned char b : bytes) d.feed(b, in.keys, &in.events);
+    d.timeout(in.keys);
+    return in;
 }
 
 std::vector<uint16_t> decode_keys(const std::string &bytes, bool utf8) {

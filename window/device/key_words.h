@@ -30,6 +30,9 @@ constexpr uint16_t down = 0x5000;
 constexpr uint16_t pgdn = 0x5100;
 constexpr uint16_t ins = 0x5200;
 constexpr uint16_t del = 0x5300;
+// Not a key: stands in the key stream where a mouse report came, for a reader
+// that asked for mouse events (kb_getevent); ms_event() says what it was.
+constexpr uint16_t mouse = 0xFF00;
 
 // Letters, lower and upper case: the letter's scan code and its character.
 constexpr uint16_t a = 0x1E61, A = 0x1E41;

@@ -1,5 +1,5 @@
 // Key reads: the key word read and the console's key test and character read,
-// and the keys of the too-small notice.
+// the keys of the too-small notice, and the reads that also take the mouse.
 #include "window/device/device.h"
 #include "window/device/device_internal.h"
 #include "window/device/key_words.h"
@@ -13,6 +13,9 @@ namespace {
 // Second half of an extended key given out by con_getch as 0 first.
 int pending_scan = -1;
 
+// The event of the last key::mouse taken.
+mouse_event last_mouse;
+
 constexpr uint16_t key_q = 0x1051, key_lq = 0x1071;
 
 bool too_small() {
@@ -22,7 +25,7 @@ bool too_small() {
 }
 
 // A key typed while the notice is shown: Esc, Q and q ask to end the program,
-// every other key is dropped.
+// every other key (and the mouse) is dropped.
 void key_on_notice(uint16_t key) {
     if (key == key::esc || key == key_q || key == key_lq) devi::end_asked = true;
 }
@@ -30,18 +33,22 @@ void key_on_notice(uint16_t key) {
 // The next key of the backend; false when the headless script ran dry.
 bool next_key(uint16_t *key) {
     if (devi::backend == dev_backend::terminal) {
-        devi::term_take_key(key, true);
+        devi::term_take_key(key, true, &last_mouse);
         return true;
     }
-    return devi::headless_take(key);
+    return devi::headless_take(key, &last_mouse);
 }
 
-uint16_t wait_key() {
+// The next key; a mouse event too when `mouse`, else mouse events are dropped.
+uint16_t wait_key(bool mouse) {
     for (;;) {
         if (devi::end_asked) return key::esc;
         uint16_t key = 0;
         const bool taken = next_key(&key);
-        if (!too_small()) return taken ? key : devi::headless_exhausted();
+        if (!too_small()) {
+            if (taken && key == key::mouse && !mouse) continue;
+            return taken ? key : devi::headless_exhausted();
+        }
         if (!taken) devi::end_asked = true;  // nothing more will come: a test never hangs
         else key_on_notice(key);
     }
@@ -52,6 +59,16 @@ bool key_waiting() {
     return devi::headless_has_key();
 }
 
+// The word that waits, when one does.
+bool peek_key(uint16_t *key) {
+    if (devi::backend == dev_backend::terminal) {
+        if (!devi::term_key_ready()) return false;
+        *key = devi::term_next_word();
+        return true;
+    }
+    return devi::headless_peek(key);
+}
+
 }  // namespace
 
 bool dev_end_asked() { return devi::end_asked; }
@@ -59,16 +76,35 @@ bool dev_end_asked() { return devi::end_asked; }
 uint16_t kb_getkey() {
     dev_present();
     pending_scan = -1;
-    return wait_key();
+    return wait_key(false);
 }
+
+uint16_t kb_getevent() {
+    dev_present();
+    pending_scan = -1;
+    return wait_key(true);
+}
+
+uint16_t kb_getevent_within(int timeout_ms) {
+    dev_present();
+    pending_scan = -1;
+    if (!devi::end_asked) {
+        if (devi::backend == dev_backend::terminal && !devi::term_key_ready_within(timeout_ms)) return 0;
+        if (devi::backend != dev_backend::terminal && devi::headless_take_pause()) return 0;
+    }
+    return wait_key(true);
+}
+
+const mouse_event &ms_event() { return last_mouse; }
 
 int con_kbhit() {
     dev_present();
     if (pending_scan >= 0 || devi::end_asked) return 1;
-    while (key_waiting() && too_small()) {
-        uint16_t key = 0;
+    // Keys typed on the notice and mouse events are no keys for the console.
+    uint16_t key = 0;
+    while (peek_key(&key) && (too_small() || key == key::mouse)) {
         next_key(&key);
-        key_on_notice(key);
+        if (too_small()) key_on_notice(key);
         if (devi::end_asked) return 1;
     }
     return key_waiting() ? 1 : 0;
@@ -81,7 +117,7 @@ int con_getch() {
         pending_scan = -1;
         return scan;
     }
-    const uint16_t key = wait_key();
+    const uint16_t key = wait_key(false);
     if ((key & 0xFF) == 0) {
         pending_scan = key >> 8;
         return 0;

@@ -2,10 +2,15 @@
 // keys from it, and owns the terminal from dev_open_terminal to dev_close.
 //
 // Keys are read from standard input directly and decoded by key_reader, so
-// ncurses only draws. Every present compares video memory with what was
+// ncurses only draws. The mouse is reported by the terminal while the
+// program has it (press, release, drags with a button held, the SGR form of
+// report), unless AMBREL_MOUSE=off; reporting is turned off on every way the
+// terminal is given back (a child program, Ctrl-Z, the end, a fatal signal)
+// and on again when it is taken back. Every present compares video memory with what was
 // presented last and hands only changed cells to ncurses, whose refresh sends
 // the least output that brings the terminal up to date.
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <clocale>
 #include <cstdlib>
@@ -20,6 +25,7 @@
 #include "window/device/cp437.h"
 #include "window/device/device_internal.h"
 #include "window/device/key_reader.h"
+#include "window/device/key_words.h"
 #include "window/device/term_signals.h"
 #include "window/device/term_style.h"
 
@@ -57,8 +63,29 @@ struct terminal_state {
     ssize_t in_len = 0;
     ssize_t in_pos = 0;
     bool atexit_set = false;
+    bool mouse = false;  // the terminal reports the mouse while the program has it
+    click_counter clicks;
 };
 terminal_state T;
+
+// Mouse reporting: buttons, drags with a button held, the SGR form; off in
+// the reverse order.
+constexpr char mouse_on_seq[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr char mouse_off_seq[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+// AMBREL_MOUSE=off (or 0, or no) in the environment leaves the mouse alone.
+bool mouse_wanted() {
+    const char *v = std::getenv("AMBREL_MOUSE");
+    if (!v) return true;
+    const std::string s = v;
+    return !(s == "off" || s == "OFF" || s == "Off" || s == "0" || s == "no" || s == "NO");
+}
+
+void set_mouse_reporting(bool on) {
+    if (!T.mouse) return;
+    if (on) term_write_now(mouse_on_seq, sizeof mouse_on_seq - 1);
+    else term_write_now(mouse_off_seq, sizeof mouse_off_seq - 1);
+}
 
 int screen_cols() { return v_state.screen_cols > 0 && v_state.screen_cols <= v_max_cols ? v_state.screen_cols : v_max_cols; }
 int screen_rows() { return v_state.screen_rows > 0 && v_state.screen_rows <= v_max_rows ? v_state.screen_rows : v_max_rows; }
@@ -284,8 +311,11 @@ dev_open_result term_open() {
     def_prog_mode();
     T.program = t;
 
-    const std::string leave = cap("sgr0") + cap("cnorm") + cap("rmcup");
-    const std::string enter = cap("smcup");
+    T.mouse = mouse_wanted();
+    const std::string mouse_off = T.mouse ? mouse_off_seq : "";
+    const std::string mouse_on = T.mouse ? mouse_on_seq : "";
+    const std::string leave = mouse_off + cap("sgr0") + cap("cnorm") + cap("rmcup");
+    const std::string enter = cap("smcup") + mouse_on;
     term_signals_install(T.original, T.program, leave, enter);
     if (!T.atexit_set) {
         std::atexit(close_at_exit);
@@ -298,9 +328,13 @@ dev_open_result term_open() {
     T.in_len = T.in_pos = 0;
     reader().clear();
     reader().set_utf8(T.utf8);
+    reader().set_mouse(T.mouse);
+    reader().set_screen(screen_cols(), screen_rows());
+    T.clicks = click_counter{};
     video_mode = T.depth == colour_depth::mono ? 7 : 3;
     update_size();
     repaint_all();
+    set_mouse_reporting(true);
     return dev_open_result::opened;
 }
 
@@ -308,6 +342,7 @@ void term_close() {
     if (!T.open) return;
     T.open = false;
     if (!T.suspended) {
+        set_mouse_reporting(false);
         set_cursor_visibility(1);
         endwin();
     }
@@ -353,19 +388,32 @@ void term_repaint() {
     T.cursor_visibility = -1;
 }
 
-bool term_take_key(uint16_t *key, bool wait) {
+bool term_take_key(uint16_t *key, bool wait, mouse_event *event) {
     if (!wait && !reader().ready()) return false;
-    if (!reader().next(key)) input_gone();
+    mouse_event e;
+    if (!reader().next(key, &e)) input_gone();
+    if (*key == key::mouse) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        T.clicks.count(e, std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+        if (event) *event = e;
+    }
     return true;
 }
 
 bool term_key_ready() { return reader().ready(); }
+
+bool term_key_ready_within(int timeout_ms) { return reader().ready_within(timeout_ms); }
+
+uint16_t term_next_word() { return reader().front(); }
+
+bool term_mouse_on() { return T.open && T.mouse && !T.suspended; }
 
 bool term_too_small() { return T.open && T.too_small; }
 
 void term_suspend() {
     if (!T.open || T.suspended) return;
     term_present();
+    set_mouse_reporting(false);
     set_cursor_visibility(1);
     endwin();
     tcsetattr(STDIN_FILENO, TCSADRAIN, &T.original);
@@ -388,6 +436,7 @@ void term_resume() {
     term_drain_wake();
     update_size();
     repaint_all();
+    set_mouse_reporting(true);
 }
 
 }  // namespace devi
