@@ -49,6 +49,19 @@ struct bbs_file {
     std::vector<directory_record> table;
 };
 
+// A step's code for what became of its file's replacement.
+step_result::code_t written_code(journal_write_result w) {
+    switch (w) {
+    case journal_write_result::written:
+        return step_result::done;
+    case journal_write_result::journal_failed:
+        return step_result::journal;
+    case journal_write_result::file_failed:
+        break;
+    }
+    return step_result::failed;
+}
+
 bool is_record_step(step_kind k) {
     return k == step_kind::insert_record || k == step_kind::remove_record || k == step_kind::rewrite_record ||
            k == step_kind::sort_records;
@@ -564,16 +577,13 @@ private:
                     for (std::size_t i : a.applied) settle(i, step_result::in_use, path, user->holder);
                     break;
                 }
-                if (!journal_keep(path)) {
-                    for (std::size_t i : a.applied) settle(i, step_result::journal, journal_failure());
+                const journal_write_result w = journal_replace(path, a.changed->bytes.data(), a.changed->bytes.size(),
+                                                               sibling_of(plan_.steps[a.applied.front()]));
+                if (w != journal_write_result::written) {
+                    const std::string named = w == journal_write_result::journal_failed ? journal_failure() : path;
+                    for (std::size_t i : a.applied) settle(i, written_code(w), named);
                     break;
                 }
-                if (!pf_replace_file(path, a.changed->bytes.data(), a.changed->bytes.size(),
-                                     sibling_of(plan_.steps[a.applied.front()]))) {
-                    for (std::size_t i : a.applied) settle(i, step_result::failed, path);
-                    break;
-                }
-                journal_wrote(path, a.changed->bytes.data(), a.changed->bytes.size());
             }
             if (a.changed) f.image.bytes = std::move(a.changed->bytes);
             f.table = std::move(a.table);
@@ -711,13 +721,8 @@ private:
                 step_result::code_t code = step_result::changed;
                 if (d) {
                     std::vector<unsigned char> without = image_without_record(f.image, d);
-                    code = !journal_keep(path) ? step_result::journal
-                           : pf_replace_file(path, without.data(), without.size()) ? step_result::done
-                                                                                   : step_result::failed;
-                    if (code == step_result::done) {
-                        journal_wrote(path, without.data(), without.size());
-                        f.image.bytes = std::move(without);
-                    }
+                    code = written_code(journal_replace(path, without.data(), without.size()));
+                    if (code == step_result::done) f.image.bytes = std::move(without);
                 }
                 result_.undone.push_back({static_cast<int>(k), {code, path}});
             }
