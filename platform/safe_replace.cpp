@@ -25,17 +25,6 @@ std::string write_target(const std::string &host_path) {
     return host_path;
 }
 
-void split(const std::string &path, std::string &dir, std::string &name) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        dir.assign(1, '.');
-        name = path;
-    } else {
-        dir = slash == 0 ? "/" : path.substr(0, slash);
-        name = path.substr(slash + 1);
-    }
-}
-
 mode_t new_file_mode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -173,8 +162,8 @@ bool pf_replacement::start(const std::string &host_path, bool through_link, cons
     struct stat sibling;
     const bool use_old = exists && !take_like && S_ISREG(old.st_mode);
     const bool use_like = !use_old && !like.empty() && ::stat(like.c_str(), &sibling) == 0 && S_ISREG(sibling.st_mode);
-    std::string name;
-    split(target_, dir_, name);
+    dir_ = pf_parent_dir(target_);
+    const std::string name = target_.substr(target_.rfind('/') + 1);  // all of it without a separator
     temp_ = create_in(dir_, "." + name + ".");
     if (!temp_) return false;
     if (use_old || use_like)

@@ -42,10 +42,15 @@ copy_outcome copy_download(const directory_record &source, const directory_recor
         if (recording) hash.update(block.data(), static_cast<std::size_t>(got));
     }
     if (out.length() != length) return copy_outcome::failed;
-    if (!journal_keep_host(out.target())) return copy_outcome::journal_failed;
-    if (!out.commit()) return copy_outcome::failed;
-    journal_wrote_hashed_host(out.target(), hash.digest());
-    return copy_outcome::copied;
+    switch (journal_write_host(out.target(), [&out] { return out.commit(); }, &hash)) {
+    case journal_write_result::written:
+        return copy_outcome::copied;
+    case journal_write_result::file_failed:
+        return copy_outcome::failed;
+    case journal_write_result::journal_failed:
+        break;
+    }
+    return copy_outcome::journal_failed;
 }
 
 bool uploadable_name(const pf_dir_listing &directory, std::string_view disk_name) {
