@@ -4,7 +4,6 @@
 #include "platform/temp_files.h"
 #include "platform/write_gate.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -79,25 +78,6 @@ bool pf_replace_file(std::string_view bbs_path, const void *data, std::size_t n,
         return false;
     }
     return replace_host(*host, data, n, host_or_empty(like));
-}
-
-bool pf_patch_file(std::string_view bbs_path, std::uint64_t offset, const void *data, std::size_t n) {
-    auto host = pf_resolve_path(bbs_path);
-    if (!host) {
-        errno = ENOENT;
-        return false;
-    }
-    pf_file old = pf_open_host(*host, pf_mode::read_only);
-    if (!old) return false;
-    std::int64_t length = pf_length(old);
-    if (length < 0) return false;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
-    if (pf_read(old, bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) return false;
-    pf_close(old);
-    if (offset + n > bytes.size()) bytes.resize(static_cast<std::size_t>(offset + n));
-    const unsigned char *p = static_cast<const unsigned char *>(data);
-    std::copy(p, p + n, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-    return replace_host(*host, bytes.data(), bytes.size(), {});
 }
 
 std::optional<pf_unique_file> pf_create_unique_file(std::string_view bbs_dir, std::string_view stem) {
