@@ -5,14 +5,11 @@
 # and PgDn come back to the first pages; Esc leaves without a change.
 # Exit 77 (skipped) only when tmux is not installed.
 set -u
-ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs}
-samplebbs=${2:?usage: run.sh path-to-ambrel path-to-samplebbs}
-ambrel=$(realpath "$ambrel")
-samplebbs=$(realpath "$samplebbs")
-. "$(dirname "$0")/../ambrel_tmux.sh"
+. "$(dirname "$0")/lib/ambrel.sh"
+arguments ambrel samplebbs -- "$@"
 
 bbs="$work/bbs"
-"$samplebbs" --areas 1 --records 32767 --present 50 "$bbs" >/dev/null || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$bbs" --areas 1 --records 32767 --present 50
 cp -a "$bbs/DATA" "$work/data-before"
 
 start listing "$bbs"

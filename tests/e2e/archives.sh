@@ -7,46 +7,22 @@
 # with a signature database made here, on a clean archive and on one that
 # matches. Exit 77 (skipped) only when tmux or a program is missing
 # (scripts/deps test installs them).
-#   run.sh AMBREL SAMPLEBBS [part...]   parts: upload view scan
+#   archives.sh AMBREL SAMPLEBBS [part...]   parts: upload view scan
 set -u
-ambrel=$(realpath "${1:?usage: run.sh path-to-ambrel path-to-samplebbs [part...]}")
-samplebbs=$(realpath "${2:?usage: run.sh path-to-ambrel path-to-samplebbs [part...]}")
-shift 2
-parts=" $* "
-want() { [ "$parts" = "  " ] || [ "${parts#* $1 }" != "$parts" ]; }
-for p in zip unzip 7z arj lha jlha clamscan sigtool; do
-    if ! command -v "$p" >/dev/null 2>&1; then
-        echo "$p is not installed: skipped"
-        exit 77
-    fi
-done
-. "$(dirname "$0")/../ambrel_tmux.sh"
+. "$(dirname "$0")/lib/ambrel.sh"
+arguments ambrel samplebbs -- "$@"
+needs zip unzip 7z arj lha jlha clamscan sigtool
 
-u16() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
-u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
-bytes_of() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null; }  # FILE OFFSET LENGTH
-text_at() { bytes_of "$1" "$2" "$3" | tr '\0' '\n' | head -1; }
-# expect_row ROW TEXT: screen row ROW (1-based) holds TEXT somewhere.
-expect_row() {
-    local line
-    for _ in $(seq 100); do
-        line=$(pane | sed -n "$1p")
-        [ "${line#*"$2"}" != "$line" ] && { ok; return; }
-        sleep 0.05
-    done
-    bad "row $1 should hold \"$2\", is \"$line\""
-}
 # An .EXT entry: the padded name and a NUL, the text's length (16 bits, low
 # byte first), the text.
 ext_entry() {
-    local n=${#2}
     printf '%s\0' "$1"
-    printf "\\x$(printf %02x $((n & 255)))\\x$(printf %02x $((n >> 8)))"
+    le16 ${#2}
     printf '%s' "$2"
 }
 
 bbs="$work/bbs"
-"$samplebbs" "$bbs" >/dev/null || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$bbs"
 bbs=$(cd "$bbs" && pwd -P)
 new="$bbs/FILES/NEW"
 rm -f "$new"/*  # New Uploads holds only the archives made here

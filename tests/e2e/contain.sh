@@ -5,18 +5,12 @@
 # file, and leave nothing of its own behind in either case.
 # Exit 77 (skipped) only when tmux or prlimit is not installed.
 set -u
-ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs}
-samplebbs=${2:?usage: run.sh path-to-ambrel path-to-samplebbs}
-ambrel=$(realpath "$ambrel")
-samplebbs=$(realpath "$samplebbs")
-if ! command -v prlimit >/dev/null 2>&1; then
-    echo "prlimit is not installed: skipped"
-    exit 77
-fi
-. "$(dirname "$0")/../ambrel_tmux.sh"
+. "$(dirname "$0")/lib/ambrel.sh"
+arguments ambrel samplebbs -- "$@"
+needs prlimit
 
 bbs="$work/bbs"
-"$samplebbs" "$bbs" >/dev/null || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$bbs"
 real_ambrel=$ambrel
 
 # Nothing in DATA but the BBS's own files.
@@ -69,15 +63,6 @@ ambrel=$real_ambrel
 # --- SIGTERM and SIGHUP while the virus scanner runs --------------------------
 # The stand-in scanner notes that it runs and then sleeps; the signal comes
 # while it sleeps in the private directory with the unpacked archive.
-program_pid() {
-    local pid
-    for _ in $(seq 100); do
-        pid=$(pgrep -P "$(flag pane_pid)" -x ambrel | head -1)
-        [ -n "$pid" ] && { echo "$pid"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
 if command -v unzip >/dev/null 2>&1; then
     for sig in TERM HUP; do
         rm -f "$work/scanning"

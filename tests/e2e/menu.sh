@@ -4,14 +4,11 @@
 # terminal is given back as it was. Every wait polls the pane with a bound.
 # Exit 77 (skipped) only when tmux is not installed.
 set -u
-ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs}
-samplebbs=${2:?usage: run.sh path-to-ambrel path-to-samplebbs}
-ambrel=$(realpath "$ambrel")
-samplebbs=$(realpath "$samplebbs")
-. "$(dirname "$0")/../ambrel_tmux.sh"
+. "$(dirname "$0")/lib/ambrel.sh"
+arguments ambrel samplebbs -- "$@"
 
 bbs="$work/bbs"
-"$samplebbs" "$bbs" >/dev/null || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$bbs"
 
 # --- Start-up screen, help, marker, remembered position, Esc ----------------
 start menu "$bbs"

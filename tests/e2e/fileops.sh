@@ -5,28 +5,16 @@
 # byte for byte with what the operation must have made of them.
 # Exit 77 (skipped) only when tmux is not installed.
 set -u
-ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs}
-samplebbs=${2:?usage: run.sh path-to-ambrel path-to-samplebbs}
-ambrel=$(realpath "$ambrel")
-samplebbs=$(realpath "$samplebbs")
-. "$(dirname "$0")/../ambrel_tmux.sh"
+. "$(dirname "$0")/lib/ambrel.sh"
+arguments ambrel samplebbs -- "$@"
 
 bbs="$work/bbs"
-"$samplebbs" "$bbs" >/dev/null || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$bbs"
 data="$bbs/DATA"
 exp="$work/expected"
 mkdir -p "$exp"
 
 # --- Bytes of the BBS files --------------------------------------------------
-u16() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
-u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
-count_of() { u32 "$1" 140; }
-bytes_of() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null; }  # FILE OFFSET LENGTH
-record() { dd if="$1" bs=144 skip="$2" count=1 2>/dev/null; }
-records() { dd if="$1" bs=144 skip="$2" count="$3" 2>/dev/null; }  # FILE FIRST HOW-MANY
-text_at() { bytes_of "$1" "$2" "$3" | tr '\0' '\n' | head -1; }
-le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 24 & 255)))"; }
-le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
 # A header as read with a new count: bytes 0..139 as they were.
 header_with_count() { bytes_of "$1" 0 140; le32 "$2"; }
 # A text slot: the text, its NUL, then zeros to the width.

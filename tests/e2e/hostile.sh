@@ -7,14 +7,11 @@
 # run no command made of a name and leave every BBS file as it was.
 # Exit 77 (skipped) only when tmux is not installed.
 set -u
-ambrel=${1:?usage: terminal.sh path-to-ambrel path-to-samplebbs}
-samplebbs=${2:?usage: terminal.sh path-to-ambrel path-to-samplebbs}
-ambrel=$(realpath "$ambrel")
-samplebbs=$(realpath "$samplebbs")
-. "$(dirname "$0")/../ambrel_tmux.sh"
+. "$(dirname "$0")/lib/ambrel.sh"
+arguments ambrel samplebbs -- "$@"
 
 bbs="$work/bbs"
-"$samplebbs" "$bbs" >/dev/null || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$bbs"
 data="$bbs/DATA"
 # patch FILE OFFSET BYTES...: overwrites bytes in place.
 patch() {

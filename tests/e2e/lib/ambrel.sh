@@ -1,9 +1,24 @@
-# The end-to-end tests of the program itself: sourced by their run scripts
-# after they have set $ambrel (the program, an absolute path). On top of the
-# shared tmux helpers it gives start NAME DIR (a session running the program
-# in DIR) and finished STATUS (the run ended with STATUS and gave the
-# terminal back).
-. "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
+# The end-to-end tests of the program itself start with
+#
+#   . "$(dirname "$0")/lib/ambrel.sh"
+#   arguments ambrel samplebbs -- "$@"
+#
+# which sets $ambrel and $samplebbs to the programs' absolute paths. On top
+# of the shared tmux helpers (tmux.sh) and the byte readers of the BBS files
+# (bbs_bytes.sh) it gives sample_bbs DIR (a sample BBS generated there),
+# start NAME DIR (a session running the program in DIR), program_pid (the
+# program's process in the pane) and finished STATUS (the run ended with
+# STATUS and gave the terminal back).
+. "$(dirname "${BASH_SOURCE[0]}")/tmux.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/bbs_bytes.sh"
+
+# sample_bbs DIR [OPTION...]: samplebbs generates a BBS into DIR with the
+# options given, or the script ends.
+sample_bbs() {
+    local dir=$1
+    shift
+    "$samplebbs" "$@" "$dir" >/dev/null || { echo "samplebbs failed"; exit 1; }
+}
 
 # The pane runs this script in the BBS directory: it notes the terminal
 # settings, runs the program, notes its exit status and the settings again.
@@ -54,3 +69,14 @@ finished() {
     pane | grep -qF "Select Menu" && bad "menu left behind" || ok
 }
 
+# program_pid: the program's process, the one child of the pane's shell.
+program_pid() {
+    local shell_pid pid
+    shell_pid=$(flag pane_pid)
+    for _ in $(seq 100); do
+        pid=$(pgrep -P "$shell_pid" -x ambrel | head -1)
+        [ -n "$pid" ] && { echo "$pid"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}

@@ -7,30 +7,16 @@
 # whole, with no file left beside the BBS files that the BBS could read.
 # Exit 77 (skipped) only when tmux is not installed.
 set -u
-ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs}
-samplebbs=${2:?usage: run.sh path-to-ambrel path-to-samplebbs}
-ambrel=$(realpath "$ambrel")
 # The data directory is compared with its state before as it is; the
 # journal of undo, a directory of its own there, is tested by crash_tests.
 export AMBREL_JOURNAL=off
-samplebbs=$(realpath "$samplebbs")
-. "$(dirname "$0")/../ambrel_tmux.sh"
+. "$(dirname "$0")/lib/ambrel.sh"
+arguments ambrel samplebbs -- "$@"
 
 small="$work/small"
-"$samplebbs" "$small" >/dev/null || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$small"
 cp -a "$small" "$work/small.before"
 
-# The program's process: the one child of the pane's shell.
-program_pid() {
-    local shell_pid pid
-    shell_pid=$(flag pane_pid)
-    for _ in $(seq 100); do
-        pid=$(pgrep -P "$shell_pid" -x ambrel | head -1)
-        [ -n "$pid" ] && { echo "$pid"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
 signal_number() { kill -l "$1"; }
 
 # hit SIGNAL: sends SIGNAL to the program, which must end by it and give the
@@ -79,7 +65,7 @@ diff -r -q "$work/small.before" "$small" >/dev/null && ok || bad "the small BBS 
 
 # --- In the middle of Sort Files(ALL) --------------------------------------------
 large="$work/large"
-"$samplebbs" --areas 64 --records 20000 --present 0 "$large" >/dev/null || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$large" --areas 64 --records 20000 --present 0
 cp -a "$large" "$work/large.before"
 # The image every .dir has after a full sort by downloads: the same run, not
 # interrupted, on a copy.

@@ -6,16 +6,11 @@
 # download file is byte for byte, and with its mode, as before.
 # Exit 77 (skipped) only when tmux is not installed.
 set -u
-ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs path-to-ambrelutil}
-samplebbs=${2:?usage: run.sh path-to-ambrel path-to-samplebbs path-to-ambrelutil}
-ambrelutil=${3:?usage: run.sh path-to-ambrel path-to-samplebbs path-to-ambrelutil}
-ambrel=$(realpath "$ambrel")
-samplebbs=$(realpath "$samplebbs")
-ambrelutil=$(realpath "$ambrelutil")
-. "$(dirname "$0")/../ambrel_tmux.sh"
+. "$(dirname "$0")/lib/ambrel.sh"
+arguments ambrel samplebbs ambrelutil -- "$@"
 
 bbs="$work/bbs"
-"$samplebbs" "$bbs" >/dev/null || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$bbs"
 cp -a "$bbs" "$work/original"
 # Every file with its mode and size, the journal left out.
 listing() { (cd "$1" && find . -path ./DATA/.ambrel-journal -prune -o -printf '%P %y %m %s\n' | LC_ALL=C sort); }

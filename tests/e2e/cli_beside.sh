@@ -11,27 +11,13 @@
 #     damage; the journal holds one entry for each change of either.
 # Exit 77 (skipped) only when tmux is not installed.
 set -u
-ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs path-to-ambrelutil}
-samplebbs=${2:?usage: run.sh path-to-ambrel path-to-samplebbs path-to-ambrelutil}
-ambrelutil=${3:?usage: run.sh path-to-ambrel path-to-samplebbs path-to-ambrelutil}
-ambrel=$(realpath "$ambrel")
-samplebbs=$(realpath "$samplebbs")
-ambrelutil=$(realpath "$ambrelutil")
-. "$(dirname "$0")/../ambrel_tmux.sh"
+. "$(dirname "$0")/lib/ambrel.sh"
+arguments ambrel samplebbs ambrelutil -- "$@"
 
 bbs="$work/bbs"
-"$samplebbs" "$bbs" >/dev/null || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$bbs"
 g="$bbs/DATA/GENERAL.dir"
 
-count_of() { od -An -tu4 -j 140 -N4 "$1" | tr -d ' '; }
-# The names of the counted records, one a line, in order.
-names() {
-    local k
-    for k in $(seq 1 "$(count_of "$1")"); do
-        dd if="$1" bs=1 skip=$((k * 144)) count=12 2>/dev/null | tr '\0' '\n' | head -1
-        echo
-    done | sed '/^$/d'
-}
 # new_files PREFIX N: N new files PREFIX0001.ZIP ... in General Utilities.
 new_files() {
     local k

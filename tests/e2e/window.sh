@@ -5,12 +5,8 @@
 # Ctrl-Z and fg, around a child program, and through resizes.
 # Exit 77 (skipped) only when tmux is not installed.
 set -u
-demo=${1:?usage: run.sh path-to-windemo [part...]}
-shift
-parts=" $* "
-# want PART: the part runs when no parts were named or it is one of them.
-want() { [ "$parts" = "  " ] || [ "${parts#* $1 }" != "$parts" ]; }
-. "$(dirname "$0")/../tmux_lib.sh"
+. "$(dirname "$0")/lib/tmux.sh"
+arguments demo -- "$@"
 alternate() { flag alternate_on; }
 
 # The pane runs this script: it notes the terminal settings, runs the demo,

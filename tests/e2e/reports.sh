@@ -4,24 +4,17 @@
 # dates are checked in their files, the sorts in the .dir files afterwards.
 # Exit 77 (skipped) only when tmux is not installed.
 set -u
-ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs}
-samplebbs=${2:?usage: run.sh path-to-ambrel path-to-samplebbs}
-ambrel=$(realpath "$ambrel")
 # The data directory must hold only BBS files afterwards; the journal of
 # undo, a directory of its own there, is tested by crash_tests.
 export AMBREL_JOURNAL=off
-samplebbs=$(realpath "$samplebbs")
-. "$(dirname "$0")/../ambrel_tmux.sh"
+. "$(dirname "$0")/lib/ambrel.sh"
+arguments ambrel samplebbs -- "$@"
 
 bbs="$work/bbs"
-"$samplebbs" "$bbs" >/dev/null || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$bbs"
 data="$bbs/DATA"
 
 # --- Reading .dir files -----------------------------------------------------
-u16() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
-u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
-count_of() { u32 "$1" 140; }
-record() { dd if="$1" bs=144 skip="$2" count=1 2>/dev/null; }
 name_of() { record "$1" "$2" | head -c 12; }
 # The counted records' digests in sorted order: the set of records.
 record_set() {
@@ -29,14 +22,6 @@ record_set() {
     for n in $(seq 1 "$(count_of "$1")"); do record "$1" "$n" | md5sum; done | sort
 }
 header_of() { head -c 144 "$1" | md5sum; }
-# The area file names in dirs.dat order.
-area_files() {
-    local size i
-    size=$(stat -c %s "$data/dirs.dat")
-    for i in $(seq 0 $((size / 141 - 1))); do
-        dd if="$data/dirs.dat" bs=1 skip=$((i * 141 + 41)) count=9 2>/dev/null | tr '\0' '\n' | head -1
-    done
-}
 snapshot() {  # snapshot DIR: per .dir file its header, length and record set
     local f
     mkdir -p "$1"
@@ -48,7 +33,7 @@ snapshot() {  # snapshot DIR: per .dir file its header, length and record set
 }
 same_snapshot() { diff -r "$1" "$2" >/dev/null; }
 
-mapfile -t files < <(area_files)
+mapfile -t files < <(area_files "$data/dirs.dat")
 [ "${#files[@]}" -ge 3 ] && ok || bad "sample BBS has too few areas: ${files[*]}"
 md5sum "$data"/*.dir >"$work/dir.md5"
 

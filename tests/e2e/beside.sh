@@ -19,24 +19,14 @@
 #     front, X deletes the second area it sees: Y's area stays, X's goes.
 # Exit 77 (skipped) only when tmux is not installed.
 set -u
-ambrel=${1:?usage: run.sh path-to-ambrel path-to-samplebbs}
-samplebbs=${2:?usage: run.sh path-to-ambrel path-to-samplebbs}
-ambrel=$(realpath "$ambrel")
-samplebbs=$(realpath "$samplebbs")
-. "$(dirname "$0")/../ambrel_tmux.sh"
+. "$(dirname "$0")/lib/ambrel.sh"
+arguments ambrel samplebbs -- "$@"
 
 bbs="$work/bbs"
-"$samplebbs" "$bbs" >/dev/null || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$bbs"
 g="$bbs/DATA/GENERAL.dir"
 for f in NEWONE NEWTWO NEWTHREE; do echo "$f data" >"$bbs/FILES/UTILS/$f.ZIP"; done
 
-count_of() { od -An -tu4 -j 140 -N4 "$1" | tr -d ' '; }
-text_at() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null | tr '\0' '\n' | head -1; }
-# The names of the counted records, one a line, in order.
-names() {
-    local k
-    for k in $(seq 1 "$(count_of "$1")"); do text_at "$1" $((k * 144)) 12; echo; done | sed '/^$/d'
-}
 # description_of FILE NAME: the description of the record of that name.
 description_of() {
     local k
@@ -232,7 +222,6 @@ y_leaves
 diff <(echo "$before" | grep -vxF "$chosen") <(names "$g") >/dev/null && ok || bad "gone: X removed another record"
 
 # --- D from the choice box, the .dir file changed from the shell ------------
-le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))\\x$(printf %02x $(($1 >> 16 & 255)))\\x$(printf %02x $(($1 >> 24 & 255)))"; }
 # finished, for a run whose shell wrote on the normal screen (so that the
 # pane's first rows are the shell's): the status, the settings given back.
 finished_after_shell() {
@@ -291,12 +280,8 @@ tm kill-session -t X
 cmp -s "$g" "$work/without.dir" && ok || bad "shell: the file changed from the shell was changed again"
 
 # --- Manage File Areas: X deletes an area after Y added one in front --------
-areas_of() {  # the areas' file names in dirs.dat, one a line
-    local n=$(($(stat -c %s "$1") / 141)) k
-    for k in $(seq 0 $((n - 1))); do text_at "$1" $((k * 141 + 41)) 9; echo; done | sed '/^$/d'
-}
 d="$bbs/DATA/dirs.dat"
-areas_before=$(areas_of "$d")
+areas_before=$(area_files "$d")
 second=$(echo "$areas_before" | sed -n 2p)
 start X "$bbs"
 start_second Y
@@ -321,7 +306,7 @@ send Escape
 finished 0
 tm kill-session -t X
 y_leaves
-diff <(printf 'NONAME\n'; echo "$areas_before" | grep -vxF "$second") <(areas_of "$d") >/dev/null && ok ||
-    bad "areas: $(areas_of "$d" | tr '\n' ,) (before: $(echo "$areas_before" | tr '\n' ,), $second to go)"
+diff <(printf 'NONAME\n'; echo "$areas_before" | grep -vxF "$second") <(area_files "$d") >/dev/null && ok ||
+    bad "areas: $(area_files "$d" | tr '\n' ,) (before: $(echo "$areas_before" | tr '\n' ,), $second to go)"
 
 finish_counts

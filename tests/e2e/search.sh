@@ -3,30 +3,13 @@
 # the three reports in the viewer (the 300-line limit, End, PgDn), the archive
 # view with real unzip, the command shell and the virus scan with a stand-in
 # scanner. Exit 77 (skipped) only when tmux or unzip is missing.
-#   run.sh AMBREL SAMPLEBBS [part...]   parts: reports view shell scan
+#   search.sh AMBREL SAMPLEBBS [part...]   parts: reports view shell scan
 set -u
-ambrel=$(realpath "${1:?usage: run.sh path-to-ambrel path-to-samplebbs [part...]}")
-samplebbs=$(realpath "${2:?usage: run.sh path-to-ambrel path-to-samplebbs [part...]}")
-shift 2
-parts=" $* "
-want() { [ "$parts" = "  " ] || [ "${parts#* $1 }" != "$parts" ]; }
-if ! command -v unzip >/dev/null 2>&1; then
-    echo "unzip is not installed: skipped"
-    exit 77
-fi
-. "$(dirname "$0")/../ambrel_tmux.sh"
+. "$(dirname "$0")/lib/ambrel.sh"
+arguments ambrel samplebbs -- "$@"
+needs unzip
 
 pane_colours() { tm capture-pane -p -e -t "$session"; }
-# expect_row ROW TEXT: screen row ROW (1-based) holds TEXT somewhere.
-expect_row() {
-    local line
-    for _ in $(seq 100); do
-        line=$(pane | sed -n "$1p")
-        [ "${line#*"$2"}" != "$line" ] && { ok; return; }
-        sleep 0.05
-    done
-    bad "row $1 should hold \"$2\", is \"$line\""
-}
 # expect_pane FILE: the pane, colours included, becomes exactly FILE.
 expect_pane() {
     for _ in $(seq 100); do
@@ -69,11 +52,11 @@ snapshot() { (cd "$1" && find . -path ./TEMP -prune -o -printf '%p %s\n' | sort)
 
 small="$work/small"
 large="$work/large"
-"$samplebbs" "$small" || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$small"
 # Four areas of 100 files: every report of all files has 4 x (3 + 100) = 412
 # lines, of which the viewer keeps the last 300 (lines 113 to 412) and an
 # empty row. Line 113 is the sixth file of the second area, A0100006.ZIP.
-"$samplebbs" --areas 4 --records 100 "$large" || { echo "samplebbs failed"; exit 1; }
+sample_bbs "$large" --areas 4 --records 100
 small=$(cd "$small" && pwd -P)
 large=$(cd "$large" && pwd -P)
 
