@@ -7,6 +7,7 @@
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/names.h"
 #include "tests/fileops/bbs_fixture.h"
+#include "tests/support/lock_file.h"
 
 #include <gtest/gtest.h>
 
@@ -375,7 +376,7 @@ struct data_dir_watch {
                 const auto *e = reinterpret_cast<const inotify_event *>(buf + at);
                 if (e->mask & IN_MOVED_TO)
                     ++n[e->name];
-                else
+                else if (!(e->len && is_lock_file(e->name)))  // made by the first change, kept
                     ++rest;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
             }
