@@ -25,8 +25,8 @@ file_record make_file_record(const directory_record &a, const char *name, const 
     if (upload) {
         record.bytes[file_record::fields::uploader.end() - 1] = 0;
         record.set_times_downloaded(0);
-        record.set_word_130(0);
-        record.set_word_132(1);
+        record.set_owner_system(0);
+        record.set_owner_user(1);
         record.set_flags(0);
         const std::optional<std::string> path = area_file_path(a, padded);
         pf_file f = path ? pf_open(*path, pf_mode::read_only) : pf_file();
