@@ -355,8 +355,8 @@ bool uploader::area(int index, area_scan scanned, progress_meter &progress, std:
     const pf_dir_listing &listing = scanned.listing;
     auto make_record = [&](slot &c) {
         if (c.description)
-            c.description->record = make_file_record(a, c.name.c_str(), c.description->fields.description.c_str(), 1,
-                                                     file_record());
+            c.description->record =
+                new_upload_record(bbs_.config, a, c.name.c_str(), c.description->fields.description.c_str());
     };
     auto look_at = [&](slot &c) {
         c.uploadable = uploadable_name(listing, c.name);
@@ -423,8 +423,8 @@ bool uploader::area(int index, area_scan scanned, progress_meter &progress, std:
             }
         }
 
-        file_record record = d->record ? *d->record
-                                       : make_file_record(a, name.c_str(), d->fields.description.c_str(), 1, file_record());
+        file_record record =
+            d->record ? *d->record : new_upload_record(bbs_.config, a, name.c_str(), d->fields.description.c_str());
         if (!options_.uploader.empty()) record.set_uploader(utf8_to_cp437(options_.uploader));
         if (options_.file_date)
             if (const std::optional<std::string> path = area_file_path(a, name))

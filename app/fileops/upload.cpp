@@ -93,7 +93,7 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
             const std::string description(record.description());
             change_plan plan(areas, area_count);
             const std::size_t insert = plan_upload_file(
-                plan, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record), extended);
+                plan, 0, area, new_upload_record(bbs_config, areas[area], name, description.c_str(), record), extended);
             plan.steps[insert].unique_name = true;  // unless another program has recorded it meanwhile
             const plan_result result = apply_plan_waiting(bbs_config, plan);
             report_plan_failures(plan, result, false);  // a missing .dir file is passed over
