@@ -8,7 +8,6 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/bbsdata/dir_stream.h"
-#include "app/change/download_files.h"
 #include "app/bbsdata/insert_record.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/whole_file.h"
@@ -23,6 +22,7 @@
 #include "app/cli/work_threads.h"
 #include "app/change/area_full.h"
 #include "app/change/file_plans.h"
+#include "app/change/upload_candidates.h"
 #include "app/fileops/upload_desc.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
@@ -106,6 +106,20 @@ upload_event skipped_event(const std::string &file, const char *reason, std::str
     e.reason = reason;
     e.why = std::move(why);
     return e;
+}
+
+// A file passed over for a reason of the upload rules, in the report's words.
+upload_event skipped_event(const std::string &file, upload_skip why, const directory_record &area) {
+    switch (why) {
+    case upload_skip::no_dos_name: return skipped_event(file, "not_dos_name", "no DOS 8.3 name");
+    case upload_skip::recorded: return skipped_event(file, "recorded", "recorded already");
+    case upload_skip::other_file: return skipped_event(file, "not_dos_name", "its DOS name names another file");
+    case upload_skip::area_full:
+        return skipped_event(file, "area_full", "area full (max files " + std::to_string(area.max_files()) + ")");
+    case upload_skip::no_description: return skipped_event(file, "no_description", "no description");
+    case upload_skip::none: break;
+    }
+    return skipped_event(file, "", "");
 }
 
 // A name in an area's directory that matches and could be new.
@@ -313,14 +327,14 @@ area_scan uploader::scan(int index) {
         bool excluded = false;
         for (const std::string &mask : options_.exclude) excluded = excluded || pf_mask_match(mask, name);
         if (excluded) continue;
-        if (!pf_is_short_name(name)) {
-            found.slots.push_back({name, {}, skipped_event(name, "not_dos_name", "no DOS 8.3 name"), 0, 0, 0, std::nullopt});
+        upload_candidate c = look_at_upload_name(name, recs.names);
+        if (c.skip == upload_skip::no_dos_name) {
+            found.slots.push_back({name, {}, skipped_event(name, c.skip, a), 0, 0, 0, std::nullopt});
             continue;
         }
-        std::string padded = padded_form(name);
-        if (recs.names.count(padded)) continue;
-        found.fresh.insert(padded);
-        found.slots.push_back({name, std::move(padded), std::nullopt, 0, 0, 0, std::nullopt});
+        if (c.skip == upload_skip::recorded) continue;
+        found.fresh.insert(c.padded);
+        found.slots.push_back({name, std::move(c.padded), std::nullopt, 0, 0, 0, std::nullopt});
     }
     // The same listing answers every name's DOS-form check at the area's turn.
     if (!found.fresh.empty()) found.listing = std::move(dir.listing);
@@ -359,7 +373,7 @@ bool uploader::area(int index, area_scan scanned, progress_meter &progress, std:
                 new_upload_record(bbs_.config, a, c.name.c_str(), c.description->fields.description.c_str());
     };
     auto look_at = [&](slot &c) {
-        c.uploadable = uploadable_name(listing, c.name);
+        c.uploadable = uploadable_name(listing, c.name, c.padded);
         if (c.uploadable) c.description = description_of(a, c.name, c.padded, false, &c.later);
         make_record(c);
         c.looked_at = 1;
@@ -395,20 +409,21 @@ bool uploader::area(int index, area_scan scanned, progress_meter &progress, std:
             events.push_back(std::move(*candidate.skip));
             continue;
         }
-        if (recorded.count(padded)) continue;  // the same name twice on disk, in another case
-        if (!candidate.looked_at) candidate.uploadable = uploadable_name(listing, name);  // beyond the room looked at above
-        if (!candidate.uploadable) {
-            skip(name, "not_dos_name", "its DOS name names another file");
-            continue;
-        }
-        if (area_is_full(a, count)) {
-            skip(name, "area_full", "area full (max files " + std::to_string(max_files) + ")");
-            continue;
-        }
-        std::optional<described> d =
-            candidate.looked_at ? std::move(candidate.description) : description_of(a, name, padded, true);
-        if (!d) {
-            skip(name, "no_description", "no description");
+        std::optional<described> d;
+        const upload_skip why = upload_turn_skip(
+            padded, recorded, a, count,
+            [&] {
+                // Beyond the room looked at above, the name is looked at now.
+                if (!candidate.looked_at) candidate.uploadable = uploadable_name(listing, name, padded);
+                return candidate.uploadable != 0;
+            },
+            [&] {
+                d = candidate.looked_at ? std::move(candidate.description) : description_of(a, name, padded, true);
+                return d.has_value();
+            });
+        if (why == upload_skip::recorded) continue;  // the same name twice on disk, in another case
+        if (why != upload_skip::none) {
+            events.push_back(skipped_event(name, why, a));
             continue;
         }
         if (auto it = owners.find(padded); it != owners.end()) {
