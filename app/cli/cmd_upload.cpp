@@ -31,6 +31,41 @@
 
 namespace {
 
+struct upload_options {
+    std::vector<std::string> areas;
+    bool all = false;
+    std::string mask = "*.*";
+    std::vector<std::string> exclude;
+    bool diz = false;
+    std::string list;         // host path of a FILES.BBS or DESCRIPT.ION; empty: none
+    std::string description;  // UTF-8
+    std::string uploader;     // UTF-8; empty: the sysop, as the full screen credits
+    bool file_date = false;
+    bool skip_dupes = false;
+    bool dry_run = false;
+    bool json = false;
+};
+
+void add_upload_options(CLI::App &app, upload_options &o) {
+    app.add_option("AREA", o.areas, "areas to upload into")->option_text("AREA...");
+    app.add_flag("--all", o.all, "every area");
+    app.add_option("--mask", o.mask, "the DOS mask of the files to record (default: *.*)")->option_text("MASK");
+    app.add_option("--exclude", o.exclude, "leave out the files this DOS mask matches (repeatable)")
+        ->option_text("MASK")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_flag("--diz", o.diz, "take descriptions from the archives' FILE_ID.DIZ or DESC.SDI");
+    app.add_option("--list", o.list, "take descriptions from this FILES.BBS or DESCRIPT.ION (named *.ION)")
+        ->option_text("FILE")
+        ->transform(from_start_directory());
+    app.add_option("--description", o.description, "the description of files that have no other")->option_text("TEXT");
+    app.add_option("--uploader", o.uploader, "credit this name (default: the sysop)")->option_text("NAME");
+    app.add_flag("--file-date", o.file_date, "date the records by the files' modification times");
+    app.add_flag("--skip-dupes", o.skip_dupes, "do not record a name another area records");
+    app.add_flag("--dry-run", o.dry_run, "print what would be done; write nothing");
+    app.add_flag("--json", o.json, "one JSON object per file and line, then a summary");
+}
+
 class uploader {
 public:
     uploader(const bbs_session &bbs, const upload_options &options)
@@ -194,8 +229,6 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
     return ok;
 }
 
-}  // namespace
-
 int run_upload(const bbs_session &bbs, const upload_options &options) {
     if (options.all == !options.areas.empty()) {
         print_error(options.all ? "give AREA... or --all, not both" : "give AREA... or --all");
@@ -223,3 +256,9 @@ int run_upload(const bbs_session &bbs, const upload_options &options) {
     up.summary(options.dry_run);
     return ok ? cli_done : cli_failed;
 }
+
+}  // namespace
+
+constinit const cli_command upload_command{
+    "upload", "record the new files of areas' download directories, with descriptions",
+    declare_options<upload_options, add_upload_options, run_upload>};
