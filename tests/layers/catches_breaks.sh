@@ -12,7 +12,7 @@ failures=0
 fresh() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
-  cp -r "$src/app" "$src/platform" "$src/window" "$work/tree/"
+  cp -r "$src/app" "$src/charset" "$src/platform" "$src/window" "$work/tree/"
 }
 
 # expect_break WHAT FILE LINE: appends LINE to FILE in a fresh copy; the check
@@ -78,6 +78,10 @@ expect_break "platform includes app" platform/file.cpp '#include "app/bbsdata/re
 expect_break "platform includes the window library" platform/file.cpp '#include "window/device/device.h"'
 expect_break "the device layer includes the window library" window/device/video.cpp '#include "window/window.h"'
 expect_break "the device layer includes platform" window/device/video.cpp '#include "platform/file.h"'
+expect_break "the character table includes the device layer" charset/cp437.cpp '#include "window/device/device.h"'
+expect_break "the character table includes platform" charset/cp437.cpp '#include "platform/file.h"'
+expect_break "the character table includes app" charset/cp437.h '#include "app/bbsdata/records.h"'
+expect_break "getenv in the character table" charset/cp437.cpp 'const char *v() { return std::getenv("X"); }'
 
 expect_pass "a marked write to the terminal in the device layer" window/device/video.cpp 'void w(int fd) { (void)!write(fd, "x", 1); }  // not-a-disk-change: the terminal'
 expect_pass "a member named write" app/fileops/move_copy.cpp 'void r(pf_replacement &out) { out.write("x", 1); }'
@@ -85,6 +89,7 @@ expect_pass "a call named in a comment" app/fileops/move_copy.cpp '// unlink(2) 
 expect_pass "a reader's own read" app/bbsdata/names.cpp 'void x(dir_reader &r, file_record &f) { r.next(f); r.read(f); }'
 expect_pass "fopen for reading" platform/system.cpp 'void s() { std::fopen("/proc/meminfo", "r"); }'
 expect_pass "a change includes the journal below it" app/change/change_plan.cpp '#include "app/journal/journal.h"'
+expect_pass "the device layer includes the character table" window/device/video.cpp '#include "charset/cp437.h"'
 expect_pass "the gate itself" platform/write_gate.cpp 'int t(const char *p) { return ::unlink(p); }'
 
 if [ $failures -gt 0 ]; then

@@ -17,7 +17,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "window/device/cp437.h"
+#include "charset/cp437.h"
 #include "window/device/device_internal.h"
 #include "window/device/key_reader.h"
 #include "window/device/term_signals.h"
