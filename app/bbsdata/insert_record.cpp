@@ -2,7 +2,6 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/names.h"
-#include "app/bbsdata/bbs_config.h"
 #include "platform/file.h"
 #include "platform/system.h"
 
@@ -17,8 +16,8 @@ std::string upload_date_text(std::uint32_t clock_seconds) {
     return text;
 }
 
-file_record make_file_record(const directory_record &a, const char *name, const char *description, int16_t upload,
-                             file_record record) {
+file_record make_file_record(const directory_record &a, const char *name, const char *description,
+                             const config_record *upload, file_record record) {
     const std::string padded = padded_form(name);
     record.set_filename(padded);
     record.set_description(description);
@@ -32,7 +31,7 @@ file_record make_file_record(const directory_record &a, const char *name, const 
         pf_file f = path ? pf_open(*path, pf_mode::read_only) : pf_file();
         const std::int64_t length = f ? pf_length(f) : 0;
         record.set_size(static_cast<std::uint32_t>(length < 0 ? 0 : length));
-        record.set_uploader(uploader_text(bbs_config.sysop_name(), 1, bbs_config.system_number()));
+        record.set_uploader(uploader_text(upload->sysop_name(), 1, upload->system_number()));
         record.set_date(upload_date_text());
         record.set_upload_time(pf_clock_seconds());
     }

@@ -41,6 +41,10 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// The configured archiver runs with no terminal to hand over: the command
+// line has no screen to put away and paint again.
+const pf_terminal_hooks no_terminal{};
+
 // Names that describe other files and are never uploaded themselves.
 bool is_description_list(std::string_view name) {
     for (const char *list : {"FILES.BBS", "DESCRIPT.ION", "FILE_ID.DIZ"})
@@ -226,7 +230,7 @@ std::optional<described> uploader::description_of(const directory_record &a, con
         // The name is as the directory listing gave it. The archiver runs
         // from one thread only: it is a child of this process.
         if (may_run_archiver) {
-            if (auto f = offered_description(a, name)) return described{*f, "diz", std::nullopt};
+            if (auto f = offered_description(bbs_.config, no_terminal, a, name)) return described{*f, "diz", std::nullopt};
         } else {
             const offered_reading d = read_offered_description(a, name);
             if (d.fields) return described{*d.fields, "diz", std::nullopt};
@@ -355,8 +359,8 @@ bool uploader::area(int index, area_scan scanned, progress_meter &progress, std:
     const pf_dir_listing &listing = scanned.listing;
     auto make_record = [&](slot &c) {
         if (c.description)
-            c.description->record = make_file_record(a, c.name.c_str(), c.description->fields.description.c_str(), 1,
-                                                     file_record());
+            c.description->record = make_file_record(a, c.name.c_str(), c.description->fields.description.c_str(),
+                                                     &bbs_.config, file_record());
     };
     auto look_at = [&](slot &c) {
         c.uploadable = uploadable_name(listing, c.name);
@@ -424,7 +428,7 @@ bool uploader::area(int index, area_scan scanned, progress_meter &progress, std:
         }
 
         file_record record = d->record ? *d->record
-                                       : make_file_record(a, name.c_str(), d->fields.description.c_str(), 1, file_record());
+                                       : make_file_record(a, name.c_str(), d->fields.description.c_str(), &bbs_.config, file_record());
         if (!options_.uploader.empty()) record.set_uploader(utf8_to_cp437(options_.uploader));
         if (options_.file_date)
             if (const std::optional<std::string> path = area_file_path(a, name))

@@ -1,6 +1,5 @@
 #include "app/fileops/delete.h"
 
-#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/dialogs/pick_list.h"
@@ -32,12 +31,12 @@ int16_t delete_choice(const file_record &record, int16_t, directory_record *area
     return choice;
 }
 
-void delete_tagged_files(directory_record *areas, int16_t area_count) {
+void delete_tagged_files(const config_record &config, directory_record *areas, int16_t area_count) {
     int16_t list = wn_no_window, listing = wn_no_window;
-    const int16_t area = choose_tagged_files(areas, area_count, 79, " Select Section To Remove Files From ",
+    const int16_t area = choose_tagged_files(config, areas, area_count, 79, " Select Section To Remove Files From ",
                                              &area_position, &list, &listing);
     if (area < 0) return;
-    const std::string dir_path = area_dir_path(bbs_config, areas[area]);
+    const std::string dir_path = area_dir_path(config, areas[area]);
     // The answers are gathered into one plan and carried out after the last
     // one, so the .dir and .EXT files are replaced once; an Esc ends the
     // questions and every file answered before it is removed.
@@ -49,7 +48,7 @@ void delete_tagged_files(directory_record *areas, int16_t area_count) {
         plan_delete_file(plan, items++, area, id, choice == 0);
         return true;
     });
-    report_plan_failures(plan, apply_plan_waiting(bbs_config, plan), true);
+    report_plan_failures(plan, apply_plan_waiting(config, plan), true);
     wn_delw(listing);
     wn_delw(list);
 }

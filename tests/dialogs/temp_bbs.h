@@ -11,18 +11,17 @@
 #include <vector>
 
 #include "app/bbsdata/records.h"
-#include "app/bbsdata/bbs_config.h"
 
 struct temp_bbs {
     std::filesystem::path root;
     directory_record area;
+    config_record config;  // its datadir the root
 
     temp_bbs() {
         char templ[] = "/tmp/ambrel-dialogs-XXXXXX";
         root = mkdtemp(templ);
         std::filesystem::create_directory(root / "files");
-        bbs_config = config_record{};
-        bbs_config.set_datadir(root.string() + "/");
+        config.set_datadir(root.string() + "/");
         area.set_name("Utilities For Everyone");
         area.set_filename("UTILS");
         area.set_path((root / "files").string() + "/");

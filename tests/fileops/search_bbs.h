@@ -10,20 +10,19 @@
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/bbs_config.h"
 #include "tools/samplebbs/fixture.h"
 
 struct search_bbs {
     scratch_dir dir;
     std::unique_ptr<cwd_guard> here;
     std::vector<directory_record> areas;
+    config_record config;
 
     explicit search_bbs(const std::vector<fixture_area> &fixture) {
         write_fixture_bbs(dir, "Test BBS", fixture);
         here = std::make_unique<cwd_guard>(dir.path());
-        bbs_config = config_record{};
-        EXPECT_TRUE(load_config(bbs_config));
-        EXPECT_EQ(load_area_table(bbs_config, areas), int(fixture.size()));
+        EXPECT_TRUE(load_config(config));
+        EXPECT_EQ(load_area_table(config, areas), int(fixture.size()));
     }
     int16_t count() const { return int16_t(areas.size()); }
 

@@ -1,10 +1,9 @@
 // A throw-away BBS for the menu operations: DATA/ with dirs.dat-less areas
 // (the tests hand the area table over directly), TEMP/ and one download
-// directory per area under FILES/. Sets the run's configuration.
+// directory per area under FILES/, and its configuration.
 #pragma once
 
 #include "app/bbsdata/records.h"
-#include "app/bbsdata/bbs_config.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,16 +16,16 @@
 struct menu_bbs {
     std::filesystem::path root;
     std::vector<directory_record> areas;
+    config_record config;
 
     menu_bbs() {
         std::string templ = (std::filesystem::temp_directory_path() / "ambrel-menu-XXXXXX").string();
         root = ::mkdtemp(templ.data());
         std::filesystem::create_directories(root / "DATA");
         std::filesystem::create_directories(root / "TEMP");
-        bbs_config = config_record{};
-        bbs_config.set_datadir(data() + "/");
-        bbs_config.set_temp_dir(temp() + "/");
-        bbs_config.set_bbs_name("Harbour 100% BBS");
+        config.set_datadir(data() + "/");
+        config.set_temp_dir(temp() + "/");
+        config.set_bbs_name("Harbour 100% BBS");
     }
     ~menu_bbs() {
         std::error_code ec;

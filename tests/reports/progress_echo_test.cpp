@@ -66,7 +66,7 @@ protected:
 
 TEST_F(ProgressEcho, ReportByDatesEndsWithTheRowsOfEveryLineEchoed) {
     headless_push_text("255\r" + list + "\r");
-    report_by_dates(bbs.areas.data(), count());
+    report_by_dates(bbs.config, bbs.areas.data(), count());
     ASSERT_NE(deleted_window(progress_title), nullptr);
     // A copy: printing one by one records windows of its own, which may move
     // the recorded ones.
@@ -83,7 +83,7 @@ TEST_F(ProgressEcho, ReportByDatesEndsWithTheRowsOfEveryLineEchoed) {
 
 TEST_F(ProgressEcho, MasterListEndsWithTheRowsOfEveryLineEchoed) {
     headless_push_text("255\r" + list + "\r");
-    master_list_interactive(bbs.areas.data(), count());
+    master_list_interactive(bbs.config, bbs.areas.data(), count());
     ASSERT_NE(deleted_window(progress_title), nullptr);
     // A copy: printing one by one records windows of its own, which may move
     // the recorded ones.
