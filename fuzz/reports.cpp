@@ -17,7 +17,7 @@
 #include "app/fileops/new_files.h"
 #include "app/fileops/search.h"
 #include "app/reports/master_list.h"
-#include "app/reports/report_by_dates.h"
+#include "app/menu_reports/report_by_dates.h"
 #include "platform/file.h"
 #include "platform/text_writer.h"
 #include "window/device/headless.h"

@@ -23,7 +23,7 @@
 #include "app/cli/work_threads.h"
 #include "app/change/area_full.h"
 #include "app/change/file_plans.h"
-#include "app/fileops/upload_desc.h"
+#include "app/archivers/upload_desc.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
 #include "platform/path.h"

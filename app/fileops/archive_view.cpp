@@ -3,10 +3,11 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/dialogs/file_listing.h"
 #include "app/bbsdata/dir_read_at.h"
-#include "app/fileops/command_template.h"
-#include "app/fileops/host_names.h"
+#include "app/archivers/command_template.h"
+#include "app/archivers/host_names.h"
 #include "app/fileops/terminal_handover.h"
 #include "app/fileops/viewer.h"
+#include "platform/temp_stream.h"
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/read_line.h"
 #include "app/fileops/viewer.h"
+#include "platform/temp_stream.h"
 #include "window/window.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "app/fileops/field_editor.h"
 #include "app/fileops/terminal_handover.h"
 #include "app/change/file_plans.h"
-#include "app/fileops/upload_desc.h"
+#include "app/archivers/upload_desc.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
 #include "platform/path.h"

@@ -7,10 +7,11 @@
 #include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"
 #include "app/bbsdata/dir_read_at.h"
-#include "app/fileops/command_template.h"
-#include "app/fileops/host_names.h"
+#include "app/archivers/command_template.h"
+#include "app/archivers/host_names.h"
 #include "app/fileops/terminal_handover.h"
 #include "app/fileops/viewer.h"
+#include "platform/temp_stream.h"
 #include "platform/directory.h"
 #include "platform/system.h"
 #include "window/window.h"
@@ -21,14 +22,6 @@
 namespace {
 
 int16_t remembered_area = 0;
-
-// A new private directory under temp_dir, as an absolute host path.
-std::optional<std::string> make_scan_dir(const config_record &config) {
-    if (config.temp_dir().empty()) return std::nullopt;
-    const std::optional<std::string> parent = absolute_host_path(config.temp_dir());
-    if (!parent) return std::nullopt;
-    return pf_make_private_dir(*parent, "ambrel-scan-");
-}
 
 void report_skipped(std::string_view name) {
     const std::string text = "\n\n\n               Temporary Directory Not Usable: " + file_name_of(name) + " Skipped";
@@ -114,7 +107,7 @@ bool scan_file(const config_record &config, std::string_view name, const directo
         if (!archiver_serves(entry, *extension)) continue;
         const std::vector<std::string> extract = expand_command(entry.extract_command(), *archive);
         const temp_stream output = open_temp_stream();
-        const std::optional<std::string> dir = make_scan_dir(config);
+        const std::optional<std::string> dir = make_work_dir(config, "ambrel-scan-");
         const std::optional<int> status = dir ? unpack_and_scan(*dir, extract, output.get()) : std::nullopt;
         if (dir) pf_remove_tree(*dir);
         if (!status) {

@@ -16,8 +16,8 @@
 #include "app/fileops/sort_areas.h"
 #include "app/fileops/upload.h"
 #include "app/fileops/virus_scan.h"
-#include "app/reports/master_list_menu.h"
-#include "app/reports/report_by_dates.h"
+#include "app/menu_reports/master_list_menu.h"
+#include "app/menu_reports/report_by_dates.h"
 
 menu_item menu_items[menu_item_count] = {
     {"Change File Information", change_file_information},

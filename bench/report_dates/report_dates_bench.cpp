@@ -4,7 +4,7 @@
 // of the same BBS measured in the same run (the goal: at most 1.5 x). Prints
 // the best of RUNS warm runs of each and their ratio.
 #include "app/reports/master_list_batch.h"
-#include "app/reports/report_by_dates.h"
+#include "app/menu_reports/report_by_dates.h"
 #include "bench/bench_util.h"
 #include "bench/headless_screen.h"
 #include "bench/large_bbs.h"

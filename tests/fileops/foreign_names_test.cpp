@@ -7,7 +7,7 @@
 #include "app/bbsdata/names.h"
 #include "app/fileops/change_info.h"
 #include "app/fileops/delete.h"
-#include "app/fileops/host_names.h"
+#include "app/archivers/host_names.h"
 #include "app/fileops/move.h"
 #include "app/fileops/upload.h"
 #include "app/reports/master_list.h"

@@ -4,7 +4,7 @@
 
 #include "app/fileops/new_files.h"
 #include "app/fileops/search.h"
-#include "app/fileops/viewer.h"
+#include "platform/temp_stream.h"
 
 namespace {
 

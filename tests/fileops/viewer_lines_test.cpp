@@ -7,6 +7,7 @@
 
 #include "app/fileops/search.h"
 #include "app/fileops/viewer.h"
+#include "platform/temp_stream.h"
 #include "window/device/headless.h"
 #include "window/device/key_words.h"
 

@@ -1,10 +1,10 @@
-#include "app/fileops/upload_desc.h"
+#include "app/archivers/upload_desc.h"
 
 #include "app/archive_desc/desc_reader.h"
 #include "app/bbsdata/names.h"
-#include "app/fileops/command_template.h"
-#include "app/fileops/desc_extract.h"
-#include "app/fileops/host_names.h"
+#include "app/archivers/command_template.h"
+#include "app/archivers/desc_extract.h"
+#include "app/archivers/host_names.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // the number of lines.
 #include "tests/reports/menu_fixture.h"
 
-#include "app/reports/master_list_menu.h"
-#include "app/reports/report_by_dates.h"
+#include "app/menu_reports/master_list_menu.h"
+#include "app/menu_reports/report_by_dates.h"
 #include "window/device/headless.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The description file of an archive taken out by the configured archiver:
 // the real ARJ, and stand-in archivers for what must never happen (a stale
 // file read, a link followed, a child left running, a directory left).
-#include "app/fileops/desc_extract.h"
-#include "app/fileops/upload_desc.h"
+#include "app/archivers/desc_extract.h"
+#include "app/archivers/upload_desc.h"
 #include "platform/child.h"
 #include "platform/system.h"
-#include "tests/fileops/ops_fixture.h"
+#include "tests/fileops/bbs_fixture.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -20,11 +20,11 @@ int handed_over = 0, taken_back = 0;
 void count_hand_over() { ++handed_over; }
 void count_take_back() { ++taken_back; }
 
-struct DescExtractTest : OperationTest {
+struct DescExtractTest : ::testing::Test {
+    temp_bbs bbs;
     const pf_terminal_hooks hooks{count_hand_over, count_take_back};
 
     void SetUp() override {
-        OperationTest::SetUp();
         handed_over = taken_back = 0;
         bbs.add_area("UTILS");
         fs::create_directories(bbs.root / "temp");

@@ -1,9 +1,9 @@
-#include "app/reports/master_list_menu.h"
+#include "app/menu_reports/master_list_menu.h"
 
 #include "app/dialogs/notice.h"
 #include "app/dialogs/progress_echo.h"
 #include "app/reports/master_list.h"
-#include "app/reports/report_prompts.h"
+#include "app/menu_reports/report_prompts.h"
 #include "platform/file.h"
 #include "window/window.h"
 

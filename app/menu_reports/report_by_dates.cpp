@@ -1,4 +1,4 @@
-#include "app/reports/report_by_dates.h"
+#include "app/menu_reports/report_by_dates.h"
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_image.h"
@@ -7,7 +7,7 @@
 #include "app/dialogs/progress_echo.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/reports/master_list.h"
-#include "app/reports/report_prompts.h"
+#include "app/menu_reports/report_prompts.h"
 #include "platform/file.h"
 #include "platform/safe_replace.h"
 #include "platform/bbs_lock.h"

@@ -1,12 +1,12 @@
-#include "app/fileops/desc_extract.h"
+#include "app/archivers/desc_extract.h"
 
 #include "app/archive_desc/desc_reader.h"
-#include "app/fileops/command_template.h"
-#include "app/fileops/host_names.h"
-#include "app/fileops/viewer.h"
+#include "app/archivers/command_template.h"
+#include "app/archivers/host_names.h"
 #include "platform/child.h"
 #include "platform/dir_file_read.h"
 #include "platform/directory.h"
+#include "platform/temp_stream.h"
 
 #include <vector>
 
@@ -21,13 +21,6 @@ struct dir_remover {
     std::string dir;
     ~dir_remover() { pf_remove_tree(dir); }
 };
-
-std::optional<std::string> private_dir(const config_record &config) {
-    if (config.temp_dir().empty()) return std::nullopt;
-    const std::optional<std::string> parent = absolute_host_path(config.temp_dir());
-    if (!parent) return std::nullopt;
-    return pf_make_private_dir(*parent, "ambrel-desc-");
-}
 
 // Runs the archiver in dir with the terminal handed over and its standard
 // output thrown away. The program's own current directory is left alone, so
@@ -55,7 +48,7 @@ std::optional<std::string> extract_desc_file(const config_record &config, const 
         if (words.empty()) continue;
         for (const char *name : member_names) words.emplace_back(name);
         // A fresh directory for each run: nothing another archive left is seen.
-        const std::optional<std::string> dir = private_dir(config);
+        const std::optional<std::string> dir = make_work_dir(config, "ambrel-desc-");
         if (!dir) return std::nullopt;
         const dir_remover remover{*dir};
         run_in(terminal, *dir, words, time_limit_seconds);

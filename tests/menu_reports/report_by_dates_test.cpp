@@ -2,7 +2,7 @@
 #include "tests/reports/menu_fixture.h"
 #include "tools/samplebbs/scratch_dir.h"
 
-#include "app/reports/report_by_dates.h"
+#include "app/menu_reports/report_by_dates.h"
 #include "window/device/headless.h"
 #include "window/device/key_words.h"
 
