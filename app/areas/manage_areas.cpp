@@ -4,6 +4,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/dialogs/area_names.h"
+#include "app/dialogs/choice_box.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
@@ -35,13 +36,10 @@ int16_t open_list(int16_t rows, const char *tile_title, const directory_record *
 }  // namespace
 
 void manage_file_areas(const config_record &config, directory_record *areas, int16_t area_count) {
-    const int16_t menu = wn_createw({.vs_rows = 2, .vs_cols = 80, .x = 1, .y = 1, .height = 2, .width = 79,
-                                     .tile_title = " Manage File Areas "});
-    wn_openw(menu);
-    vs_printstr(menu, 0, 15, 0, " Add A Transfer Section\n");
-    vs_printstr(menu, 0, 15, 0, " Delete A Transfer Section");
-    const int16_t choice = pick_list(menu, {.count = 2, .start = menu_position, .wrap = true, .clear = true,
-                                            .areas = areas, .area_count = area_count});
+    int16_t menu;
+    const int16_t choice = choice_box({.tile_title = " Manage File Areas ", .x = 1, .y = 1, .width = 79,
+                                       .start = menu_position, .areas = areas, .area_count = area_count},
+                                      {" Add A Transfer Section", " Delete A Transfer Section"}, &menu);
     if (choice < 0) {
         wn_delw(menu);
         return;

@@ -2,7 +2,7 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
-#include "app/dialogs/pick_list.h"
+#include "app/dialogs/choice_box.h"
 #include "app/dialogs/plan_report.h"
 #include "app/dialogs/wait_box.h"
 #include "app/change/file_plans.h"
@@ -20,13 +20,12 @@ char choice_title[32];      // lives as long as the choice box
 int16_t delete_choice(const file_record &record, int16_t, directory_record *areas, int16_t area_count) {
     const std::string name(record.filename());
     std::snprintf(choice_title, sizeof choice_title, "File: %s", name.c_str());
-    const int16_t box = wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 2, .height = 3, .width = 76,
-                                    .tile_title = choice_title});
-    wn_openw(box);
-    vs_printstr(box, 0, 15, 0, " Remove From BBS Database and Delete File From Disk\n");
-    vs_printstr(box, 0, 15, 0, " Only Remove From BBS Database");
-    const int16_t choice = pick_list(box, {.count = 2, .wrap = true, .areas = areas,
-                                           .area_count = area_count});
+    int16_t box;
+    const int16_t choice = choice_box({.tile_title = choice_title, .height = 3, .clear = false, .areas = areas,
+                                       .area_count = area_count},
+                                      {" Remove From BBS Database and Delete File From Disk",
+                                       " Only Remove From BBS Database"},
+                                      &box);
     wn_delw(box);
     return choice;
 }

@@ -4,7 +4,7 @@
 #include "app/bbsdata/ext_desc.h"
 #include "app/bbsdata/names.h"
 #include "app/dialogs/file_failure.h"
-#include "app/dialogs/pick_list.h"
+#include "app/dialogs/choice_box.h"
 #include "app/dialogs/plan_report.h"
 #include "app/dialogs/wait_box.h"
 #include "app/dialogs/read_line.h"
@@ -69,11 +69,10 @@ void edit_extended_description(const config_record &config, file_record *record,
     }
     const int16_t shown = open_box(11, 2, 13, 11, " Current Extended Description ");
     vs_printstr(shown, 0, 4, 0, text->c_str());
-    const int16_t options = open_box(3, 2, 2, 3, " Select Option / ESC To Abort ");
-    vs_printstr(options, 0, 4, 0, " Delete Extended Description?\n");
-    vs_printstr(options, 0, 4, 0, " Replace Extended Description?");
-    const int16_t choice = pick_list(options, {.count = 2, .wrap = true, .clear = true, .areas = areas,
-                                               .area_count = area_count});
+    int16_t options;
+    const int16_t choice = choice_box({.tile_title = " Select Option / ESC To Abort ", .height = 3, .colour = 4,
+                                       .areas = areas, .area_count = area_count},
+                                      {" Delete Extended Description?", " Replace Extended Description?"}, &options);
     if (choice == 0) {
         change_plan plan(areas, area_count);
         plan_remove_ext(plan, 0, 0, area, std::string(record->filename()));
@@ -101,11 +100,10 @@ int16_t enter_extended_description(char *buffer, uint16_t *length, directory_rec
 
     const int16_t preview = open_box(11, 2, 13, 11, " New Extended Description ");
     vs_printstr(preview, 0, 4, 0, std::string(buffer, used).c_str());
-    const int16_t options = open_box(2, 2, 2, 2, nullptr);
-    vs_printstr(options, 0, 4, 0, " Save New Extended Description\n");
-    vs_printstr(options, 0, 4, 0, " Don't Save Extended Description");
-    const int16_t choice = pick_list(options, {.count = 2, .wrap = true, .clear = true, .areas = areas,
-                                               .area_count = area_count});
+    int16_t options;
+    const int16_t choice = choice_box({.colour = 4, .areas = areas, .area_count = area_count},
+                                      {" Save New Extended Description", " Don't Save Extended Description"},
+                                      &options);
     wn_delw(options);
     wn_delw(preview);
     return choice == 0 ? read_line_entered : read_line_cancelled;

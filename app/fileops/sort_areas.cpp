@@ -3,6 +3,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/dialogs/area_names.h"
+#include "app/dialogs/choice_box.h"
 #include "app/dialogs/wait_box.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/notice.h"
@@ -34,16 +35,13 @@ void sort_area(const config_record &config, const directory_record *areas, int16
 }  // namespace
 
 int16_t pick_sort_order(directory_record *areas, int16_t area_count, int16_t *window) {
-    const int16_t w = wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 1, .y = 1, .height = 3, .width = 80,
-                                  .tile_title = " Pick Sorting Order / ESC To Abort "});
-    *window = w;
-    wn_openw(w);
-    vs_printstr(w, 0, 15, 0, " Sort Files By Alphabetical Order\n");
-    vs_printstr(w, 0, 15, 0, " Sort Files By Download Number ( Most Downloaded Listed First )\n");
-    vs_printstr(w, 0, 15, 0, " Sort Files By Date Uploaded   ( Newest Files Listed First )");
-    const int16_t order = pick_list(w, {.count = 3, .wrap = true, .clear = true, .areas = areas,
-                                        .area_count = area_count});
-    if (order < 0) wn_delw(w);
+    const int16_t order = choice_box({.tile_title = " Pick Sorting Order / ESC To Abort ", .x = 1, .y = 1, .width = 80,
+                                      .areas = areas, .area_count = area_count},
+                                     {" Sort Files By Alphabetical Order",
+                                      " Sort Files By Download Number ( Most Downloaded Listed First )",
+                                      " Sort Files By Date Uploaded   ( Newest Files Listed First )"},
+                                     window);
+    if (order < 0) wn_delw(*window);
     return order;
 }
 

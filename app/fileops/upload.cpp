@@ -9,6 +9,7 @@
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/recorded_names.h"
 #include "app/dialogs/area_list.h"
+#include "app/dialogs/choice_box.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
@@ -71,17 +72,13 @@ std::uint16_t area_record_count(const config_record &config, const directory_rec
 int16_t offer(const config_record &config, const char *name, int16_t area, directory_record *areas,
               int16_t area_count, bool *inserted) {
     *inserted = false;
-    const int16_t box =
-        wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 2, .height = 3, .width = 76,
-                    .tile_title = " Choose Option / ESC To Abort "});
-    wn_openw(box);
-    vs_printstr(box, 0, 15, 0, " Upload ");
-    vs_printf(box, 0, 12, 0, "%s ", name);
-    vs_printstr(box, 0, 15, 0, "into ");
-    vs_printf(box, 0, 12, 0, "%s\n", std::string(areas[area].filename()).c_str());
-    vs_printstr(box, 0, 15, 0, " Skip This File And Continue");
-    const int16_t answer = pick_list(box, {.count = 2, .wrap = true, .clear = true, .areas = areas,
-                                           .area_count = area_count});
+    int16_t box;
+    const std::vector<choice_row> rows = {
+        {{" Upload ", 15}, {std::string(name) + " ", 12}, {"into ", 15}, {std::string(areas[area].filename()), 12}},
+        {{" Skip This File And Continue", 15}}};
+    const int16_t answer = choice_box({.tile_title = " Choose Option / ESC To Abort ", .height = 3, .areas = areas,
+                                       .area_count = area_count},
+                                      rows, &box);
     if (answer == 0) {
         file_record record;
         record.set_description("");
