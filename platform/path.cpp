@@ -2,6 +2,7 @@
 
 #include "platform/write_gate.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -103,4 +104,38 @@ std::optional<std::string> pf_resolve_path(std::string_view bbs_path) {
     }
     if (base.empty()) return std::string(".");
     return base;
+}
+
+namespace {
+
+// The names of an absolute path, "." and ".." taken out.
+std::vector<std::string_view> path_names(std::string_view path) {
+    std::vector<std::string_view> names;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        const std::size_t j = std::min(path.find('/', i), path.size());
+        const std::string_view name = path.substr(i, j - i);
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        i = j + 1;
+    }
+    return names;
+}
+
+}  // namespace
+
+std::string pf_relative_host_path(std::string_view from_dir, std::string_view to) {
+    const std::vector<std::string_view> from = path_names(from_dir), dest = path_names(to);
+    std::size_t same = 0;
+    while (same < from.size() && same < dest.size() && from[same] == dest[same]) ++same;
+    std::string out;
+    for (std::size_t k = same; k < from.size(); ++k) out += out.empty() ? ".." : "/..";
+    for (std::size_t k = same; k < dest.size(); ++k) {
+        if (!out.empty()) out += '/';
+        out.append(dest[k]);
+    }
+    return out.empty() ? "." : out;
 }

@@ -36,3 +36,9 @@ std::string pf_upper(std::string_view text);
 
 // True when a and b are equal without regard to ASCII letter case.
 bool pf_same_ignoring_case(std::string_view a, std::string_view b);
+
+// The path that leads from the host directory from_dir to the host path to,
+// both absolute, by their names alone ("." and ".." taken out, repeated
+// separators as one; links are not looked at): "../FILES/UTILS" from
+// "/bbs/web" to "/bbs/FILES/UTILS". "." when they are the same.
+std::string pf_relative_host_path(std::string_view from_dir, std::string_view to);

@@ -84,3 +84,23 @@ TEST(case_folding, only_ascii_letters_fold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(relative_host_path, by_names_alone) {
+    struct row {
+        const char *from, *to, *expected;
+    };
+    const row rows[] = {
+        {"/bbs/web", "/bbs/FILES/UTILS", "../FILES/UTILS"},
+        {"/bbs/web/", "/bbs/web/a/b", "a/b"},
+        {"/bbs/web", "/bbs/web", "."},
+        {"/bbs//web/./x/..", "/bbs/FILES/", "../FILES"},
+        {"/a/b/c", "/x", "../../../x"},
+        {"/", "/bbs/FILES", "bbs/FILES"},
+        {"/bbs/web", "/bbs/webfiles/A", "../webfiles/A"},
+    };
+    for (const row &r : rows) EXPECT_EQ(pf_relative_host_path(r.from, r.to), r.expected) << r.from << " -> " << r.to;
+}
+
+}  // namespace
