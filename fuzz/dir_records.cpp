@@ -1,9 +1,11 @@
-// Record changes on an area's .dir file of any bytes: an insertion puts the
+// Record changes on an area's .dir image of any bytes: an insertion puts the
 // new record first and the old ones behind it, a removal closes the gap and
-// keeps the file's length, a rewrite changes that record alone; the count
-// follows each change and the header's other bytes stay. Looking a name up
-// and turning tags into names agree with the records. A missing file stays
-// missing.
+// keeps the image's length, a rewrite changes that record alone; the count
+// follows each change and the header's other bytes stay. The same change as
+// a plan step on the file leaves the file as the image (an insertion that
+// would take the count past 32,767 is refused and leaves it alone). Looking
+// a name up and turning tags into names agree with the records. A missing
+// file stays missing.
 #include "fuzz/fuzz_target.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/sandbox.h"
@@ -14,8 +16,8 @@
 
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/dir_stream.h"
-#include "app/bbsdata/dir_load.h"
 #include "app/bbsdata/names.h"
+#include "app/change/change_apply.h"
 
 namespace {
 
@@ -23,6 +25,19 @@ constexpr std::size_t rs = dir_record_size;
 
 std::string record_at(const std::string &file, std::size_t n) { return file.substr(n * rs, rs); }
 std::string bytes_of(const file_record &r) { return std::string(reinterpret_cast<const char *>(r.bytes.data()), rs); }
+std::string text_of(const std::vector<unsigned char> &image) { return std::string(image.begin(), image.end()); }
+
+// The sandbox's area RECS, whose .dir file is RECS.dir.
+struct recs_area {
+    config_record config;
+    directory_record area;
+    recs_area() {
+        config.set_datadir(fuzz_sandbox());
+        area.set_filename("RECS");
+    }
+    change_plan plan() const { return change_plan(&area, 1); }
+    step_result::code_t apply(const change_plan &p) const { return apply_plan(config, p).steps.at(0).code; }
+};
 
 }  // namespace
 
@@ -35,10 +50,13 @@ AMBREL_FUZZ_TARGET(dir_records) {
     std::copy(fresh_bytes.begin(), fresh_bytes.end(), fresh.bytes.begin());
     const std::string old = in.rest();
 
+    const recs_area recs;
     const std::string path = fuzz_sandbox() + "RECS.dir";
     if (op & 0x80) {
         ::unlink(path.c_str());
-        FUZZ_CHECK(insert_record_at_front(path, fresh).code == write_status::missing);
+        change_plan p = recs.plan();
+        plan_insert_record(p, 0, 0, 0, fresh);
+        FUZZ_CHECK(recs.apply(p) == step_result::missing);
         FUZZ_CHECK(::access(path.c_str(), F_OK) != 0);
         return;
     }
@@ -59,13 +77,19 @@ AMBREL_FUZZ_TARGET(dir_records) {
 
     switch (op % 5) {
         case 0: {
-            FUZZ_CHECK(insert_record_at_front(path, fresh).ok());
-            const std::string now = fuzz_read_file(path);
+            const std::string now = text_of(image_with_front_record(image, fresh));
             FUZZ_CHECK(now.size() >= 2 * rs);
             header_kept(now, n + 1);
             FUZZ_CHECK(record_at(now, 1) == fresh_bytes + std::string(rs - fresh_bytes.size(), '\0'));
             for (std::size_t k = 1; k <= held; ++k) FUZZ_CHECK(record_at(now, k + 1) == record_at(old, k));
+
+            change_plan p = recs.plan();
+            plan_insert_record(p, 0, 0, 0, fresh);
+            const bool room = n + 1 <= dir_most_records;
+            FUZZ_CHECK(recs.apply(p) == (room ? step_result::done : step_result::changed));
+            FUZZ_CHECK(fuzz_read_file(path) == (room ? now : old));
             if (n < 0xFFFF) {  // the reader sees the new record and then the old ones
+                if (!room) fuzz_write_file(path, now);
                 dir_reader reader(path);
                 file_record r;
                 std::size_t got = 0;
@@ -77,21 +101,33 @@ AMBREL_FUZZ_TARGET(dir_records) {
         case 1: {
             if (n == 0) return;
             const std::uint32_t d = 1 + which % n;
-            FUZZ_CHECK(remove_file_record(path, d).ok());
-            const std::string now = fuzz_read_file(path);
+            const std::string now = text_of(image_without_record(image, d));
             FUZZ_CHECK(now.size() == std::max(old.size(), rs));
             header_kept(now, n - 1);
             for (std::size_t k = 1; k < d && k <= held; ++k) FUZZ_CHECK(record_at(now, k) == record_at(old, k));
             for (std::size_t k = d; k + 1 <= held; ++k) FUZZ_CHECK(record_at(now, k) == record_at(old, k + 1));
+
+            if (d <= held) {  // a record the file holds: removed by what it is
+                change_plan p = recs.plan();
+                plan_remove_record(p, 0, 0, 0, identity_of(image.record(d), d));
+                FUZZ_CHECK(recs.apply(p) == step_result::done);
+                FUZZ_CHECK(fuzz_read_file(path) == now);
+            }
             break;
         }
         case 2: {
             const std::uint32_t at = 1 + which % std::max<std::uint32_t>(n, 1);
-            FUZZ_CHECK(rewrite_file_record(path, at, fresh).ok());
             std::string want = old;
             if (want.size() < (at + 1) * rs) want.resize((at + 1) * rs, '\0');
             std::memcpy(want.data() + at * rs, fresh.bytes.data(), rs);
-            FUZZ_CHECK(fuzz_read_file(path) == want);
+            FUZZ_CHECK(text_of(image_with_record(image, at, fresh)) == want);
+
+            if (at <= held) {
+                change_plan p = recs.plan();
+                plan_rewrite_record(p, 0, 0, 0, identity_of(image.record(at), at), fresh);
+                FUZZ_CHECK(recs.apply(p) == step_result::done);
+                FUZZ_CHECK(fuzz_read_file(path) == want);
+            }
             break;
         }
         case 3: {

@@ -1,12 +1,14 @@
 // An area's extended-description file of any bytes under every operation:
-// the walk covers the file entry by entry; finding gives the first sound
-// entry of the name; appending leaves the new entry as the last one a walk
-// reaches; deleting keeps exactly the sound entries of other names, in
-// order, byte for byte; replacing is a delete and an append; a move carries
-// the first sound entry of the file (its name, or a plain name of the same
-// padded form) to the end of the target under the padded name and then
-// deletes the file's entries from the source. The expected files come from the format itself, read here
-// independently of the program's walk.
+// the walk covers the file entry by entry; the lookup gives the first sound
+// entry of the name's padded form and writes nothing (a missing file stays
+// missing); a copy's append leaves the new entry as the last one a walk
+// reaches; a plan's removal keeps exactly the sound entries of other
+// names, in order, byte for byte; a plan's put is a removal and an append; a
+// move's plan carries the first sound entry of the file (its name, or a
+// plain name of the same padded form) to the end of the target under the
+// padded name and then takes the file's entries out of the source. The
+// expected files come from the format itself, read here independently of
+// the program's walk.
 #include "fuzz/fuzz_target.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/sandbox.h"
@@ -18,9 +20,10 @@
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/ext_desc.h"
+#include "app/bbsdata/ext_lookup.h"
 #include "app/bbsdata/ext_walk.h"
 #include "app/bbsdata/names.h"
+#include "app/change/change_apply.h"
 
 namespace {
 
@@ -54,6 +57,14 @@ std::optional<std::string> first_text(const std::string &file, const std::string
     std::size_t tail;
     for (const entry &e : entries_of(file, &tail))
         if (e.sound() && e.name == name) return text_of(file, e);
+    return std::nullopt;
+}
+
+// As the change dialog looks an entry up: by padded form.
+std::optional<std::string> first_text_of_padded_form(const std::string &file, const std::string &name) {
+    std::size_t tail;
+    for (const entry &e : entries_of(file, &tail))
+        if (e.sound() && padded_form(e.name) == padded_form(name)) return text_of(file, e);
     return std::nullopt;
 }
 
@@ -132,7 +143,7 @@ AMBREL_FUZZ_TARGET(ext_file) {
     const std::string source_path = dir + "SOURCE.EXT", target_path = dir + "TARGET.EXT";
     put(source_path, source);
     put(target_path, target);
-    const std::string before = source.bytes.value_or("");  // a missing file is created empty
+    const std::string before = source.bytes.value_or("");  // a missing file reads as an empty one
 
     // The program's walk agrees with the format.
     {
@@ -148,33 +159,63 @@ AMBREL_FUZZ_TARGET(ext_file) {
         }
     }
 
+    // Plans of one item on the two areas, as the operations build them.
+    auto apply = [&](const change_plan &plan) { return apply_plan(config, plan); };
+
     switch (op % 5) {
         case 0: {
-            const std::optional<std::string> found = ext_find(config, name, areas[0]);
-            FUZZ_CHECK(found == first_text(before, name));
-            FUZZ_CHECK(fuzz_read_file(source_path) == before);
+            bool opened = false;
+            const std::optional<std::string> found = ext_find_same_file(config, name, areas[0], &opened);
+            FUZZ_CHECK(opened);
+            FUZZ_CHECK(found == first_text_of_padded_form(before, name));
+            FUZZ_CHECK(source.bytes ? fuzz_read_file(source_path) == before : ::access(source_path.c_str(), F_OK) != 0);
             break;
         }
-        case 1:
-            FUZZ_CHECK(ext_append(config, name, text.data(), std::uint16_t(text.size()), areas[0]).ok());
+        case 1: {
+            // A copy's append (a move's first .EXT step) of the one entry of
+            // a third area's file.
+            directory_record three[3] = {areas[0], areas[1], {}};
+            three[2].set_filename("ENTRY");
+            fuzz_write_file(dir + "ENTRY.EXT", appended("", name, text));
+            change_plan plan(three, 3);
+            plan_copy_ext(plan, 0, 0, 2, 0, name);
+            FUZZ_CHECK(apply(plan).steps.at(0).code == step_result::done);
             FUZZ_CHECK(fuzz_read_file(source_path) == appended(before, name, text));
             break;
-        case 2:
-            FUZZ_CHECK(ext_delete(config, name, areas[0]).ok());
-            FUZZ_CHECK(fuzz_read_file(source_path) == without(before, name));
+        }
+        case 2: {
+            change_plan plan(areas, 2);
+            plan_remove_ext(plan, 0, 0, 0, name);
+            FUZZ_CHECK(apply(plan).steps.at(0).code == step_result::done);
+            if (source.bytes)
+                FUZZ_CHECK(fuzz_read_file(source_path) == without(before, name));
+            else
+                FUZZ_CHECK(::access(source_path.c_str(), F_OK) != 0);  // nothing to take out: not created
             break;
-        case 3:
-            FUZZ_CHECK(ext_replace(config, name, text.data(), std::uint16_t(text.size()), areas[0]).ok());
-            FUZZ_CHECK(fuzz_read_file(source_path) == appended(without(before, name), name, text));
-            FUZZ_CHECK(ext_find(config, name, areas[0]) == text);
+        }
+        case 3: {
+            change_plan plan(areas, 2);
+            plan_put_ext(plan, 0, 0, 0, name, text);
+            FUZZ_CHECK(apply(plan).steps.at(0).code == step_result::done);
+            const std::string now = fuzz_read_file(source_path);
+            FUZZ_CHECK(now == appended(without(before, name), name, text));
+            FUZZ_CHECK(first_text(now, name) == text);
             break;
+        }
         case 4: {
             const std::string target_before = target.bytes.value_or("");
             const std::optional<std::string> moving = first_text_of_file(before, name);
             const std::string target_name = plain_dos_name(name) ? padded_form(name) : name;
-            bool copied = false;
-            FUZZ_CHECK(ext_move(config, name, areas, 0, 1, &copied).ok());
-            FUZZ_CHECK(copied == moving.has_value());
+            // A move's .EXT steps (file_plans.h): the copy, then the source's
+            // entries out.
+            change_plan plan(areas, 2);
+            plan_copy_ext(plan, 0, 0, 0, 1, name).by_padded_form = true;
+            plan_step &out = plan_remove_ext(plan, 0, 1, 0, name);
+            out.by_padded_form = true;
+            out.stops_item = false;
+            const plan_result r = apply(plan);
+            FUZZ_CHECK(r.steps.at(0).code == (moving ? step_result::done : step_result::not_needed));
+            FUZZ_CHECK(r.steps.at(1).code == step_result::done);
             FUZZ_CHECK(fuzz_read_file(target_path) ==
                        (moving ? appended(target_before, target_name, *moving) : target_before));
             FUZZ_CHECK(fuzz_read_file(source_path) == without_file(before, name));

@@ -1,7 +1,8 @@
 // Sorting a .dir file of any bytes in any order: the records counted (as far
 // as the file holds them) come out as the same records in order, the header
-// and every byte behind them stay as they were, and the file is rewritten
-// exactly when its bytes change.
+// and every byte behind them stay as they were; the image's sort says it
+// moved something exactly when the bytes change, and a plan's sort step
+// leaves the file so, rewriting it exactly when its bytes change.
 #include "fuzz/fuzz_target.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/sandbox.h"
@@ -9,9 +10,11 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <sys/stat.h>
 #include <vector>
 
 #include "app/bbsdata/sort_records.h"
+#include "app/change/change_apply.h"
 
 namespace {
 
@@ -56,9 +59,23 @@ AMBREL_FUZZ_TARGET(sort_records) {
         FUZZ_CHECK(sorted.compare(end, std::string::npos, original, end, std::string::npos) == 0);
     }
 
+    std::vector<unsigned char> image(original.begin(), original.end());
+    const bool moved = sort_dir_image(image, order);
+    FUZZ_CHECK(std::string(image.begin(), image.end()) == sorted);
+    FUZZ_CHECK(moved == (sorted != original));
+
     const std::string path = fuzz_sandbox() + "SORTED.dir";
     fuzz_write_file(path, original);
-    const sort_outcome outcome = sort_dir_file(path, order);
+    struct stat before {}, after {};
+    FUZZ_CHECK(::stat(path.c_str(), &before) == 0);
+    config_record config;
+    config.set_datadir(fuzz_sandbox());
+    directory_record area;
+    area.set_filename("SORTED");
+    change_plan plan(&area, 1);
+    plan_sort_records(plan, 0, 0, 0, order);
+    FUZZ_CHECK(apply_plan(config, plan).steps.at(0).code == step_result::done);
     FUZZ_CHECK(fuzz_read_file(path) == sorted);
-    FUZZ_CHECK(outcome == (sorted == original ? sort_outcome::unchanged : sort_outcome::rewritten));
+    FUZZ_CHECK(::stat(path.c_str(), &after) == 0);
+    FUZZ_CHECK((after.st_ino != before.st_ino) == (sorted != original));
 }

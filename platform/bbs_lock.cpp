@@ -39,8 +39,7 @@ std::map<std::string, directory_lock> &directories() {
 // The directory a host path is in, as its real path ("" when it cannot be
 // resolved: it is not there).
 std::string directory_of(const std::string &host_path) {
-    const std::size_t slash = host_path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : host_path.substr(0, slash == 0 ? 1 : slash);
+    const std::string dir = pf_parent_dir(host_path);
     std::string real;
     return pf_disk_realpath(dir.c_str(), real) ? real : std::string();
 }

@@ -148,8 +148,7 @@ pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const
     std::string real;
     struct stat dir;
     if (pf_disk_realpath(host->c_str(), real)) {
-        const std::size_t cut = real.find_last_of('/');
-        const std::string parent = cut == 0 ? std::string("/") : real.substr(0, cut);
+        const std::string parent = pf_parent_dir(real);
         if (::stat(parent.c_str(), &dir) == 0)
             what.directory = {static_cast<std::uint64_t>(dir.st_dev), static_cast<std::uint64_t>(dir.st_ino)};
     }

@@ -17,12 +17,29 @@ bool entry_exists(const std::string &path) {
     return pf_disk_lstat(path.c_str(), &st) == 0;
 }
 
-std::string join(const std::string &dir, std::string_view name) {
-    if (dir.empty()) return std::string(name);
-    std::string out = dir;
-    if (out.back() != '/') out += '/';
-    out += name;
-    return out;
+// The components of a path, "." and empty ones dropped, each ".." taking
+// away the one before it.
+std::vector<std::string> components(std::string_view path) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t slash = path.find('/', at);
+        if (slash == std::string_view::npos) slash = path.size();
+        const std::string_view part = path.substr(at, slash - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.emplace_back(part);
+        }
+        at = slash + 1;
+    }
+    return parts;
+}
+
+// The parts from `from` on, behind `lead`, one separator between each.
+std::string joined(const std::vector<std::string> &parts, std::size_t from, std::string lead) {
+    for (std::size_t i = from; i < parts.size(); ++i) lead = pf_join_path(lead, parts[i]);
+    return lead;
 }
 
 // The entry of `dir` whose name equals `name` without regard to case: the
@@ -40,6 +57,31 @@ std::optional<std::string> find_ignoring_case(const std::string &dir, std::strin
 }
 
 }  // namespace
+
+std::string pf_join_path(std::string_view dir, std::string_view name) {
+    std::string out(dir);
+    if (!out.empty() && out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+std::string pf_parent_dir(std::string_view host_path) {
+    const std::size_t slash = host_path.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    return std::string(host_path.substr(0, slash == 0 ? 1 : slash));
+}
+
+std::string pf_normal_path(std::string_view absolute_path) { return joined(components(absolute_path), 0, "/"); }
+
+std::string pf_relative_path(std::string_view path, std::string_view base) {
+    const std::vector<std::string> p = components(path), b = components(base);
+    std::size_t common = 0;
+    while (common < p.size() && common < b.size() && p[common] == b[common]) ++common;
+    std::string up;
+    for (std::size_t i = common; i < b.size(); ++i) up += "../";
+    const std::string rest = joined(p, common, "");
+    return up + (rest.empty() ? "." : rest);
+}
 
 std::string pf_upper(std::string_view text) {
     std::string out(text);
@@ -93,10 +135,10 @@ std::optional<std::string> pf_resolve_path(std::string_view bbs_path) {
         if (raw.empty()) continue;
         std::string name = pf_plain_name(raw);
         if (name.empty()) return std::nullopt;  // the blank padded name
-        std::string candidate = join(base, name);
+        std::string candidate = pf_join_path(base, name);
         if (parent_exists && name != "." && name != ".." && !entry_exists(candidate)) {
             if (auto found = find_ignoring_case(base, name))
-                candidate = join(base, *found);
+                candidate = pf_join_path(base, *found);
             else
                 parent_exists = false;
         }
@@ -104,38 +146,4 @@ std::optional<std::string> pf_resolve_path(std::string_view bbs_path) {
     }
     if (base.empty()) return std::string(".");
     return base;
-}
-
-namespace {
-
-// The names of an absolute path, "." and ".." taken out.
-std::vector<std::string_view> path_names(std::string_view path) {
-    std::vector<std::string_view> names;
-    std::size_t i = 0;
-    while (i < path.size()) {
-        const std::size_t j = std::min(path.find('/', i), path.size());
-        const std::string_view name = path.substr(i, j - i);
-        if (name == "..") {
-            if (!names.empty()) names.pop_back();
-        } else if (!name.empty() && name != ".") {
-            names.push_back(name);
-        }
-        i = j + 1;
-    }
-    return names;
-}
-
-}  // namespace
-
-std::string pf_relative_host_path(std::string_view from_dir, std::string_view to) {
-    const std::vector<std::string_view> from = path_names(from_dir), dest = path_names(to);
-    std::size_t same = 0;
-    while (same < from.size() && same < dest.size() && from[same] == dest[same]) ++same;
-    std::string out;
-    for (std::size_t k = same; k < from.size(); ++k) out += out.empty() ? ".." : "/..";
-    for (std::size_t k = same; k < dest.size(); ++k) {
-        if (!out.empty()) out += '/';
-        out.append(dest[k]);
-    }
-    return out.empty() ? "." : out;
 }

@@ -17,6 +17,10 @@
 //    several matches wins). A component that is not found keeps the name as
 //    formed, so creating a file takes an existing entry of any case, else the
 //    name as given.
+//
+// Beside it, the arithmetic on host paths that the program does by text
+// alone (nothing is looked up on disk): joining, the directory a path is
+// in, the normal form and one path relative to another.
 #pragma once
 
 #include <optional>
@@ -37,8 +41,22 @@ std::string pf_upper(std::string_view text);
 // True when a and b are equal without regard to ASCII letter case.
 bool pf_same_ignoring_case(std::string_view a, std::string_view b);
 
-// The path that leads from the host directory from_dir to the host path to,
-// both absolute, by their names alone ("." and ".." taken out, repeated
-// separators as one; links are not looked at): "../FILES/UTILS" from
-// "/bbs/web" to "/bbs/FILES/UTILS". "." when they are the same.
-std::string pf_relative_host_path(std::string_view from_dir, std::string_view to);
+// ---- Host paths as text ----
+
+// `name` behind the directory `dir` with one separator between them; `name`
+// alone when `dir` is "".
+std::string pf_join_path(std::string_view dir, std::string_view name);
+
+// The directory a host path is in: "." for a name without a directory, "/"
+// for an entry of the root.
+std::string pf_parent_dir(std::string_view host_path);
+
+// An absolute host path without "." and ".." components (a ".." above the
+// root is dropped), doubled separators or a trailing one:
+// "/srv//bbs/./DATA/../x" is "/srv/bbs/x". The result always begins with "/".
+std::string pf_normal_path(std::string_view absolute_path);
+
+// The path that leads from the directory `base` to `path` (both absolute,
+// taken in normal form): "../FILES/A/x" for "/srv/FILES/A/x" from
+// "/srv/DATA"; "." for the directory itself.
+std::string pf_relative_path(std::string_view path, std::string_view base);

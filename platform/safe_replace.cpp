@@ -4,7 +4,6 @@
 #include "platform/temp_files.h"
 #include "platform/write_gate.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -23,17 +22,6 @@ std::string write_target(const std::string &host_path) {
     if (pf_disk_lstat(host_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && pf_disk_realpath(host_path.c_str(), real))
         return real;
     return host_path;
-}
-
-void split(const std::string &path, std::string &dir, std::string &name) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        dir.assign(1, '.');
-        name = path;
-    } else {
-        dir = slash == 0 ? "/" : path.substr(0, slash);
-        name = path.substr(slash + 1);
-    }
 }
 
 mode_t new_file_mode() {
@@ -90,25 +78,6 @@ bool pf_replace_file(std::string_view bbs_path, const void *data, std::size_t n,
         return false;
     }
     return replace_host(*host, data, n, host_or_empty(like));
-}
-
-bool pf_patch_file(std::string_view bbs_path, std::uint64_t offset, const void *data, std::size_t n) {
-    auto host = pf_resolve_path(bbs_path);
-    if (!host) {
-        errno = ENOENT;
-        return false;
-    }
-    pf_file old = pf_open_host(*host, pf_mode::read_only);
-    if (!old) return false;
-    std::int64_t length = pf_length(old);
-    if (length < 0) return false;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
-    if (pf_read(old, bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) return false;
-    pf_close(old);
-    if (offset + n > bytes.size()) bytes.resize(static_cast<std::size_t>(offset + n));
-    const unsigned char *p = static_cast<const unsigned char *>(data);
-    std::copy(p, p + n, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-    return replace_host(*host, bytes.data(), bytes.size(), {});
 }
 
 std::optional<pf_unique_file> pf_create_unique_file(std::string_view bbs_dir, std::string_view stem) {
@@ -173,8 +142,8 @@ bool pf_replacement::start(const std::string &host_path, bool through_link, cons
     struct stat sibling;
     const bool use_old = exists && !take_like && S_ISREG(old.st_mode);
     const bool use_like = !use_old && !like.empty() && ::stat(like.c_str(), &sibling) == 0 && S_ISREG(sibling.st_mode);
-    std::string name;
-    split(target_, dir_, name);
+    dir_ = pf_parent_dir(target_);
+    const std::string name = target_.substr(target_.rfind('/') + 1);  // all of it without a separator
     temp_ = create_in(dir_, "." + name + ".");
     if (!temp_) return false;
     if (use_old || use_like)

@@ -23,11 +23,6 @@
 // the file's place stays a link: the file it points to is replaced.
 bool pf_replace_file(std::string_view bbs_path, const void *data, std::size_t n, std::string_view like = {});
 
-// Replaces an existing file by a copy of itself with n bytes at `offset`
-// replaced (the file grows when they reach past its end). The same
-// guarantees as pf_replace_file.
-bool pf_patch_file(std::string_view bbs_path, std::uint64_t offset, const void *data, std::size_t n);
-
 // A new, empty file of its own, created exclusively (mode 0600).
 struct pf_unique_file {
     pf_file file;           // open for reading and writing

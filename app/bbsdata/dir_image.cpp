@@ -41,28 +41,23 @@ file_record dir_image::record(std::uint32_t n) const {
     return r;
 }
 
-image_pieces front_record_pieces(const dir_image &image, const file_record &record, dir_header &header) {
+std::vector<unsigned char> image_with_front_record(const dir_image &image, const file_record &record) {
     const std::vector<unsigned char> &old = image.bytes;
     const std::uint32_t n = image.count();
+    // The old records 1..n as far as the image holds them, then what lies
+    // behind the slot the last of them moves into.
     const std::size_t body_end = std::min(old.size(), (static_cast<std::size_t>(n) + 1) * rs);
+    const std::size_t body = body_end > rs ? body_end - rs : 0;
     const std::size_t tail_start = (static_cast<std::size_t>(n) + 2) * rs;
-    header = image.header();
+    const std::size_t tail = old.size() > tail_start ? old.size() - tail_start : 0;
+    dir_header header = image.header();
     header.set_file_count(n + 1);
-    image_pieces pieces = {header.bytes, record.bytes};
-    if (body_end > rs) pieces.emplace_back(old.data() + rs, body_end - rs);
-    if (old.size() > tail_start) pieces.emplace_back(old.data() + tail_start, old.size() - tail_start);
-    return pieces;
-}
-
-std::vector<unsigned char> join_pieces(const image_pieces &pieces) {
-    std::vector<unsigned char> out;
-    for (const auto &p : pieces) out.insert(out.end(), p.begin(), p.end());
+    std::vector<unsigned char> out(2 * rs + body + tail);
+    std::memcpy(out.data(), header.bytes.data(), rs);
+    std::memcpy(out.data() + rs, record.bytes.data(), rs);
+    if (body) std::memcpy(out.data() + 2 * rs, old.data() + rs, body);
+    if (tail) std::memcpy(out.data() + 2 * rs + body, old.data() + tail_start, tail);
     return out;
-}
-
-std::vector<unsigned char> image_with_front_record(const dir_image &image, const file_record &record) {
-    dir_header header;
-    return join_pieces(front_record_pieces(image, record, header));
 }
 
 std::vector<unsigned char> image_with_front_records(const dir_image &image, std::span<const file_record> records) {

@@ -33,21 +33,13 @@ struct dir_image {
     file_record record(std::uint32_t n) const;
 };
 
-// A new image as the pieces it is made of, in order: views into the old
-// image, the new record, and the new header (kept in `header`).
-using image_pieces = std::vector<std::span<const unsigned char>>;
-
 // The image with `record` as record 1, records 1..n moved back by one and
 // file_count n + 1 (high 16 bits 0).
-image_pieces front_record_pieces(const dir_image &image, const file_record &record, dir_header &header);
 std::vector<unsigned char> image_with_front_record(const dir_image &image, const file_record &record);
 
 // The image that inserting each of `records` at the front in turn leaves
 // (the last one ends as record 1), built in one pass.
 std::vector<unsigned char> image_with_front_records(const dir_image &image, std::span<const file_record> records);
-
-// The pieces joined.
-std::vector<unsigned char> join_pieces(const image_pieces &pieces);
 
 // The image with record d (1 <= d <= n) taken out: records d + 1..n move
 // forward by one and file_count becomes n - 1. The length stays, so the old

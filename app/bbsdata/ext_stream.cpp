@@ -3,7 +3,6 @@
 #include "app/bbsdata/bytes.h"
 
 #include <algorithm>
-#include <vector>
 
 ext_stream::ext_stream(pf_file &file) : file_(file) {
     const std::int64_t length = pf_length(file);
@@ -40,14 +39,3 @@ bool ext_stream::read_text(const ext_entry &entry, std::string &text) {
 }
 
 std::string_view ext_header_name(const ext_header &header) { return get_str(header.data(), ext_name_size); }
-
-bool ext_copy_range(pf_file &file, std::uint64_t offset, std::uint64_t n, pf_replacement &out) {
-    std::vector<unsigned char> block(static_cast<std::size_t>(std::min<std::uint64_t>(n, 1 << 16)));
-    if (!pf_seek(file, offset)) return false;
-    while (n > 0) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(n, block.size()));
-        if (pf_read(file, block.data(), want) != static_cast<long>(want) || !out.write(block.data(), want)) return false;
-        n -= want;
-    }
-    return true;
-}

@@ -9,7 +9,6 @@
 
 #include "app/bbsdata/ext_walk.h"
 #include "platform/file.h"
-#include "platform/safe_replace.h"
 
 #include <array>
 #include <cstdint>
@@ -52,7 +51,3 @@ constexpr std::size_t ext_image_limit =
 
 // The name field of a header up to its NUL.
 std::string_view ext_header_name(const ext_header &header);
-
-// Copies n bytes from offset of the file into the replacement, a block at a
-// time. False on a read or write error.
-bool ext_copy_range(pf_file &file, std::uint64_t offset, std::uint64_t n, pf_replacement &out);

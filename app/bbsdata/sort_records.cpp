@@ -1,9 +1,5 @@
 #include "app/bbsdata/sort_records.h"
 
-#include "app/bbsdata/dir_read_at.h"
-#include "platform/file.h"
-#include "platform/safe_replace.h"
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -195,17 +191,4 @@ bool sort_dir_image(std::vector<unsigned char> &image, std::int16_t order) {
     std::memcpy(sorted.data() + end, image.data() + end, size - end);
     image = std::move(sorted);
     return true;
-}
-
-sort_outcome sort_dir_file(std::string_view bbs_path, std::int16_t order) {
-    std::vector<unsigned char> image;
-    {
-        pf_file f = pf_open(bbs_path, pf_mode::read_write);
-        if (!f) return sort_outcome::not_opened;
-        const dir_image_read read = read_dir_image(f, image);
-        if (read == dir_image_read::failed) return sort_outcome::not_opened;
-        if (read == dir_image_read::too_large) return sort_outcome::too_large;
-    }
-    if (!sort_dir_image(image, order)) return sort_outcome::unchanged;
-    return pf_replace_file(bbs_path, image.data(), image.size()) ? sort_outcome::rewritten : sort_outcome::write_failed;
 }

@@ -5,15 +5,15 @@
 // of the middle record, i and j walk inwards from the ends, out-of-place
 // pairs are exchanged, and the two parts are sorted in turn. It is not
 // stable, and records with equal keys end exactly where that procedure leaves
-// them. Here the procedure runs on the records in memory; the file is read
-// once and written back only when its bytes changed.
+// them. Here the procedure runs on the records in memory; a plan's sort step
+// (app/change/change_apply.h) reads the file once and writes it back only
+// when its bytes changed.
 #pragma once
 
 #include "app/bbsdata/records.h"
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
 
 constexpr std::int16_t sort_by_name = 0;
@@ -32,22 +32,10 @@ int compare_records(const file_record &a, const file_record &b, std::int16_t ord
 // nothing happens when last is not above first.
 void sort_records(std::span<unsigned char> image, std::int16_t first, std::int16_t last, std::int16_t order);
 
-// Sorts a whole .dir image as sort_dir_file sorts the file: true when
-// anything moved (the image is then the sorted one), false when it is left
-// as it was (fewer than two records, or already in order).
+// Sorts a whole .dir image: when its header counts at least two records,
+// records 1..count (the count's low 16 bits read as signed, as far as the
+// image holds whole records) are put in order; the header and every byte
+// behind the counted records stay as they were. True when anything moved
+// (the image is then the sorted one), false when it is left as it was
+// (fewer than two records, or already in order).
 bool sort_dir_image(std::vector<unsigned char> &image, std::int16_t order);
-
-enum class sort_outcome {
-    not_opened,    // the file could not be opened for reading and writing
-    unchanged,     // fewer than two records, or already in order: nothing written
-    rewritten,     // the sorted file replaced the old one
-    write_failed,  // the sorted file could not be written; the old one is left whole
-    too_large,     // longer than dir_image_limit (app/bbsdata/dir_read_at.h): not read, nothing written
-};
-
-// Sorts the file at a BBS path: when its header counts at least two records,
-// records 1..count (the count's low 16 bits, as far as the file holds whole
-// records) are sorted and the file is replaced safely when anything moved.
-// The header and every byte behind the counted records stay as they were.
-// The file is read whole, up to dir_image_limit bytes.
-sort_outcome sort_dir_file(std::string_view bbs_path, std::int16_t order);

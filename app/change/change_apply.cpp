@@ -1,38 +1,29 @@
 #include "app/change/change_apply.h"
 
-#include "app/bbsdata/area_table.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/dir_read_at.h"
-#include "app/change/download_files.h"
 #include "app/bbsdata/ext_stream.h"
-#include "app/bbsdata/ext_walk.h"
-#include "app/journal/journal.h"
-#include "app/bbsdata/names.h"
-#include "app/bbsdata/sort_records.h"
+#include "app/bbsdata/record_identity.h"
 #include "app/bbsdata/whole_file.h"
+#include "app/change/download_files.h"
+#include "app/change/plan_images.h"
+#include "app/journal/journal.h"
 #include "platform/bbs_lock.h"
 #include "platform/file.h"
 #include "platform/open_check.h"
 #include "platform/path.h"
-#include "platform/safe_replace.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
-#include <span>
 #include <thread>
-#include <unordered_map>
-#include <unordered_set>
 
 int plan_in_use_wait_ms = 10000;
 
 namespace {
 
-constexpr std::size_t area_size = directory_record::image_size;
 constexpr auto in_use_poll = std::chrono::milliseconds(100);
 
 enum class file_type { dir, ext, dirs_dat };
@@ -48,6 +39,19 @@ struct bbs_file {
     // steps so far inserted and removed.
     std::vector<directory_record> table;
 };
+
+// A step's code for what became of its file's replacement.
+step_result::code_t written_code(journal_write_result w) {
+    switch (w) {
+    case journal_write_result::written:
+        return step_result::done;
+    case journal_write_result::journal_failed:
+        return step_result::journal;
+    case journal_write_result::file_failed:
+        break;
+    }
+    return step_result::failed;
+}
 
 bool is_record_step(step_kind k) {
     return k == step_kind::insert_record || k == step_kind::remove_record || k == step_kind::rewrite_record ||
@@ -112,53 +116,6 @@ bbs_file load(const std::string &path, file_type type) {
         f.image.bytes.shrink_to_fit();
     }
     return f;
-}
-
-// The name a copy_ext step writes the entry under: the padded form the
-// moved record has in the target.
-std::string copied_entry_name(const plan_step &s) {
-    return s.by_padded_form && plain_dos_name(s.name) ? padded_form(s.name) : s.name;
-}
-
-// The area records dirs.dat holds now (at most max_areas; a partial last
-// record is not one).
-std::vector<directory_record> table_in(const std::vector<unsigned char> &bytes) {
-    std::vector<directory_record> table(std::min<std::size_t>(bytes.size() / area_size, max_areas));
-    for (std::size_t i = 0; i < table.size(); ++i)
-        std::memcpy(table[i].bytes.data(), bytes.data() + i * area_size, area_size);
-    return table;
-}
-
-// The index of an area in a table: the one at `hint` when it is the area,
-// else the first with its bytes; -1 when none.
-int find_area(const std::vector<directory_record> &table, const directory_record &area, int hint) {
-    const int n = static_cast<int>(table.size());
-    if (hint >= 0 && hint < n && table[static_cast<std::size_t>(hint)].bytes == area.bytes) return hint;
-    for (int i = 0; i < n; ++i)
-        if (table[static_cast<std::size_t>(i)].bytes == area.bytes) return i;
-    return -1;
-}
-
-// Where an area step acts in dirs.dat as it is now (`current`), given the
-// table as the plan sees it: a removal at the area it removes, an insertion
-// before the area the operator chose to insert before (behind all areas when
-// that was the end). -1 when that area is gone or changed, or dirs.dat is
-// full.
-int area_place(const plan_step &s, const std::vector<directory_record> &current,
-               const std::vector<directory_record> &seen) {
-    const int n = static_cast<int>(seen.size());
-    if (s.kind == step_kind::remove_area) {
-        if (s.position < 0 || s.position >= n) return -1;
-        return find_area(current, s.area_record, s.position);
-    }
-    if (s.position < 0 || s.position > n || current.size() >= static_cast<std::size_t>(max_areas)) return -1;
-    if (s.position == n) return static_cast<int>(current.size());
-    return find_area(current, seen[static_cast<std::size_t>(s.position)], s.position);
-}
-
-// Whether a counted record of the image has the record's name.
-bool name_taken(const dir_image &image, const file_record &record) {
-    return find_record_by_name(image, padded_form(record.filename())) <= image.count();
 }
 
 class applier {
@@ -298,13 +255,7 @@ private:
     // Whether a step finds what it works on in the file as it is now.
     step_result::code_t check(const plan_step &s, const bbs_file &f) const {
         if (f.loaded != step_result::done) return f.loaded;
-        if (s.kind == step_kind::remove_record || s.kind == step_kind::rewrite_record)
-            return find_record(f.image, s.identity) ? step_result::done : step_result::changed;
-        if (s.kind == step_kind::insert_record && s.unique_name)
-            return name_taken(f.image, s.record) ? step_result::changed : step_result::done;
-        if (is_area_step(s.kind))
-            return area_place(s, table_in(f.image.bytes), f.table) >= 0 ? step_result::done : step_result::changed;
-        return step_result::done;
+        return plan_step_finds_its_place(s, f.image, f.table) ? step_result::done : step_result::changed;
     }
 
     // Before anything is written: every step against the files as read.
@@ -328,259 +279,98 @@ private:
         }
     }
 
-    // Applies a step that is not built in a run (apply_run) to a new image;
-    // false when it no longer finds its record or area.
-    bool apply_to(const plan_step &s, dir_image &image, std::vector<directory_record> &table) {
-        std::vector<unsigned char> &b = image.bytes;
-        switch (s.kind) {
-        case step_kind::rewrite_record: {
-            const std::uint32_t d = find_record(image, s.identity);
-            if (!d) return false;
-            b = image_with_record(image, d, s.record);
-            return true;
-        }
-        case step_kind::sort_records:
-            sort_dir_image(b, s.order);
-            return true;
-        case step_kind::insert_area:
-        case step_kind::remove_area: {
-            // Applied to the areas dirs.dat holds now: others' areas stay.
-            const std::vector<directory_record> current = table_in(b);
-            const int at = area_place(s, current, table);
-            if (at < 0) return false;
-            const int n = static_cast<int>(current.size());
-            if (s.kind == step_kind::insert_area) {
-                b = dirs_with_area(b, current.data(), n, at, s.area_record);
-                table.insert(table.begin() + s.position, s.area_record);
-            } else {
-                b = dirs_without_area(b, current.data(), n, at);
-                table.erase(table.begin() + s.position);
-            }
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-    // One attempt at a phase's steps on one file: the new image and the
-    // steps it holds. The file's image is copied only when a step changes it
-    // in place; a run built in one pass makes its new image from the one
-    // before.
-    struct attempt {
-        const bbs_file &base;
-        std::optional<dir_image> changed;  // the new image, once a step has made one
-        std::vector<directory_record> table;
-        std::vector<std::size_t> applied;  // steps in the new image, in plan order
-        std::set<int> items;               // their items
-        std::set<std::size_t> not_found;   // copy_ext steps whose entry the source lacks
-
-        const dir_image &image() const { return changed ? *changed : base.image; }
-        dir_image &own() {
-            if (!changed) changed = base.image;
-            return *changed;
-        }
-        void set(std::vector<unsigned char> bytes) {
-            if (!changed) changed.emplace();
-            changed->bytes = std::move(bytes);
-        }
-    };
-
-    static bool batched(step_kind k) {
-        return k == step_kind::insert_record || k == step_kind::remove_record || k == step_kind::remove_ext ||
-               k == step_kind::put_ext || k == step_kind::copy_ext;
-    }
-
-    void take(attempt &a, std::size_t i) {
-        a.applied.push_back(i);
-        a.items.insert(plan_.steps[i].item);
-    }
-
-    // A step that no longer finds its record or area, or would grow a count
-    // too far. True when the attempt must be built again without the item,
-    // because some of its steps are already in the new image.
-    bool refuse(attempt &a, std::size_t i, const std::string &path) {
-        const plan_step &s = plan_.steps[i];
-        const bool rebuild = s.stops_item && a.items.count(s.item);
-        settle(i, step_result::changed, path);
-        return rebuild;
-    }
-
-    // A run of steps of one kind, applied to the new image as one after the
-    // other would be, in one pass where the kind allows. True when the
-    // attempt must be built again.
-    bool apply_run(attempt &a, std::span<const std::size_t> run, const std::string &path) {
-        const dir_image &image = a.image();
-        const step_kind kind = plan_.steps[run.front()].kind;
-        auto live = [&](std::size_t i) { return item_live(plan_.steps[i].item); };
-        switch (kind) {
-        case step_kind::insert_record: {
-            // A count never grows past what a signed 16-bit reader takes.
-            std::vector<file_record> records;
-            for (std::size_t i : run) {
-                if (!live(i)) continue;
-                const plan_step &s = plan_.steps[i];
-                const bool taken = s.unique_name && (name_taken(image, s.record) ||
-                                                     std::any_of(records.begin(), records.end(), [&](const file_record &r) {
-                                                         return padded_form(r.filename()) == padded_form(s.record.filename());
-                                                     }));
-                if (taken || image.count() + records.size() + 1 > dir_most_records) {
-                    if (refuse(a, i, path)) return true;
-                    continue;
-                }
-                records.push_back(plan_.steps[i].record);
-                take(a, i);
-            }
-            if (!records.empty()) a.set(image_with_front_records(image, records));
-            return false;
-        }
-        case step_kind::remove_record: {
-            std::vector<bool> gone(std::size_t{image.count()} + 1, false);
-            std::vector<std::uint32_t> removed;
-            for (std::size_t i : run) {
-                if (!live(i)) continue;
-                const std::uint32_t d = find_record(image, plan_.steps[i].identity, gone);
-                if (!d) {
-                    if (refuse(a, i, path)) return true;
-                    continue;
-                }
-                gone[d] = true;
-                removed.push_back(d);
-                take(a, i);
-            }
-            if (!removed.empty()) a.set(image_without_records(image, removed));
-            return false;
-        }
-        case step_kind::remove_ext: {
-            ext_names names;
-            for (std::size_t i : run) {
-                if (!live(i)) continue;
-                names.add(plan_.steps[i].name, plan_.steps[i].by_padded_form);
-                take(a, i);
-            }
-            if (!names.empty()) a.set(ext_image_without(image.bytes, names));
-            return false;
-        }
-        case step_kind::put_ext: {
-            std::vector<ext_put> puts;
-            for (std::size_t i : run) {
-                if (!live(i)) continue;
-                puts.push_back({plan_.steps[i].name, plan_.steps[i].text});
-                take(a, i);
-            }
-            if (!puts.empty()) a.set(ext_image_with_puts(image.bytes, puts));
-            return false;
-        }
-        case step_kind::copy_ext: {
-            std::map<std::string, ext_first_entries> sources;
-            std::vector<std::pair<std::string, const std::string *>> entries;
-            for (std::size_t i : run) {
-                if (!live(i)) continue;
-                const plan_step &s = plan_.steps[i];
-                const std::string from = area_ext_path(config_, area(s.area));
-                auto at = sources.find(from);
-                if (at == sources.end()) at = sources.emplace(from, ext_first_entries(file(from).image.bytes)).first;
-                take(a, i);
-                const std::string *text = s.by_padded_form ? at->second.text_of_file(s.name) : at->second.text(s.name);
-                if (!text) {
-                    a.not_found.insert(i);
-                    continue;
-                }
-                entries.emplace_back(copied_entry_name(s), text);
-            }
-            if (entries.empty()) return false;
-            std::vector<unsigned char> &bytes = a.own().bytes;
-            bytes.resize(ext_sound_length(bytes));
-            for (const auto &[name, text] : entries) {
-                const std::vector<unsigned char> header = ext_make_header(name, static_cast<std::uint16_t>(text->size()));
-                bytes.insert(bytes.end(), header.begin(), header.end());
-                bytes.insert(bytes.end(), text->begin(), text->end());
-            }
-            return false;
-        }
-        default:
-            for (std::size_t i : run) {
-                if (!live(i)) continue;
-                if (!apply_to(plan_.steps[i], a.own(), a.table)) {
-                    if (refuse(a, i, path)) return true;
-                    continue;
-                }
-                take(a, i);
-            }
-            return false;
-        }
-    }
-
     // The steps of a phase on one file, carried out with one replacement:
-    // under the file's lock, the file read again, the steps applied to it as
-    // it is now (runs of insertions, removals and .EXT changes each built in
-    // one pass, as their steps one after another would leave the image), and
-    // the new image renamed in when no other process has the file open.
+    // under the file's lock, the file read again, the new image built from
+    // it as it is now (plan_images.h), and renamed in when no other process
+    // has the file open.
     void run_file(int phase, const std::string &path) {
         const auto deadline = in_use_deadline();
-        for (;;) {
-            std::vector<std::size_t> todo;
-            std::vector<std::string> paths{path};
-            for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
-                const plan_step &s = plan_.steps[i];
-                if (s.phase != phase || settled_[i] || is_download_step(s.kind) || !item_live(s.item)) continue;
-                if (written_file(s) != path) continue;
-                todo.push_back(i);
-                if (s.kind == step_kind::copy_ext) paths.push_back(area_ext_path(config_, area(s.area)));
-            }
-            if (todo.empty()) break;
-            pf_bbs_lock lock;
-            if (!lock.acquire(paths, pf_lock_kind::exclusive)) {
-                for (std::size_t i : todo) settle(i, step_result::locked, lock.blocked, lock.holder);
-                break;
-            }
-            for (const std::string &p : paths) {
-                bbs_file &g = file(p);
-                bbs_file fresh = load(p, g.type);
-                fresh.table = std::move(g.table);
-                g = std::move(fresh);
-            }
-            bbs_file &f = file(path);
-            if (f.loaded != step_result::done) {
-                for (std::size_t i : todo) settle(i, f.loaded, path);
-                break;
-            }
-            attempt a{f, std::nullopt, f.table, {}, {}, {}};
-            bool retry = false;
-            for (std::size_t k = 0; k < todo.size() && !retry;) {
-                std::size_t end = k + 1;
-                const step_kind kind = plan_.steps[todo[k]].kind;
-                if (batched(kind))
-                    while (end < todo.size() && plan_.steps[todo[end]].kind == kind) ++end;
-                retry = apply_run(a, std::span<const std::size_t>(todo).subspan(k, end - k), path);
-                k = end;
-            }
-            if (retry) continue;
-            if (a.applied.empty()) break;
-            if (a.changed && a.changed->bytes != f.image.bytes) {
-                if (auto user = pf_file_in_use({path})) {
-                    lock.release();  // never held while waiting
-                    if (wait_for(*user, deadline)) continue;
-                    for (std::size_t i : a.applied) settle(i, step_result::in_use, path, user->holder);
-                    break;
-                }
-                if (!journal_keep(path)) {
-                    for (std::size_t i : a.applied) settle(i, step_result::journal, journal_failure());
-                    break;
-                }
-                if (!pf_replace_file(path, a.changed->bytes.data(), a.changed->bytes.size(),
-                                     sibling_of(plan_.steps[a.applied.front()]))) {
-                    for (std::size_t i : a.applied) settle(i, step_result::failed, path);
-                    break;
-                }
-                journal_wrote(path, a.changed->bytes.data(), a.changed->bytes.size());
-            }
-            if (a.changed) f.image.bytes = std::move(a.changed->bytes);
-            f.table = std::move(a.table);
-            for (std::size_t i : a.applied) settle(i, a.not_found.count(i) ? step_result::not_needed : step_result::done, path);
-            break;
+        while (attempt_file(phase, path, deadline)) {
         }
         wait_over();
+    }
+
+    // One attempt at it; true when another must follow (a refused step
+    // asks for the image to be built again, or the file is waited for).
+    bool attempt_file(int phase, const std::string &path, std::chrono::steady_clock::time_point deadline) {
+        std::vector<std::string> paths{path};
+        const std::vector<std::size_t> todo = steps_on(phase, path, paths);
+        if (todo.empty()) return false;
+        pf_bbs_lock lock;
+        if (!lock.acquire(paths, pf_lock_kind::exclusive)) {
+            for (std::size_t i : todo) settle(i, step_result::locked, lock.blocked, lock.holder);
+            return false;
+        }
+        reload(paths);
+        bbs_file &f = file(path);
+        if (f.loaded != step_result::done) {
+            for (std::size_t i : todo) settle(i, f.loaded, path);
+            return false;
+        }
+        plan_image image = build(f, todo);
+        if (image.rebuild) return true;
+        if (image.applied.empty()) return false;
+        if (image.changed && image.changed->bytes != f.image.bytes) {
+            if (auto user = pf_file_in_use({path})) {
+                lock.release();  // never held while waiting
+                if (wait_for(*user, deadline)) return true;
+                for (std::size_t i : image.applied) settle(i, step_result::in_use, path, user->holder);
+                return false;
+            }
+            if (!replace(f, image)) return false;
+        }
+        if (image.changed) f.image.bytes = std::move(image.changed->bytes);
+        f.table = std::move(image.table);
+        for (std::size_t i : image.applied)
+            settle(i, image.not_found.count(i) ? step_result::not_needed : step_result::done, path);
+        return false;
+    }
+
+    // The phase's steps not yet settled that write the file, in plan order;
+    // `paths` gets the .EXT files their copies read.
+    std::vector<std::size_t> steps_on(int phase, const std::string &path, std::vector<std::string> &paths) const {
+        std::vector<std::size_t> todo;
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+            const plan_step &s = plan_.steps[i];
+            if (s.phase != phase || settled_[i] || is_download_step(s.kind) || !item_live(s.item)) continue;
+            if (written_file(s) != path) continue;
+            todo.push_back(i);
+            if (s.kind == step_kind::copy_ext) paths.push_back(area_ext_path(config_, area(s.area)));
+        }
+        return todo;
+    }
+
+    // The files read again as they are now, the area table kept.
+    void reload(const std::vector<std::string> &paths) {
+        for (const std::string &p : paths) {
+            bbs_file &g = file(p);
+            bbs_file fresh = load(p, g.type);
+            fresh.table = std::move(g.table);
+            g = std::move(fresh);
+        }
+    }
+
+    // The new image the steps make of the file; those refused are settled
+    // as changed.
+    plan_image build(const bbs_file &f, const std::vector<std::size_t> &todo) {
+        const plan_ext_source ext_of = [this](int a) -> const std::vector<unsigned char> & {
+            return file(area_ext_path(config_, area(a))).image.bytes;
+        };
+        plan_image image = build_plan_image(plan_, todo, f.image, f.table, failed_items_, ext_of);
+        for (std::size_t i : image.refused) settle(i, step_result::changed, f.path);
+        return image;
+    }
+
+    // Renames the new image in, kept by the journal first; false (its steps
+    // settled) when it could not be.
+    bool replace(const bbs_file &f, const plan_image &image) {
+        const std::vector<unsigned char> &bytes = image.changed->bytes;
+        const journal_write_result w =
+            journal_replace(f.path, bytes.data(), bytes.size(), sibling_of(plan_.steps[image.applied.front()]));
+        if (w == journal_write_result::written) return true;
+        const std::string named = w == journal_write_result::journal_failed ? journal_failure() : f.path;
+        for (std::size_t i : image.applied) settle(i, written_code(w), named);
+        return false;
     }
 
     // Waits until no other process has the download file open; false (the
@@ -687,41 +477,43 @@ private:
         for (std::size_t k = plan_.steps.size(); k-- > 0;) {
             const plan_step &s = plan_.steps[k];
             if (s.item != item || !settled_[k] || result_.steps[k].code != step_result::done) continue;
-            if (s.kind == step_kind::copy_download && made_copy_[k]) {
-                // Made only under a plain name, so the path is there.
-                const std::optional<std::string> copy = area_file_path(area(s.target), s.name);
-                const bool removed = copy && journal_delete(*copy) == journal_delete_result::deleted;
-                made_copy_[k] = false;
-                copied_items_.erase(s.item);
-                result_.undone.push_back(
-                    {static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy.value_or(s.name)}});
-            } else if (s.kind == step_kind::insert_record) {
-                // Taken out of the file as it is now, under its lock.
-                const std::string path = written_file(s);
-                pf_bbs_lock lock;
-                if (!lock.acquire({path}, pf_lock_kind::exclusive)) {
-                    result_.undone.push_back({static_cast<int>(k), {step_result::locked, path, lock.holder}});
-                    continue;
-                }
-                bbs_file &f = file(path);
-                bbs_file fresh = load(path, f.type);
-                fresh.table = std::move(f.table);
-                f = std::move(fresh);
-                const std::uint32_t d = f.loaded == step_result::done ? find_record(f.image, identity_of(s.record, 1)) : 0;
-                step_result::code_t code = step_result::changed;
-                if (d) {
-                    std::vector<unsigned char> without = image_without_record(f.image, d);
-                    code = !journal_keep(path) ? step_result::journal
-                           : pf_replace_file(path, without.data(), without.size()) ? step_result::done
-                                                                                   : step_result::failed;
-                    if (code == step_result::done) {
-                        journal_wrote(path, without.data(), without.size());
-                        f.image.bytes = std::move(without);
-                    }
-                }
-                result_.undone.push_back({static_cast<int>(k), {code, path}});
-            }
+            if (s.kind == step_kind::copy_download && made_copy_[k])
+                undo_copy(k);
+            else if (s.kind == step_kind::insert_record)
+                undo_insertion(k);
         }
+    }
+
+    void undo_copy(std::size_t k) {
+        const plan_step &s = plan_.steps[k];
+        // Made only under a plain name, so the path is there.
+        const std::optional<std::string> copy = area_file_path(area(s.target), s.name);
+        const bool removed = copy && journal_delete(*copy) == journal_delete_result::deleted;
+        made_copy_[k] = false;
+        copied_items_.erase(s.item);
+        result_.undone.push_back(
+            {static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy.value_or(s.name)}});
+    }
+
+    // The record is taken out of the file as it is now, under its lock.
+    void undo_insertion(std::size_t k) {
+        const plan_step &s = plan_.steps[k];
+        const std::string path = written_file(s);
+        pf_bbs_lock lock;
+        if (!lock.acquire({path}, pf_lock_kind::exclusive)) {
+            result_.undone.push_back({static_cast<int>(k), {step_result::locked, path, lock.holder}});
+            return;
+        }
+        reload({path});
+        bbs_file &f = file(path);
+        const std::uint32_t d = f.loaded == step_result::done ? find_record(f.image, identity_of(s.record, 1)) : 0;
+        step_result::code_t code = step_result::changed;
+        if (d) {
+            std::vector<unsigned char> without = image_without_record(f.image, d);
+            code = written_code(journal_replace(path, without.data(), without.size()));
+            if (code == step_result::done) f.image.bytes = std::move(without);
+        }
+        result_.undone.push_back({static_cast<int>(k), {code, path}});
     }
 };
 

@@ -20,10 +20,10 @@
 // only. A file in use is waited for (plan_in_use_wait_ms, with the lock let
 // go) and a download file is not deleted or copied while it is in use.
 //
-// The new image of a file is built in one pass for each run of insertions,
-// of removals, of .EXT removals and of .EXT copies among its steps, and is
-// byte for byte what the steps one after another would make, so a plan of
-// a thousand items costs about one rewrite per file. An insertion that would
+// The new image of a file is built (plan_images.h) in one pass for each run
+// of insertions, of removals, of .EXT removals, puts and copies among its
+// steps, and is byte for byte what the steps one after another would make,
+// so a plan of a thousand items costs about one rewrite per file. An insertion that would
 // take a count past 32,767 fails as `changed`: no count read as a signed
 // 16-bit number turns negative.
 #pragma once

@@ -1,15 +1,11 @@
 // Copying a download file into another area's directory without a moment
-// at which a half-written file stands under its name; which files found on
-// disk can be recorded.
+// at which a half-written file stands under its name.
 #include "app/change/download_files.h"
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/journal/journal.h"
 #include "app/journal/journal_store.h"
-#include "app/bbsdata/names.h"
-#include "platform/dir_search.h"
 #include "platform/file.h"
-#include "platform/path.h"
 #include "platform/safe_replace.h"
 
 #include <vector>
@@ -42,19 +38,13 @@ copy_outcome copy_download(const directory_record &source, const directory_recor
         if (recording) hash.update(block.data(), static_cast<std::size_t>(got));
     }
     if (out.length() != length) return copy_outcome::failed;
-    if (!journal_keep_host(out.target())) return copy_outcome::journal_failed;
-    if (!out.commit()) return copy_outcome::failed;
-    journal_wrote_hashed_host(out.target(), hash.digest());
-    return copy_outcome::copied;
-}
-
-bool uploadable_name(const pf_dir_listing &directory, std::string_view disk_name) {
-    if (!pf_is_short_name(disk_name)) return false;
-    const std::string *found = directory.entry_for(pf_plain_name(disk_name));
-    const std::string *stored = found ? directory.entry_for(pf_plain_name(padded_form(disk_name))) : nullptr;
-    return stored && *found == *stored;
-}
-
-bool uploadable_name(const directory_record &area, std::string_view disk_name) {
-    return uploadable_name(pf_dir_listing::of_bbs_dir(area.path()), disk_name);
+    switch (journal_write_host(out.target(), [&out] { return out.commit(); }, &hash)) {
+    case journal_write_result::written:
+        return copy_outcome::copied;
+    case journal_write_result::file_failed:
+        return copy_outcome::failed;
+    case journal_write_result::journal_failed:
+        break;
+    }
+    return copy_outcome::journal_failed;
 }

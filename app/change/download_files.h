@@ -1,10 +1,9 @@
 // The files in the areas' download directories: copying one into another
 // area's directory without a moment at which a half-written file stands
-// under its name, and deleting one.
+// under its name.
 #pragma once
 
 #include "app/bbsdata/records.h"
-#include "platform/dir_search.h"
 
 #include <string>
 #include <string_view>
@@ -29,10 +28,3 @@ enum class copy_outcome {
 // recorded (journal.h), a file the copy replaces is kept and the copy's
 // identity recorded.
 copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name);
-
-// True when a file found on disk can be recorded: its name has an 8.3 form,
-// and that form, as the BBS stores it, names this very file again.
-bool uploadable_name(const directory_record &area, std::string_view disk_name);
-// The same with the area's directory listed once (platform/dir_search.h),
-// for a scan that asks it of every file found.
-bool uploadable_name(const pf_dir_listing &directory, std::string_view disk_name);

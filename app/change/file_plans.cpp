@@ -9,9 +9,7 @@
 void plan_move_file(change_plan &plan, int item, int source, int target, const record_identity &id) {
     const std::string name(id.record.filename());
     // The record arrives unchanged but for its name, brought into padded form.
-    const std::string description(id.record.description());
-    const file_record arriving =
-        make_file_record(plan.areas.at(static_cast<std::size_t>(target)), name.c_str(), description.c_str(), 0, id.record);
+    const file_record arriving = moved_record(id.record);
     const bool described = (id.record.flags() & flag_extended_description) != 0;
 
     plan_copy_download(plan, item, 0, source, target, id.padded);

@@ -22,6 +22,34 @@
 
 namespace {
 
+struct move_options {
+    std::string area;
+    std::vector<std::string> names;
+    std::string to;
+    bool dry_run = false;
+};
+
+void add_move_options(CLI::App &app, move_options &o) {
+    app.add_option("AREA", o.area, "the area the files are in")->required()->option_text("AREA");
+    app.add_option("NAME", o.names, "the files' names (DOS names, any case)")->required()->option_text("NAME...");
+    app.add_option("--to", o.to, "the area to move them to")->required()->option_text("AREA");
+    app.add_flag("--dry-run", o.dry_run, "print what would be done; write nothing");
+}
+
+struct delete_options {
+    std::string area;
+    std::vector<std::string> names;
+    bool disk = false;
+    bool dry_run = false;
+};
+
+void add_delete_options(CLI::App &app, delete_options &o) {
+    app.add_option("AREA", o.area, "the area the files are in")->required()->option_text("AREA");
+    app.add_option("NAME", o.names, "the files' names (DOS names, any case)")->required()->option_text("NAME...");
+    app.add_flag("--disk", o.disk, "also delete the files from the download directory");
+    app.add_flag("--dry-run", o.dry_run, "print what would be done; write nothing");
+}
+
 // The area an AREA argument names, or -1 after printing the error.
 int named_area(const bbs_session &bbs, const std::string &argument) {
     const int index = find_area(bbs.table, argument);
@@ -54,8 +82,6 @@ struct planned_file {
     std::string file;  // plain name, UTF-8
     bool on_disk = false;
 };
-
-}  // namespace
 
 int run_move(const bbs_session &bbs, const move_options &options) {
     const int source = named_area(bbs, options.area);
@@ -159,3 +185,11 @@ int run_delete(const bbs_session &bbs, const delete_options &options) {
     if (options.dry_run) print_line("dry run: nothing written");
     return ok ? cli_done : cli_failed;
 }
+
+}  // namespace
+
+constinit const cli_command move_command{"move", "move named files, records and extended descriptions to another area",
+                                         declare_options<move_options, add_move_options, run_move>};
+constinit const cli_command delete_command{"delete",
+                                           "remove named files' records and extended descriptions from an area",
+                                           declare_options<delete_options, add_delete_options, run_delete>};

@@ -1,7 +1,7 @@
 // The extended-description dialogs of the field editor.
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
-#include "app/bbsdata/ext_desc.h"
+#include "app/bbsdata/ext_lookup.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"

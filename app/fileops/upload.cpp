@@ -19,10 +19,10 @@
 #include "app/change/area_full.h"
 #include "app/fileops/field_editor.h"
 #include "app/change/file_plans.h"
+#include "app/change/upload_candidates.h"
 #include "app/fileops/upload_desc.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
-#include "platform/path.h"
 #include "window/text_tail.h"
 #include "window/window.h"
 
@@ -93,7 +93,7 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
             const std::string description(record.description());
             change_plan plan(areas, area_count);
             const std::size_t insert = plan_upload_file(
-                plan, 0, area, make_file_record(areas[area], name, description.c_str(), 1, record), extended);
+                plan, 0, area, new_upload_record(bbs_config, areas[area], name, description.c_str(), record), extended);
             plan.steps[insert].unique_name = true;  // unless another program has recorded it meanwhile
             const plan_result result = apply_plan_waiting(bbs_config, plan);
             report_plan_failures(plan, result, false);  // a missing .dir file is passed over
@@ -102,17 +102,6 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
     }
     wn_delw(box);
     return answer;
-}
-
-// uploadable_name for a name the listing itself holds, with its padded form
-// at hand: the name reaches itself, so only the padded form is looked up,
-// and not even that when it is the name again.
-bool uploadable_entry(const pf_dir_listing &directory, const std::string &disk_name, const std::string &padded) {
-    if (!pf_is_short_name(disk_name)) return false;
-    const std::string plain = pf_plain_name(padded);
-    if (plain == disk_name) return true;
-    const std::string *stored = directory.entry_for(plain);
-    return stored && *stored == disk_name;
 }
 
 }  // namespace
@@ -138,18 +127,18 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
     vs_text_tail listed(list_window, 0);
     for (std::size_t i = 0; i < found.names.size() && *answer != pick_escape && !area_is_full(a, count); ++i) {
         const std::string &disk_name = found.names[i];
-        const std::string padded = padded_form(disk_name);
+        const upload_candidate file = look_at_upload_name(disk_name, recorded.padded);
         // A name that does not lead back to this file is listed as it is on
         // disk (its padded form would name another file) and never offered.
-        if (!uploadable_entry(found.listing, disk_name, padded)) {
+        if (file.skip == upload_skip::no_dos_name || !uploadable_name(found.listing, disk_name, file.padded)) {
             listed.add(disk_name + "\n", 15, 0);
             continue;
         }
         // Once the area has records, the name is shown and offered in its
         // padded form, as the comparison with them leaves it.
-        const std::string &name = recorded.records > 0 ? padded : disk_name;
+        const std::string &name = recorded.records > 0 ? file.padded : disk_name;
         listed.add(name + "\n", 15, 0);
-        if (recorded.has_padded(padded)) continue;
+        if (file.skip == upload_skip::recorded) continue;
         listed.write();
         bool inserted = false;
         *answer = offer(name.c_str(), area, areas, area_count, &inserted);

@@ -3,7 +3,7 @@
 // gets a new record at the front of the area's .dir file.
 #pragma once
 
-#include "app/change/download_files.h"  // uploadable_name
+#include "app/change/upload_candidates.h"  // uploadable_name
 #include "app/bbsdata/records.h"
 #include "platform/dir_search.h"
 

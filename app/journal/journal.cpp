@@ -5,6 +5,7 @@
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "platform/safe_replace.h"
 #include "platform/system.h"
 #include "platform/temp_files.h"
 #include "platform/write_gate.h"
@@ -89,11 +90,9 @@ journal_operation::state *recording() { return current && current->limits.on && 
 // the end of a symbolic link, for a deletion the entry itself.
 std::string absolute(const std::string &host, bool follow) {
     std::string real;
-    if (follow && pf_host_stat(host, false).link && pf_disk_realpath(host.c_str(), real)) return journal_normal_path(real);
-    return journal_normal_path(pf_absolute_host_path(host));
+    if (follow && pf_host_stat(host, false).link && pf_disk_realpath(host.c_str(), real)) return pf_normal_path(real);
+    return pf_normal_path(pf_absolute_host_path(host));
 }
-
-std::optional<std::string> host_of(std::string_view bbs_path) { return pf_resolve_path(bbs_path); }
 
 bool is_no_space(int err) { return err == ENOSPC || err == EDQUOT || err == EROFS || err == EIO; }
 
@@ -102,7 +101,7 @@ bool is_no_space(int err) { return err == ENOSPC || err == EDQUOT || err == EROF
 bool journal_operation::state::finish() {
     if (finished) return ok;
     finished = true;
-    // A hook that could not write the journal has failed its change, which
+    // A write that could not be journalled has failed its change, which
     // the operation reports; finish tells only of an entry it cannot complete.
     if (dir.empty()) return ok = true;
     std::vector<journal_file> used;
@@ -113,7 +112,7 @@ bool journal_operation::state::finish() {
         if (touched[i] && !made_and_removed)
             used.push_back(files[i]);
         else if (!files[i].kept.empty())
-            pf_host_unlink(dir + "/" + files[i].kept);
+            pf_host_unlink(pf_join_path(dir, files[i].kept));
     }
     if (used.empty()) {
         // Nothing was changed after all (the change itself failed): no
@@ -124,14 +123,14 @@ bool journal_operation::state::finish() {
     }
     journal_entry e;
     for (const journal_file &f : used)
-        if (!f.kept.empty()) e.bytes += pf_host_stat(dir + "/" + f.kept, false).size;
+        if (!f.kept.empty()) e.bytes += pf_host_stat(pf_join_path(dir, f.kept), false).size;
     e.time = pf_clock_seconds();
     e.operation = name;
     e.areas = areas;
     e.undoes = undoes;
     e.files = std::move(used);
-    const std::string text = journal_manifest_text(e, root + "/..");
-    const std::string manifest = dir + "/manifest";
+    const std::string text = journal_manifest_text(e, pf_join_path(root, ".."));
+    const std::string manifest = pf_join_path(dir, "manifest");
     if (!pf_host_write_new(manifest, text.data(), text.size(), file_owner)) {
         failure = manifest;
         pf_remove_tree(dir);
@@ -145,7 +144,7 @@ bool journal_operation::state::finish() {
         n = std::max(n, std::stoi(name) + 1);
     }
     for (int tries = 0;; ++tries, ++n) {
-        const std::string to = root + "/" + std::to_string(n);
+        const std::string to = pf_join_path(root, std::to_string(n));
         if (pf_host_rename(dir, to)) {
             pf_temp_untrack(dir);  // complete now: no longer removed on a fatal signal
             break;
@@ -197,7 +196,12 @@ bool journal_recording() { return recording() != nullptr; }
 
 std::string journal_failure() { return last_failure; }
 
-bool journal_keep_host(const std::string &host_path) {
+namespace {
+
+// Before a file (host path) is replaced: keeps its old content, or that it
+// was not there, once per operation. False when the journal could not keep
+// it: the file must not be replaced.
+bool keep_host(const std::string &host_path) {
     journal_operation::state *s = recording();
     if (!s) return true;
     const std::string key = absolute(host_path, true);
@@ -210,7 +214,7 @@ bool journal_keep_host(const std::string &host_path) {
     f.path = key;
     if (pf_host_stat(key, true).exists) {
         const std::string name = s->next_name();
-        const std::string dest = s->dir + "/" + name;
+        const std::string dest = pf_join_path(s->dir, name);
         if (!pf_host_link_or_copy(key, dest)) {
             s->fail(dest);
             last_failure = dest;
@@ -222,35 +226,43 @@ bool journal_keep_host(const std::string &host_path) {
     return true;
 }
 
-void journal_wrote_host(const std::string &host_path, const void *data, std::size_t n) {
+// After a kept file was replaced: what it now holds, its hash given by
+// `hash` or, without it, read from the disk.
+void record_written(const std::string &host_path, const std::function<std::uint64_t()> &hash) {
     journal_operation::state *s = recording();
     if (!s) return;
     const auto it = s->index.find(absolute(host_path, true));
     if (it == s->index.end()) return;
-    journal_identity id = journal_identity_of(it->first, false);
-    id.hash = journal_hash(data, n);
+    journal_identity id = journal_identity_of(it->first, !hash);
+    if (hash) id.hash = hash();
     s->files[it->second].after = id;
     s->touched[it->second] = true;
 }
 
-void journal_wrote_file_host(const std::string &host_path) {
-    journal_operation::state *s = recording();
-    if (!s) return;
-    const auto it = s->index.find(absolute(host_path, true));
-    if (it == s->index.end()) return;
-    s->files[it->second].after = journal_identity_of(it->first, true);
-    s->touched[it->second] = true;
+// Keep, write, record: the one order every replacement takes.
+journal_write_result keep_write_record(const std::string &host_path, const std::function<bool()> &writer,
+                                       const std::function<std::uint64_t()> &hash) {
+    if (!keep_host(host_path)) return journal_write_result::journal_failed;
+    if (!writer()) return journal_write_result::file_failed;
+    record_written(host_path, hash);
+    return journal_write_result::written;
 }
 
-void journal_wrote_hashed_host(const std::string &host_path, std::uint64_t hash) {
-    journal_operation::state *s = recording();
-    if (!s) return;
-    const auto it = s->index.find(absolute(host_path, true));
-    if (it == s->index.end()) return;
-    journal_identity id = journal_identity_of(it->first, false);
-    id.hash = hash;
-    s->files[it->second].after = id;
-    s->touched[it->second] = true;
+}  // namespace
+
+journal_write_result journal_write_host(const std::string &host_path, const std::function<bool()> &writer,
+                                        const journal_hasher *content) {
+    std::function<std::uint64_t()> hash;
+    if (content) hash = [content] { return content->digest(); };
+    return keep_write_record(host_path, writer, hash);
+}
+
+journal_write_result journal_replace(std::string_view bbs_path, const void *data, std::size_t n,
+                                     std::string_view like) {
+    auto replace = [&] { return pf_replace_file(bbs_path, data, n, like); };
+    const auto host = recording() ? pf_resolve_path(bbs_path) : std::nullopt;
+    if (!host) return replace() ? journal_write_result::written : journal_write_result::file_failed;
+    return keep_write_record(*host, replace, [data, n] { return journal_hash(data, n); });
 }
 
 journal_delete_result journal_delete_host(const std::string &host_path) {
@@ -269,7 +281,7 @@ journal_delete_result journal_delete_host(const std::string &host_path) {
         return journal_delete_result::journal_failed;
     }
     const std::string name = s->next_name();
-    const std::string dest = s->dir + "/" + name;
+    const std::string dest = pf_join_path(s->dir, name);
     if (!pf_host_rename(key, dest)) {
         const int err = errno;
         if (err != EXDEV) {
@@ -295,20 +307,9 @@ journal_delete_result journal_delete_host(const std::string &host_path) {
     return journal_delete_result::deleted;
 }
 
-bool journal_keep(std::string_view bbs_path) {
-    if (!recording()) return true;
-    const auto host = host_of(bbs_path);
-    return !host || journal_keep_host(*host);
-}
-
-void journal_wrote(std::string_view bbs_path, const void *data, std::size_t n) {
-    if (!recording()) return;
-    if (const auto host = host_of(bbs_path)) journal_wrote_host(*host, data, n);
-}
-
 journal_delete_result journal_delete(std::string_view bbs_path) {
     if (!recording()) return pf_delete(bbs_path) ? journal_delete_result::deleted : journal_delete_result::file_failed;
-    const auto host = host_of(bbs_path);
+    const auto host = pf_resolve_path(bbs_path);
     if (!host) return journal_delete_result::file_failed;
     return journal_delete_host(*host);
 }

@@ -96,54 +96,18 @@ std::optional<std::uint64_t> manifest_bytes(const std::string &path) {
 std::uint64_t entry_bytes(const std::string &dir) {
     std::uint64_t total = 0;
     for (const std::string &name : pf_list_names(dir)) {
-        const pf_host_info info = pf_host_stat(dir + "/" + name, false);
+        const pf_host_info info = pf_host_stat(pf_join_path(dir, name), false);
         if (info.exists && !info.link) total += info.size;
     }
     return total;
 }
 
-std::vector<std::string> components(const std::string &path) {
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    while (at <= path.size()) {
-        std::size_t slash = path.find('/', at);
-        if (slash == std::string::npos) slash = path.size();
-        const std::string part = path.substr(at, slash - at);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        at = slash + 1;
-    }
-    return parts;
-}
-
-std::string joined(const std::vector<std::string> &parts, std::size_t from, std::string lead) {
-    for (std::size_t i = from; i < parts.size(); ++i) lead += (lead.empty() || lead.back() == '/' ? "" : "/") + parts[i];
-    return lead;
-}
-
-std::string relative_to(const std::string &path, const std::string &base) {
-    const std::vector<std::string> p = components(path), b = components(base);
-    std::size_t common = 0;
-    while (common < p.size() && common < b.size() && p[common] == b[common]) ++common;
-    std::string up;
-    for (std::size_t i = common; i < b.size(); ++i) up += "../";
-    const std::string rest = joined(p, common, "");
-    return up + (rest.empty() ? "." : rest);
-}
-
 }  // namespace
-
-std::string journal_normal_path(const std::string &absolute_path) { return joined(components(absolute_path), 0, "/"); }
 
 std::string journal_root(const config_record &config) {
     const auto dirs = pf_resolve_path(dirs_dat_path(config));
     if (!dirs) return "";
-    const std::string abs = pf_absolute_host_path(*dirs);
-    const std::size_t slash = abs.rfind('/');
-    return journal_normal_path((slash == std::string::npos ? std::string(".") : abs.substr(0, slash)) + "/.ambrel-journal");
+    return pf_normal_path(pf_join_path(pf_parent_dir(pf_absolute_host_path(*dirs)), ".ambrel-journal"));
 }
 
 journal_limits journal_limits_from_environment() {
@@ -198,7 +162,7 @@ std::string journal_manifest_text(const journal_entry &e, const std::string &bas
         std::snprintf(id, sizeof id, "%d %llu %lld %016llx", f.after.present ? 1 : 0,
                       static_cast<unsigned long long>(f.after.size), static_cast<long long>(f.after.mtime_ns),
                       static_cast<unsigned long long>(f.after.hash));
-        out << "file " << (f.kept.empty() ? "-" : f.kept) << " " << id << " " << escape(relative_to(f.path, base)) << "\n";
+        out << "file " << (f.kept.empty() ? "-" : f.kept) << " " << id << " " << escape(pf_relative_path(f.path, base)) << "\n";
     }
     out << "end\n";
     return out.str();
@@ -241,7 +205,7 @@ bool journal_parse_manifest(const std::string &text, const std::string &base, jo
                 jf.kept = kept == "-" ? "" : kept;
                 jf.after = {present != 0, size, mtime, hash};
                 if (path.empty()) return false;
-                jf.path = journal_normal_path(base + "/" + unescape(path));
+                jf.path = pf_normal_path(pf_join_path(base, unescape(path)));
                 e.files.push_back(std::move(jf));
             } else {
                 return false;
@@ -259,9 +223,11 @@ std::vector<journal_entry> journal_load(const std::string &root) {
         if (!all_digits(name)) continue;
         journal_entry e;
         e.number = std::stoi(name);
-        e.dir = root + "/" + name;
+        e.dir = pf_join_path(root, name);
         std::string text;
-        if (!read_host_text(e.dir + "/manifest", text) || !journal_parse_manifest(text, root + "/..", e)) continue;
+        if (!read_host_text(pf_join_path(e.dir, "manifest"), text) ||
+            !journal_parse_manifest(text, pf_join_path(root, ".."), e))
+            continue;
         entries.push_back(std::move(e));
     }
     std::sort(entries.begin(), entries.end(),
@@ -274,7 +240,7 @@ std::vector<journal_unfinished> journal_unfinished_entries(const std::string &ro
     for (const std::string &name : pf_list_names(root)) {
         if (name.rfind("tmp.", 0) != 0) continue;
         journal_unfinished u;
-        u.dir = root + "/" + name;
+        u.dir = pf_join_path(root, name);
         try {
             u.pid = std::stoi(name.substr(4));
         } catch (...) {
@@ -295,14 +261,14 @@ void journal_remove_stale(const std::string &root) {
 void journal_prune(const std::string &root, const journal_limits &limits) {
     std::vector<std::pair<int, std::string>> entries;
     for (const std::string &name : pf_list_names(root))
-        if (all_digits(name)) entries.emplace_back(std::stoi(name), root + "/" + name);
+        if (all_digits(name)) entries.emplace_back(std::stoi(name), pf_join_path(root, name));
     std::sort(entries.begin(), entries.end());
     std::vector<std::uint64_t> sizes;
     std::uint64_t total = 0;
     for (const auto &e : entries) {
         // The manifest's count; an entry whose manifest cannot be read is
         // counted by its files.
-        const std::optional<std::uint64_t> counted = manifest_bytes(e.second + "/manifest");
+        const std::optional<std::uint64_t> counted = manifest_bytes(pf_join_path(e.second, "manifest"));
         sizes.push_back(counted ? *counted : entry_bytes(e.second));
         total += sizes.back();
     }

@@ -27,7 +27,7 @@ struct journal_identity {
 
 // One file an operation changed.
 struct journal_file {
-    std::string path;        // absolute host path, normal (journal_normal_path)
+    std::string path;        // absolute host path, normal (pf_normal_path)
     std::string kept;        // the name of its old content in the entry directory; "" when it was not there
     journal_identity after;  // what the operation left there (not present: it removed the file)
 };
@@ -73,10 +73,6 @@ private:
 // A file's identity by its host path, not following a final symbolic link's
 // absence; the hash only when asked.
 journal_identity journal_identity_of(const std::string &host_path, bool with_hash);
-
-// An absolute host path without "." and ".." components or doubled
-// separators (taken lexically).
-std::string journal_normal_path(const std::string &absolute_path);
 
 // The manifest names each file relative to `base` (the directory that holds
 // the journal), so that a BBS moved or copied whole keeps a journal that

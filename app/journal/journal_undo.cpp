@@ -6,6 +6,7 @@
 #include "platform/host_files.h"
 #include "platform/bbs_lock.h"
 #include "platform/open_check.h"
+#include "platform/path.h"
 #include "platform/safe_replace.h"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ bool holds(const file_states::state &now, const journal_identity &left) {
 bool already_back(const file_states::state &now, const journal_entry &e, const journal_file &f) {
     if (f.kept.empty()) return !now.id.present;
     if (!now.id.present) return false;
-    const journal_identity kept = journal_identity_of(e.dir + "/" + f.kept, true);
+    const journal_identity kept = journal_identity_of(pf_join_path(e.dir, f.kept), true);
     return kept.present && kept.size == now.id.size && kept.hash == now.id.hash;
 }
 
@@ -193,7 +194,7 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
                 a.kind = undo_action::remove;
                 files.set(f->path, {});
             } else {
-                const journal_identity kept = journal_identity_of(e.dir + "/" + f->kept, true);
+                const journal_identity kept = journal_identity_of(pf_join_path(e.dir, f->kept), true);
                 if (!kept.present)
                     return refused("cannot undo " + entry_label(e) + ": its copy of " + f->path +
                                    " is missing from the journal; nothing was undone");
@@ -229,29 +230,24 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
     for (const undo_action &a : out.actions) {
         const journal_entry &e = entry(a.entry);
         const auto f = std::find_if(e.files.begin(), e.files.end(), [&a](const journal_file &x) { return x.path == a.path; });
-        const std::string kept = e.dir + "/" + f->kept;
-        if (a.kind != undo_action::remove && !journal_keep_host(a.path)) {
-            op.finish();
-            return stop("the journal could not be written: " + journal_failure());
-        }
-        if (a.kind == undo_action::put_back) {
-            if (!put_back_content(kept, a.path)) {
-                op.finish();
-                return stop("cannot write " + a.path);
-            }
-            journal_wrote_file_host(a.path);
-        } else if (a.kind == undo_action::restore) {
-            if (!pf_host_link_or_copy(kept, a.path)) {
-                op.finish();
-                return stop("cannot put back " + a.path);
-            }
-            journal_wrote_file_host(a.path);
-        } else {
+        const std::string kept = pf_join_path(e.dir, f->kept);
+        if (a.kind == undo_action::remove) {
             const journal_delete_result r = journal_delete_host(a.path);
             if (r != journal_delete_result::deleted) {
                 op.finish();
                 return stop(r == journal_delete_result::journal_failed ? "the journal could not be written: " + journal_failure()
                                                                        : "cannot remove " + a.path);
+            }
+        } else {
+            const bool back = a.kind == undo_action::put_back;
+            const journal_write_result r = journal_write_host(a.path, [&] {
+                return back ? put_back_content(kept, a.path) : pf_host_link_or_copy(kept, a.path);
+            });
+            if (r != journal_write_result::written) {
+                op.finish();
+                return stop(r == journal_write_result::journal_failed ? "the journal could not be written: " + journal_failure()
+                            : back                                    ? "cannot write " + a.path
+                                                                      : "cannot put back " + a.path);
             }
         }
         ++out.done;

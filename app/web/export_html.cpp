@@ -33,7 +33,7 @@ std::string link_prefix(const web_export_options &options, const directory_recor
     if (!host) return {};
     const std::string to = pf_absolute_host_path(*host);
     // "./" first: a relative link never reads as a scheme.
-    std::string way = pf_relative_host_path(options.out, to);
+    std::string way = pf_relative_path(to, options.out);
     return (way == "." ? "." : way.rfind("..", 0) == 0 ? way : "./" + way) + "/";
 }
 
@@ -112,12 +112,6 @@ bool target_replaceable(const std::string &out, std::vector<web_problem> &proble
     return false;
 }
 
-std::string parent_of(const std::string &path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string base_of(const std::string &path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -139,9 +133,9 @@ web_export_result export_html(const config_record &config, const std::vector<dir
     std::string out = options.out;
     while (out.size() > 1 && out.back() == '/') out.pop_back();
     if (!target_replaceable(out, result.problems)) return result;
-    const std::optional<std::string> made = pf_make_private_dir(parent_of(out), "." + base_of(out) + ".new-");
+    const std::optional<std::string> made = pf_make_private_dir(pf_parent_dir(out), "." + base_of(out) + ".new-");
     if (!made) {
-        result.problems.push_back({parent_of(out), "cannot make a directory in", errno ? errno : EIO});
+        result.problems.push_back({pf_parent_dir(out), "cannot make a directory in", errno ? errno : EIO});
         return result;
     }
     const std::string &dir = *made;
@@ -176,7 +170,7 @@ web_export_result export_html(const config_record &config, const std::vector<dir
             result.problems.push_back({out, "cannot put the new export in place of", err});
             ok = false;
         } else {
-            pf_host_sync_dir(parent_of(out));
+            pf_host_sync_dir(pf_parent_dir(out));
         }
     }
     if (!ok) pf_remove_tree(dir);

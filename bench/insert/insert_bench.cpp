@@ -1,9 +1,10 @@
 // insert_bench [DIR]: times inserting one record at the front of an area of
-// 32,000 records (the file read whole, the new content written beside it,
-// flushed and renamed over it) against one plain copy of the same .dir file
-// (read and write, and read, write and fsync), in the same run. Works in a
-// scratch directory under DIR (default: the system's temporary directory).
-#include "app/bbsdata/dir_load.h"
+// 32,000 records, as an upload's plan does it (under the file's lock, the
+// file read whole, the new content written beside it, flushed and renamed
+// over it) against one plain copy of the same .dir file (read and write, and
+// read, write and fsync), in the same run. Works in a scratch directory
+// under DIR (default: the system's temporary directory).
+#include "app/change/change_apply.h"
 #include "bench/bench_util.h"
 #include "platform/file.h"
 
@@ -53,10 +54,17 @@ int main(int argc, char **argv) {
     file_record fresh;
     fresh.set_filename("NEWFILE .ZIP");
     fresh.set_description("The record put in front");
+    config_record config;
+    config.set_datadir(dir + "/");
+    directory_record area;
+    area.set_filename("AREA");
+    change_plan plan(&area, 1);
+    plan_insert_record(plan, 0, 0, 0, fresh);
     auto insert = [&] {
         bench::put("insert_bench", path, image);
         return bench::millis([&] {
-            if (!insert_record_at_front(path, fresh).ok()) std::fprintf(stderr, "insert_bench: insertion failed\n");
+            if (apply_plan(config, plan).steps[0].code != step_result::done)
+                std::fprintf(stderr, "insert_bench: insertion failed\n");
         });
     };
 
@@ -70,7 +78,7 @@ int main(int argc, char **argv) {
     std::printf("%d records, %zu bytes, median of %d runs\n", record_count, image.size(), rounds);
     std::printf("plain copy (read, write)            %8.2f ms\n", p);
     std::printf("plain copy (read, write, fsync)     %8.2f ms\n", f);
-    std::printf("insert at the front (safe replace)  %8.2f ms  = %.2f x plain copy, %.2f x with fsync\n", i, i / p,
+    std::printf("insert at the front (a plan)        %8.2f ms  = %.2f x plain copy, %.2f x with fsync\n", i, i / p,
                 i / f);
     std::filesystem::remove_all(dir);
     return 0;

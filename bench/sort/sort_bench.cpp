@@ -1,12 +1,13 @@
 // sort_bench [DIR]: times the sort of a .dir file of 32,767 records (random
 // names, download counts and upload times drawn from small pools, so that
-// equal keys abound) against one plain read and write of the same file, and
-// the direct on-file procedure for comparison. Works in a scratch directory
-// under DIR (default: the system's temporary directory).
+// equal keys abound), as a plan's sort step makes it, against one plain read
+// and write of the same file, and the direct on-file procedure for
+// comparison. Works in a scratch directory under DIR (default: the system's
+// temporary directory).
 #include "app/bbsdata/sort_records.h"
+#include "app/change/change_apply.h"
 #include "bench/bench_util.h"
 #include "platform/file.h"
-#include "platform/safe_replace.h"
 #include "tests/bbsdata/on_file_sort.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -52,6 +54,12 @@ std::vector<unsigned char> make_image(std::uint32_t seed) {
     return image;
 }
 
+// The inode of a host path (a rewritten file has a new one), 0 when none.
+ino_t bench_inode(const std::string &path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -80,14 +88,23 @@ int main(int argc, char **argv) {
     std::printf("plain read and write          %8.2f ms\n", bench::median(plain));
     std::printf("plain read, write and fsync   %8.2f ms\n", bench::median(flushed));
 
+    config_record config;
+    config.set_datadir(dir + "/");
+    directory_record area;
+    area.set_filename("AREA");
     const char *order_names[] = {"by name", "by downloads", "by upload time"};
     for (std::int16_t order = 0; order <= 2; ++order) {
+        change_plan plan(&area, 1);
+        plan_sort_records(plan, 0, 0, 0, order);
         std::vector<double> times;
         for (int r = 0; r < rounds; ++r) {
             bench::put("sort_bench", path, image);
+            const ino_t before = bench_inode(path);
             times.push_back(bench::millis([&] {
-                if (sort_dir_file(path, order) != sort_outcome::rewritten) std::fprintf(stderr, "sort_bench: not sorted\n");
+                if (apply_plan(config, plan).steps[0].code != step_result::done)
+                    std::fprintf(stderr, "sort_bench: the sort failed\n");
             }));
+            if (bench_inode(path) == before) std::fprintf(stderr, "sort_bench: not sorted\n");
         }
         double t = bench::median(times);
         std::printf("sort %-16s         %8.2f ms  = %.2f x plain, %.2f x with fsync\n", order_names[order], t,

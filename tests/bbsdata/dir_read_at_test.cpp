@@ -3,7 +3,6 @@
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/dir_read_at.h"
 #include "app/bbsdata/dir_load.h"
-#include "app/bbsdata/sort_records.h"
 #include "tools/samplebbs/bbs_writer.h"
 #include "tools/samplebbs/scratch_dir.h"
 
@@ -185,29 +184,27 @@ TEST(read_dir_image, never_holds_more_than_the_bound) {
     }
 }
 
-// A file too large to be read whole is neither sorted nor changed.
-TEST(read_dir_image, a_file_beyond_the_bound_is_left_as_it_is) {
+// A file too large to be read whole is not read for a change (the plan's
+// steps on it: tests/change/change_apply_bounds_test.cpp).
+TEST(read_dir_image, a_file_beyond_the_bound_is_not_loaded_for_a_change) {
     scratch_dir dir;
-    std::vector<file_record> records = numbered_records(3);
-    std::swap(records[0], records[2]);  // out of order by name
-    std::string bytes = dir_file_bytes(header_counting(3), records);
+    std::string bytes = dir_file_bytes(header_counting(3), numbered_records(3));
     bytes.resize(dir_image_limit + 1, 'q');
     const std::string path = dir.write("A.dir", bytes);
 
-    EXPECT_EQ(sort_dir_file(path, sort_by_name), sort_outcome::too_large);
-    EXPECT_EQ(remove_file_record(path, 1).code, write_status::failed);
-    EXPECT_EQ(insert_record_at_front(path, numbered(5)).code, write_status::failed);
     dir_image image;
-    EXPECT_EQ(load_dir_for_change(path, image).code, write_status::failed);
+    const write_status beyond = load_dir_for_change(path, image);
+    EXPECT_EQ(beyond.code, write_status::failed);
+    EXPECT_TRUE(beyond.damaged);
     EXPECT_LE(image.bytes.capacity(), dir_image_limit);
     EXPECT_EQ(read_whole_file(path), bytes);
 
-    // One byte less and the sort and the removal work as before.
+    // One byte less and it is read whole.
     bytes.resize(dir_image_limit);
     dir.write("A.dir", bytes);
-    EXPECT_EQ(sort_dir_file(path, sort_by_name), sort_outcome::rewritten);
-    EXPECT_TRUE(remove_file_record(path, 1).ok());
-    EXPECT_EQ(read_whole_file(path).size(), dir_image_limit);
+    dir_image at_bound;
+    EXPECT_TRUE(load_dir_for_change(path, at_bound).ok());
+    EXPECT_EQ(std::string(at_bound.bytes.begin(), at_bound.bytes.end()), bytes);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
+// The sort: two records compared, an image sorted against the sort done on
+// the file itself, and the orders the operator sees (the sort on disk, as a
+// plan step: tests/change/change_apply_dir_test.cpp).
 #include "app/bbsdata/sort_records.h"
 #include "tests/bbsdata/on_file_sort.h"
 #include "tests/support/dir_files.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -15,11 +16,6 @@ std::vector<std::string> names_in(const std::string &image) {
     for (std::size_t off = dir_record_size; off + dir_record_size <= image.size(); off += dir_record_size)
         out.emplace_back(image.c_str() + off);
     return out;
-}
-
-ino_t inode_of(const std::string &path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -77,7 +73,7 @@ TEST(CompareRecords, NameWithoutNulStopsAtItsSlot) {
 }
 
 // ---------------------------------------------------------------------------
-// The in-memory sort against the sort done on the file itself.
+// The sort of an image against the sort done on the file itself.
 
 class SortDifferential : public ::testing::TestWithParam<std::int16_t> {};
 
@@ -106,20 +102,20 @@ TEST_P(SortDifferential, SameBytesAsTheSortOnTheFile) {
                     if (compare_records(records[k - 1], records[k], order) == 0) records[k] = records[k - 1];
             }
             const std::string original = dir_image(header, records, tail);
-            const std::string ours = dir.file("ours.dir"), theirs = dir.file("theirs.dir");
-            write_bytes(ours, original);
+            const std::string theirs = dir.file("theirs.dir");
             write_bytes(theirs, original);
 
-            sort_outcome outcome = sort_dir_file(ours, order);
+            std::vector<unsigned char> image(original.begin(), original.end());
+            const bool moved = sort_dir_image(image, order);
             ASSERT_TRUE(on_file::sort_file(theirs, order));
-            const std::string got = read_bytes(ours), want = read_bytes(theirs);
+            const std::string got(image.begin(), image.end()), want = read_bytes(theirs);
             ASSERT_EQ(got.size(), original.size()) << "n=" << n;
             ASSERT_TRUE(got == want) << "order " << order << ", " << n << " records, round " << round;
-            EXPECT_EQ(outcome == sort_outcome::unchanged, got == original) << "n=" << n;
+            EXPECT_EQ(!moved, got == original) << "n=" << n;
             if (round % 4 == 3) {
-                EXPECT_EQ(outcome, sort_outcome::unchanged) << "n=" << n;
+                EXPECT_FALSE(moved) << "n=" << n;
             }
-            (outcome == sort_outcome::rewritten ? rewritten : unchanged)++;
+            (moved ? rewritten : unchanged)++;
 
             // Independent of the reference: the result is in order.
             if (order >= 0 && order <= 2) {
@@ -159,7 +155,11 @@ file_record dated(const char *name, const char *date, std::uint32_t time) {
     return r;
 }
 
-TEST(SortDirFile, OrdersTheOperatorSees) {
+// The image as a string and back, for the helpers of this file.
+std::vector<unsigned char> image_of(const std::string &bytes) { return {bytes.begin(), bytes.end()}; }
+std::string text_of(const std::vector<unsigned char> &image) { return {image.begin(), image.end()}; }
+
+TEST(SortDirImage, OrdersTheOperatorSees) {
     const order_case cases[] = {
         {"padded names: blank before digit, digits before letters",
          sort_by_name,
@@ -179,85 +179,43 @@ TEST(SortDirFile, OrdersTheOperatorSees) {
          {record_named("ZZ"), record_named("AA")},
          {"AA", "ZZ"}},
     };
-    scratch_dir dir;
     for (const auto &c : cases) {
-        const std::string path = dir.file("AREA.dir");
-        write_bytes(path, dir_image(header_of(static_cast<std::uint32_t>(c.records.size())), c.records));
-        EXPECT_EQ(sort_dir_file(path, c.order), sort_outcome::rewritten) << c.what;
-        EXPECT_EQ(names_in(read_bytes(path)), c.expected_names) << c.what;
+        std::vector<unsigned char> image =
+            image_of(dir_image(header_of(static_cast<std::uint32_t>(c.records.size())), c.records));
+        EXPECT_TRUE(sort_dir_image(image, c.order)) << c.what;
+        EXPECT_EQ(names_in(text_of(image)), c.expected_names) << c.what;
     }
 }
 
-TEST(SortDirFile, RecordsInOrderAreNotWritten) {
-    scratch_dir dir;
-    const std::string path = dir.file("AREA.dir");
-    write_bytes(path, dir_image(header_of(2), {record_named("AA"), record_named("BB")}));
-    const ino_t before = inode_of(path);
-    EXPECT_EQ(sort_dir_file(path, sort_by_name), sort_outcome::unchanged);
-    EXPECT_EQ(inode_of(path), before);
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"AREA.dir"});
-}
-
-TEST(SortDirFile, KeepsHeaderTailLengthAndPermissions) {
-    scratch_dir dir;
-    const std::string path = dir.file("AREA.dir");
-    const dir_header header = header_of(3, 0x5A);
-    const std::string tail = "bytes behind the counted records, not a whole record";
-    write_bytes(path, dir_image(header, {record_named("C"), record_named("A"), record_named("B")}, tail));
-    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-
-    EXPECT_EQ(sort_dir_file(path, sort_by_name), sort_outcome::rewritten);
-    const std::string got = read_bytes(path);
-    EXPECT_EQ(got, dir_image(header, {record_named("A"), record_named("B"), record_named("C")}, tail));
-    struct stat st;
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"AREA.dir"});
-}
-
-TEST(SortDirFile, CountsThatReachNoOrFewRecords) {
+TEST(SortDirImage, CountsThatReachNoOrFewRecords) {
     struct count_case {
         const char *what;
         std::uint32_t count;
         int records_held;
-        sort_outcome expected;
+        bool moved;
         std::vector<std::string> expected_names;
     };
     const count_case cases[] = {
-        {"no record", 0, 3, sort_outcome::unchanged, {"C", "B", "A"}},
-        {"a single record", 1, 3, sort_outcome::unchanged, {"C", "B", "A"}},
-        {"only the counted records move", 2, 3, sort_outcome::rewritten, {"B", "C", "A"}},
-        {"a count beyond the file sorts what it holds", 10, 3, sort_outcome::rewritten, {"A", "B", "C"}},
-        {"a count above 32767 reaches no record", 40000, 3, sort_outcome::unchanged, {"C", "B", "A"}},
-        {"an empty file", 0, 0, sort_outcome::unchanged, {}},
+        {"no record", 0, 3, false, {"C", "B", "A"}},
+        {"a single record", 1, 3, false, {"C", "B", "A"}},
+        {"only the counted records move", 2, 3, true, {"B", "C", "A"}},
+        {"a count beyond the image sorts what it holds", 10, 3, true, {"A", "B", "C"}},
+        {"a count above 32767 reaches no record", 40000, 3, false, {"C", "B", "A"}},
+        {"an empty image", 0, 0, false, {}},
     };
-    scratch_dir dir;
     for (const auto &c : cases) {
         std::vector<file_record> records;
         const char *names[] = {"C", "B", "A"};
         for (int i = 0; i < c.records_held; ++i) records.push_back(record_named(names[i]));
-        const std::string path = dir.file("AREA.dir");
         const std::string original = c.records_held ? dir_image(header_of(c.count), records) : "";
-        write_bytes(path, original);
-        EXPECT_EQ(sort_dir_file(path, sort_by_name), c.expected) << c.what;
-        const std::string got = read_bytes(path);
-        EXPECT_EQ(got.size(), original.size()) << c.what;
-        EXPECT_EQ(names_in(got), c.expected_names) << c.what;
+        std::vector<unsigned char> image = image_of(original);
+        EXPECT_EQ(sort_dir_image(image, sort_by_name), c.moved) << c.what;
+        EXPECT_EQ(image.size(), original.size()) << c.what;
+        EXPECT_EQ(names_in(text_of(image)), c.expected_names) << c.what;
+        if (!c.moved) {
+            EXPECT_EQ(text_of(image), original) << c.what << ": left as it was";
+        }
     }
-    EXPECT_EQ(sort_dir_file(dir.file("MISSING.dir"), sort_by_name), sort_outcome::not_opened);
-}
-
-TEST(SortDirFile, FailedWriteLeavesTheOldFile) {
-    scratch_dir dir;
-    const std::string path = dir.file("AREA.dir");
-    std::vector<file_record> records;
-    for (const char *n : {"E", "D", "C", "B", "A"}) records.push_back(record_named(n));
-    const std::string original = dir_image(header_of(5), records);
-    write_bytes(path, original);
-
-    EXPECT_TRUE(with_small_file_limit([&] { return sort_dir_file(path, sort_by_name) == sort_outcome::write_failed; }));
-    EXPECT_EQ(read_bytes(path), original);
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"AREA.dir"});
 }
 
 }  // namespace

@@ -156,6 +156,41 @@ TEST_P(ApplyBounds, ADamagedFileIsNamedAndLeftAsItIs) {
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyBounds, ::testing::ValuesIn(bound_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A .dir file one byte beyond its bound is neither sorted nor changed; one
+// byte less and the sort and a removal work as on any other.
+TEST(ApplyAtTheBound, ADirOneByteBeyondIsLeftAsItIsOneByteLessIsChanged) {
+    bounds_bbs b;
+    const std::vector<file_record> r = {make_record("C       .ZIP", "c", 3), make_record("A       .ZIP", "a", 1),
+                                        make_record("B       .ZIP", "b", 2)};
+    bytes image = dir_bytes(3, r);
+    image.resize(dir_image_limit + 1, 'q');
+    write_file(b.bbs.dir_file(0), image);
+    change_plan p = b.plan();
+    plan_sort_records(p, 0, 0, 0, 0);
+    plan_remove_record(p, 1, 0, 0, identity_of(r[0], 1));
+    plan_insert_record(p, 2, 0, 0, make_record("NEW     .ZIP", "new", 5));
+    const plan_result beyond = b.apply(p);
+    for (const step_result &s : beyond.steps) {
+        EXPECT_EQ(s.code, step_result::damaged);
+        EXPECT_EQ(s.file, b.bbs.dir_file(0).string());
+    }
+    EXPECT_EQ(read_file(b.bbs.dir_file(0)), image);
+
+    image.resize(dir_image_limit);
+    write_file(b.bbs.dir_file(0), image);
+    change_plan sort = b.plan();
+    plan_sort_records(sort, 0, 0, 0, 0);
+    EXPECT_EQ(b.apply(sort).steps.at(0).code, step_result::done);
+    const dir_image sorted{read_file(b.bbs.dir_file(0))};
+    EXPECT_EQ(sorted.record(1).bytes, r[1].bytes);
+    change_plan removal = b.plan();
+    plan_remove_record(removal, 0, 0, 0, identity_of(sorted.record(1), 1));
+    EXPECT_EQ(b.apply(removal).steps.at(0).code, step_result::done);
+    const bytes after = read_file(b.bbs.dir_file(0));
+    EXPECT_EQ(after.size(), dir_image_limit);
+    EXPECT_EQ(dir_image{after}.record(1).bytes, r[2].bytes);
+}
+
 // A move's .EXT steps: an entry stored unpadded ("x.zip") is the padded
 // record's, and arrives under the padded name; other steps match exactly.
 TEST(ApplyByPaddedForm, TheMovedEntryIsFoundByPaddedFormAndWrittenPadded) {

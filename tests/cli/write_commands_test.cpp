@@ -299,6 +299,29 @@ TEST(ambrelutil_upload, max_files_stops_the_area_and_all_walks_every_area) {
     }
 }
 
+// Run from a directory below the BBS, a list and an output directory named
+// on the command line are those of where the program was started, though a
+// file and a directory of those names are in the BBS's directory too.
+TEST(ambrelutil_upload, the_list_and_export_lists_out_are_of_the_starting_directory) {
+    scratch_dir dir;
+    write_bbs(dir);
+    const std::string start = dir.mkdir("start");
+    dir.write("FILES/MAIN/NEW.ZIP", "new");
+    dir.write("start/in.bbs", "NEW.ZIP  From where it started\r\n");
+    dir.write("in.bbs", "NEW.ZIP  From the BBS\r\n");
+    dir.mkdir("start/out");
+    dir.mkdir("out");
+
+    program_result r = run_util(start, {"--bbs", "..", "upload", "main", "--list", "in.bbs", "--dry-run"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("added: area 1 (Main Files): NEW.ZIP \"From where it started\""), std::string::npos) << r.out;
+
+    r = run_util(start, {"--bbs", "..", "export", "list", "files-bbs", "main", "--out", "out"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(start + "/out/MAIN.BBS"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+}
+
 TEST(ambrelutil_upload, a_missing_list_or_dir_file_fails_and_writes_nothing) {
     scratch_dir dir;
     write_bbs(dir);

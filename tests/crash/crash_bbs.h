@@ -11,6 +11,7 @@
 
 #include "app/bbsdata/records.h"
 #include "tests/fileops/bbs_fixture.h"
+#include "tests/support/throwaway_bbs.h"
 
 #include <map>
 #include <string>
@@ -35,30 +36,23 @@ struct bbs_state {
     std::map<fs::path, bytes> disk;  // every download file, by its path in the BBS directory
 };
 
-inline void make_crash_bbs(const fs::path &root) {
-    fs::create_directories(root / "DATA");
-    for (const char *d : {"A", "B", "C"}) fs::create_directories(root / "FILES" / d);
-    config_record config;
-    // Paths relative to the BBS directory, so that a copy of it is a BBS of
-    // its own; the driver runs in it.
-    config.set_datadir("DATA\\");
-    config.set_default_path("FILES\\NEW\\");
-    config.set_sysop_name("TEST SYSOP");
-    write_file(root / "CONFIG.DAT", bytes(config.bytes.begin(), config.bytes.end()));
+// The areas as the fixture made them, whatever dirs.dat says now.
+inline const char *const area_names[] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA"};
+inline const char *const area_dirs[] = {"A", "B", "C", "A"};
 
-    const char *names[] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA"};
-    const char *dirs[] = {"A", "B", "C", "A"};
-    bytes dirs_dat;
+// Paths relative to the BBS directory, so that a copy of it is a BBS of its
+// own; the driver runs in it.
+inline void make_crash_bbs(const fs::path &root) {
+    throwaway_bbs bbs(root, bbs_layout{"DATA", "FILES", {}, "FILES/NEW", true});
+    bbs.config.set_sysop_name("TEST SYSOP");
+    bbs.write_config();
+
     for (int i = 0; i < 4; ++i) {
-        directory_record a;
-        for (std::size_t k = 0; k < a.bytes.size(); ++k) a.bytes[k] = static_cast<unsigned char>(0xB0 + k % 40);
-        a.set_name(std::string("Area ") + names[i]);
-        a.set_filename(names[i]);
-        a.set_path(std::string("FILES\\") + dirs[i] + "\\");
-        a.set_max_files(100);
-        dirs_dat.insert(dirs_dat.end(), a.bytes.begin(), a.bytes.end());
+        directory_record base;
+        for (std::size_t k = 0; k < base.bytes.size(); ++k) base.bytes[k] = static_cast<unsigned char>(0xB0 + k % 40);
+        bbs.add_area(area_names[i], std::string("Area ") + area_names[i], base, std::string("FILES/") + area_dirs[i]).set_max_files(100);
     }
-    write_file(root / "DATA" / "dirs.dat", dirs_dat);
+    bbs.write_dirs_dat();
 
     auto rec = [](const std::string &name, unsigned seed, bool flagged) {
         file_record r = make_record(name, "About " + name, seed);
@@ -67,29 +61,26 @@ inline void make_crash_bbs(const fs::path &root) {
     };
     file_record zeta = rec("ZETA    .ZIP", 1, true), beta = rec("BETA    .ZIP", 2, false);
     file_record mu = rec("MU      .TXT", 3, true), aleph = rec("ALEPH   .ZIP", 4, false);
-    write_file(root / "DATA" / "ALPHA.dir", dir_bytes(4, {zeta, beta, mu, aleph}, bytes(144, 0xEE)));
-    write_file(root / "DATA" / "ALPHA.EXT",
-               concat({ext_entry_bytes("OTHER   .ZIP", "unrelated\r\n"), ext_entry_bytes("ZETA    .ZIP", "zeta line\r\n"),
-                       ext_entry_bytes("MU      .TXT", "mu one\r\nmu two\r\n")}));
-    write_file(root / "DATA" / "BRAVO.dir", dir_bytes(1, {rec("OMEGA   .ZIP", 5, true)}));
-    write_file(root / "DATA" / "BRAVO.EXT", ext_entry_bytes("OMEGA   .ZIP", "omega\r\n"));
-    write_file(root / "DATA" / "CHARLIE.dir", dir_bytes(0, {}));
-    write_file(root / "DATA" / "DELTA.dir", dir_bytes(1, {rec("DELTA1  .ZIP", 6, false)}));
+    const std::vector<directory_record> &a = bbs.areas;
+    bbs.write_dir(a[0], make_header(4), {zeta, beta, mu, aleph}, std::string(144, '\xEE'));
+    bbs.write_ext(a[0], text_of(concat({ext_entry_bytes("OTHER   .ZIP", "unrelated\r\n"),
+                                        ext_entry_bytes("ZETA    .ZIP", "zeta line\r\n"),
+                                        ext_entry_bytes("MU      .TXT", "mu one\r\nmu two\r\n")})));
+    bbs.write_dir(a[1], make_header(1), {rec("OMEGA   .ZIP", 5, true)});
+    bbs.write_ext(a[1], text_of(ext_entry_bytes("OMEGA   .ZIP", "omega\r\n")));
+    bbs.write_dir(a[2], make_header(0), {});
+    bbs.write_dir(a[3], make_header(1), {rec("DELTA1  .ZIP", 6, false)});
 
     auto content = [](const std::string &name, std::size_t n) {
-        bytes b(n);
-        for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(name[i % name.size()] + i / 7);
+        std::string b(n, '\0');
+        for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<char>(name[i % name.size()] + i / 7);
         return b;
     };
     for (const char *f : {"ZETA.ZIP", "BETA.ZIP", "MU.TXT", "ALEPH.ZIP", "NEW2.ARJ", "new1.zip",
                           "long file name.zip", "DELTA1.ZIP"})
-        write_file(root / "FILES" / "A" / f, content(f, 70000 + std::string(f).size() * 1000));
-    write_file(root / "FILES" / "B" / "OMEGA.ZIP", content("OMEGA", 5000));
+        bbs.put_file(a[0], f, content(f, 70000 + std::string(f).size() * 1000));
+    bbs.put_file(a[1], "OMEGA.ZIP", content("OMEGA", 5000));
 }
-
-// The areas as the fixture made them, whatever dirs.dat says now.
-inline const char *const area_names[] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA"};
-inline const char *const area_dirs[] = {"A", "B", "C", "A"};
 
 inline bbs_state read_state(const fs::path &root) {
     bbs_state s;

@@ -124,7 +124,7 @@ int main(int argc, char **argv) {
             char name[16];
             std::snprintf(name, sizeof name, "%s%04d.ZIP", prefix.c_str(), i);
             change_plan plan(areas.data(), n);
-            plan_insert_record(plan, 0, 0, 0, make_file_record(areas[0], name, "Inserted meanwhile", 1, file_record{}));
+            plan_insert_record(plan, 0, 0, 0, new_upload_record(bbs_config, areas[0], name, "Inserted meanwhile"));
             if (apply_plan(bbs_config, plan).steps[0].code != step_result::done) ++failed;
             ::usleep(1000);  // a busy writer, not one that never lets go
         }

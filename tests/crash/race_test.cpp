@@ -6,6 +6,7 @@
 // the locks (the driver's test switch) the same race loses records, which
 // shows what the locks guard against.
 #include "tests/fileops/bbs_fixture.h"
+#include "tests/support/throwaway_bbs.h"
 
 #include <gtest/gtest.h>
 
@@ -27,22 +28,13 @@ const char *const area_names[] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA"};
 // ALPHA's download directory holds `unrecorded` files Unnn.ZIP without
 // records, for an upload.
 void make_race_bbs(const fs::path &root, int per_area, int unrecorded) {
-    fs::create_directories(root / "DATA");
-    config_record config;
-    config.set_datadir("DATA\\");
-    config.set_default_path("FILES\\NEW\\");
-    config.set_sysop_name("TEST SYSOP");
-    write_file(root / "CONFIG.DAT", bytes(config.bytes.begin(), config.bytes.end()));
-    bytes dirs;
+    throwaway_bbs bbs(root, bbs_layout{"DATA", "FILES", {}, "FILES/NEW", true});
+    bbs.config.set_sysop_name("TEST SYSOP");
+    bbs.write_config();
     std::mt19937 random(12);
     for (int a = 0; a < 4; ++a) {
-        fs::create_directories(root / "FILES" / area_names[a]);
-        directory_record area;
-        area.set_name(std::string("Area ") + area_names[a]);
-        area.set_filename(area_names[a]);
-        area.set_path(std::string("FILES\\") + area_names[a] + "\\");
+        directory_record &area = bbs.add_area(area_names[a], std::string("Area ") + area_names[a]);
         area.set_max_files(30000);
-        dirs.insert(dirs.end(), area.bytes.begin(), area.bytes.end());
         std::vector<file_record> records;
         for (int i = 0; i < per_area; ++i) {
             char name[16];
@@ -50,14 +42,13 @@ void make_race_bbs(const fs::path &root, int per_area, int unrecorded) {
             records.push_back(make_record(name, "Original", static_cast<unsigned>(i)));
         }
         std::shuffle(records.begin(), records.end(), random);
-        write_file(root / "DATA" / (std::string(area_names[a]) + ".dir"),
-                   dir_bytes(static_cast<std::uint32_t>(records.size()), records));
+        bbs.write_dir(area, make_header(static_cast<std::uint32_t>(records.size())), records);
     }
-    write_file(root / "DATA" / "dirs.dat", dirs);
+    bbs.write_dirs_dat();
     for (int i = 1; i <= unrecorded; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "U%03d.ZIP", i);
-        write_text(root / "FILES" / "ALPHA" / name, name);
+        bbs.put_file(bbs.areas[0], name, name);
     }
 }
 

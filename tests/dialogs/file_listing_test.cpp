@@ -2,6 +2,7 @@
 #include "dialog_fixture.h"
 #include "temp_bbs.h"
 
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,35 +1,22 @@
 // A throw-away BBS data directory: one area whose .dir file and download
-// directory the test fills.
+// directory the test fills. The data directory is the BBS directory itself,
+// the download directory files/ in it; both named by absolute paths.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/bbsdata/records.h"
 #include "app/bbsdata/bbs_config.h"
+#include "app/bbsdata/records.h"
+#include "tests/support/throwaway_bbs.h"
 
-struct temp_bbs {
-    std::filesystem::path root;
-    directory_record area;
+struct temp_bbs : throwaway_bbs {
+    directory_record &area;
 
-    temp_bbs() {
-        char templ[] = "/tmp/ambrel-dialogs-XXXXXX";
-        root = mkdtemp(templ);
-        std::filesystem::create_directory(root / "files");
-        bbs_config = config_record{};
-        bbs_config.set_datadir(root.string() + "/");
-        area.set_name("Utilities For Everyone");
-        area.set_filename("UTILS");
-        area.set_path((root / "files").string() + "/");
-        area.set_max_files(500);
-        for (size_t i = 131; i < 141; ++i) area.bytes[i] = static_cast<unsigned char>(0xA0 + i);
-    }
-    ~temp_bbs() { std::filesystem::remove_all(root); }
+    temp_bbs() : throwaway_bbs(bbs_layout{"", "files", {}, {}, false}), area(utilities()) { bbs_config = config; }
 
     static file_record record(const std::string &padded, const std::string &description, uint32_t size) {
         file_record r;
@@ -40,11 +27,7 @@ struct temp_bbs {
     }
     // The .dir file: a header counting `count` and the records given.
     void write_dir(uint32_t count, const std::vector<file_record> &records) const {
-        std::ofstream out(root / "UTILS.dir", std::ios::binary);
-        dir_header h;
-        h.set_file_count(count);
-        out.write(reinterpret_cast<const char *>(h.bytes.data()), 144);
-        for (const file_record &r : records) out.write(reinterpret_cast<const char *>(r.bytes.data()), 144);
+        throwaway_bbs::write_dir(area, count, records);
     }
     // n records FILE0001.ZIP ... with descriptions "Description n".
     static std::vector<file_record> numbered(int n) {
@@ -57,5 +40,14 @@ struct temp_bbs {
         }
         return v;
     }
-    void put_file(const std::string &name) const { std::ofstream(root / "files" / name) << "x"; }
+    void put_file(const std::string &name) const { throwaway_bbs::put_file(area, name); }
+
+private:
+    // The one area; the bytes behind its path (level, age, access, most
+    // files, mask, type) are set, so that a lost byte shows.
+    directory_record &utilities() {
+        directory_record &a = add_area("UTILS", "Utilities For Everyone", {}, "files");
+        for (size_t i = 131; i < 141; ++i) a.bytes[i] = static_cast<unsigned char>(0xA0 + i);
+        return a;
+    }
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tests/support/child_process.h"
+#include "tests/support/throwaway_bbs.h"
 
 #include "app/bbsdata/records.h"
 
@@ -101,59 +102,22 @@ inline bytes concat(std::initializer_list<bytes> parts) {
     return out;
 }
 
-// A BBS under a fresh temporary directory: data/ holds the area files,
-// files/<area>/ the download directories.
-struct temp_bbs {
-    fs::path root;
-    config_record config;
-    std::vector<directory_record> areas;
-
-    temp_bbs() {
-        char templ[] = "/tmp/ambrel-fileops-XXXXXX";
-        root = ::mkdtemp(templ);
-        fs::create_directories(root / "data");
-        config.set_datadir((root / "data").string() + "/");
-        config.set_default_path((root / "files" / "new").string() + "/");
+// A BBS under a fresh temporary directory, its places named by absolute
+// paths: data/ holds the area files, files/<area>/ the download directories.
+struct temp_bbs : throwaway_bbs {
+    temp_bbs() : throwaway_bbs(bbs_layout{"data", "files", {}, "files/new", false}) {
         config.set_sysop_name("JOHN SMITH");
     }
-    ~temp_bbs() {
-        std::error_code ec;
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root, ec);
-    }
-    temp_bbs(const temp_bbs &) = delete;
-    temp_bbs &operator=(const temp_bbs &) = delete;
 
-    // Adds an area whose files lie in files/<download> (default: its name).
+    // Adds an area whose files lie in files/<download> (default: its name);
+    // every byte it does not set is set, so that a lost byte shows.
     directory_record &add_area(const std::string &filename, const std::string &download = "") {
-        directory_record a;
-        for (std::size_t i = 0; i < a.bytes.size(); ++i) a.bytes[i] = static_cast<unsigned char>(0xC0 + i % 50);
-        a.set_name("Area " + filename);
-        a.set_filename(filename);
-        fs::path dir = root / "files" / (download.empty() ? filename : download);
-        fs::create_directories(dir);
-        a.set_path(dir.string() + "/");
+        directory_record base;
+        for (std::size_t i = 0; i < base.bytes.size(); ++i) base.bytes[i] = static_cast<unsigned char>(0xC0 + i % 50);
+        directory_record &a =
+            throwaway_bbs::add_area(filename, "Area " + filename, base, "files/" + (download.empty() ? filename : download));
         a.set_max_files(500);
-        areas.push_back(a);
-        return areas.back();
-    }
-    fs::path dir_file(int area) const { return root / "data" / (std::string(areas[area].filename()) + ".dir"); }
-    fs::path ext_file(int area) const { return root / "data" / (std::string(areas[area].filename()) + ".EXT"); }
-    fs::path download(int area) const { return fs::path(std::string(areas[area].path())); }
-    fs::path dirs_dat() const { return root / "data" / "dirs.dat"; }
-
-    // Lets any user read and write everything, so that a child without
-    // root's privileges (in_child) meets only the permissions a test sets.
-    void open_to_all() const {
-        for (const auto &e : fs::recursive_directory_iterator(root))
-            fs::permissions(e.path(), e.is_directory() ? fs::perms::all : fs::perms(0666));
-        fs::permissions(root, fs::perms::all);
-    }
-
-    void write_dirs_dat() const {
-        bytes out;
-        for (const directory_record &a : areas) out.insert(out.end(), a.bytes.begin(), a.bytes.end());
-        write_file(dirs_dat(), out);
+        return a;
     }
 };
 

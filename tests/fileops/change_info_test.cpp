@@ -2,6 +2,8 @@
 // description dialogs.
 #include "app/bbsdata/dir_image.h"
 #include "app/fileops/change_info.h"
+#include "app/journal/journal.h"
+#include "app/journal/journal_undo.h"
 #include "tests/fileops/ops_fixture.h"
 #include "window/device/headless.h"
 
@@ -108,14 +110,43 @@ TEST_F(ChangeInfoTest, AnEmptyTextSavedIsAnEntryOfLengthZero) {
     EXPECT_EQ(record(2).flags(), flag_extended_description);
 }
 
-TEST_F(ChangeInfoTest, DontSaveChangesNothing) {
+// The area has no .EXT file: looking for the record's entry creates none.
+TEST_F(ChangeInfoTest, AnUnsavedDescriptionChangesNothing) {
+    struct row {
+        const char *what;
+        std::vector<uint16_t> choice;
+    } rows[] = {
+        {"Don't Save", {key::home, key::down, key::enter}},
+        {"Esc at the choice", {key::esc}},
+    };
+    for (const row &r : rows) {
+        open_field(2);
+        text("some text\r\r");
+        keys(r.choice);
+        leave();
+        run();
+        EXPECT_FALSE(fs::exists(bbs.ext_file(0))) << r.what << ": the lookup left a file behind";
+        EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(3, recs)) << r.what;
+    }
+}
+
+// Saved in a recorded operation and taken back: the .EXT file the save
+// created goes again, and the record's flag with it.
+TEST_F(ChangeInfoTest, UndoingASavedDescriptionLeavesNoExtWhereThereWasNone) {
     open_field(2);
-    text("some text\r\r");
-    keys({key::home, key::down, key::enter});
+    text("words\r\r");
+    keys({key::home, key::enter});  // Save
     leave();
-    run();
-    EXPECT_EQ(fs::file_size(bbs.ext_file(0)), 0u) << "the dialog leaves an empty file behind";
-    EXPECT_EQ(record(2).bytes, recs[1].bytes);
+    {
+        journal_operation recorded("Change File Information", bbs.config);
+        run();
+    }
+    ASSERT_EQ(read_file(bbs.ext_file(0)), ext_entry_bytes("FILE0002.ZIP", "words\r\n"));
+    ASSERT_EQ(record(2).flags(), flag_extended_description);
+    const undo_outcome u = journal_undo(bbs.config, 0, false);
+    ASSERT_TRUE(u.ok) << u.error;
+    EXPECT_FALSE(fs::exists(bbs.ext_file(0)));
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(3, recs));
 }
 
 TEST_F(ChangeInfoTest, AnExistingThirdEntryIsShownAndDeleted) {

@@ -1,7 +1,6 @@
-// Insertion, removal, rewrite and lookup on .dir images, and the same
-// changes on disk with their failures.
+// Insertion, removal, rewrite and lookup on .dir images (the same changes
+// on disk, through a plan, are in tests/change/change_apply_dir_test.cpp).
 #include "app/bbsdata/dir_image.h"
-#include "app/bbsdata/dir_load.h"
 #include "tests/fileops/bbs_fixture.h"
 
 #include <gtest/gtest.h>
@@ -73,11 +72,31 @@ TEST(DirImage, RemovingTwoOfFiveKeepsTheOthersInOrder) {
     EXPECT_EQ(image.bytes, dir_bytes(3, {r[0], r[2], r[4], r[4], r[4]}));
 }
 
-TEST(DirImage, RewriteReplacesOneRecordOnly) {
+// The record in its slot and nothing else; a slot at or past the end of the
+// image grows it, with zeros between, and whatever lies beyond the slot stays.
+TEST(DirImage, RewriteTable) {
     std::vector<file_record> r = numbered(3);
     file_record changed = r[1];
     changed.set_description("changed");
-    EXPECT_EQ(image_with_record(dir_image{dir_bytes(3, r)}, 2, changed), dir_bytes(3, {r[0], changed, r[2]}));
+    const file_record stale = make_record("STALE   .OLD", "behind the count", 77);
+    const bytes junk = {1, 2, 3, 4, 5}, zeros(dir_record_size, 0);
+    auto whole = [](const file_record &x) { return bytes(x.bytes.begin(), x.bytes.end()); };
+    struct row {
+        const char *what;
+        bytes before;
+        std::uint32_t n;
+        bytes after;
+    } rows[] = {
+        {"middle record only", dir_bytes(3, r), 2, dir_bytes(3, {r[0], changed, r[2]})},
+        {"first record", dir_bytes(3, r), 1, dir_bytes(3, {changed, r[1], r[2]})},
+        {"last record, bytes behind it stay", dir_bytes(3, r, junk), 3, dir_bytes(3, {r[0], r[1], changed}, junk)},
+        {"the slot behind the count, beyond it stays", dir_bytes(3, cat(r, {stale}), junk), 4,
+         dir_bytes(3, cat(r, {changed}), junk)},
+        {"one slot past the end grows the image", dir_bytes(3, r), 4, dir_bytes(3, cat(r, {changed}))},
+        {"a partial record at the end is overwritten", dir_bytes(3, r, junk), 4, dir_bytes(3, cat(r, {changed}))},
+        {"two slots past the end: zeros between", dir_bytes(3, r), 5, dir_bytes(3, r, concat({zeros, whole(changed)}))},
+    };
+    for (const row &x : rows) EXPECT_EQ(image_with_record(dir_image{x.before}, x.n, changed), x.after) << x.what;
 }
 
 TEST(DirImage, FindByNameComparesPaddedForms) {
@@ -99,65 +118,4 @@ TEST(DirImage, TaggedNamesFollowTheTagOrder) {
     std::int16_t tags[] = {5, 2, 9, 0, 6, -1, 1};
     std::vector<std::string> expected = {"LOWER   .C  ", "FILE0002.ZIP", "FILE0006.ZIP"};
     EXPECT_EQ(collect_tagged_names(image, tags), expected);
-}
-
-struct DirRecords : ::testing::Test {
-    temp_bbs bbs;
-    std::string path;
-    void SetUp() override {
-        bbs.add_area("AREA");
-        path = bbs.dir_file(0).string();
-    }
-};
-
-TEST_F(DirRecords, ChangesOnDisk) {
-    std::vector<file_record> r = numbered(3);
-    write_file(path, dir_bytes(3, r));
-    file_record a = make_record("A       .ZIP", "a"), b = make_record("B       .ZIP", "b");
-    ASSERT_TRUE(insert_record_at_front(path, a).ok());
-    ASSERT_TRUE(insert_record_at_front(path, b).ok());
-    EXPECT_EQ(read_file(path), dir_bytes(5, {b, a, r[0], r[1], r[2]}));
-    ASSERT_TRUE(remove_file_record(path, 2).ok());
-    EXPECT_EQ(read_file(path), dir_bytes(4, {b, r[0], r[1], r[2], r[2]}));
-    ASSERT_TRUE(rewrite_file_record(path, 1, a).ok());
-    EXPECT_EQ(read_file(path), dir_bytes(4, {a, r[0], r[1], r[2], r[2]}));
-}
-
-TEST_F(DirRecords, PermissionBitsSurviveTheReplacement) {
-    write_file(path, dir_bytes(1, numbered(1)));
-    fs::permissions(path, fs::perms(0640));
-    ASSERT_TRUE(insert_record_at_front(path, make_record("A       .ZIP", "a")).ok());
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0640));
-}
-
-TEST_F(DirRecords, AMissingFileIsNotCreated) {
-    write_status s = insert_record_at_front(path, make_record("A       .ZIP", "a"));
-    EXPECT_EQ(s.code, write_status::missing);
-    EXPECT_FALSE(fs::exists(path));
-}
-
-TEST_F(DirRecords, FailuresLeaveTheOldFileAndNameIt) {
-    bytes old = dir_bytes(20, numbered(20));
-    write_file(path, old);
-    auto insert_fails = [&] {
-        write_status s = insert_record_at_front(path, make_record("A       .ZIP", "a"));
-        return s.code == write_status::failed && s.file == path ? 0 : 1;
-    };
-    EXPECT_EQ(in_child(insert_fails, old.size()), 0) << "full disk";
-    EXPECT_EQ(read_file(path), old);
-
-    bbs.open_to_all();
-    fs::permissions(path, fs::perms(0444));
-    EXPECT_EQ(in_child(insert_fails, 0, true), 0) << "read-only file";
-    EXPECT_EQ(read_file(path), old);
-
-    fs::permissions(path, fs::perms(0666));
-    fs::permissions(bbs.root / "data", fs::perms(0555));
-    EXPECT_EQ(in_child([&] { return remove_file_record(path, 1).code == write_status::failed ? 0 : 1; }, 0, true), 0)
-        << "read-only directory";
-    fs::permissions(bbs.root / "data", fs::perms::all);
-    EXPECT_EQ(read_file(path), old);
-    std::size_t entries = 0;
-    for (auto &e : fs::directory_iterator(bbs.root / "data")) entries += e.path() != path;
-    EXPECT_EQ(entries, 0u) << "no temporary file is left behind";
 }

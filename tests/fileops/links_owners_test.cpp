@@ -5,7 +5,7 @@
 // download file is never written or deleted through a link standing in its
 // place, and a .dir file that is a link is still replaced at its target.
 #include "app/change/change_apply.h"
-#include "app/bbsdata/ext_desc.h"
+#include "app/bbsdata/ext_lookup.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/change/file_plans.h"
 #include "tests/fileops/bbs_fixture.h"
@@ -130,10 +130,10 @@ TEST_P(OwnersAsRoot, AreKeptOrTakenFromTheSibling) {
 INSTANTIATE_TEST_SUITE_P(Operations, OwnersAsRoot, ::testing::ValuesIn(owner_cases),
                          [](const ::testing::TestParamInfo<owner_case> &i) { return std::string(i.param.name); });
 
-// The change dialog opens an area's .EXT file for reading and writing,
-// which creates it when missing: empty, and the .dir file's like the first
-// entry written by a plan.
-TEST(OwnersAsRootFirstExt, OpeningAMissingExtFileCreatesItLikeTheDirFile) {
+// The change dialog looks a missing .EXT file up without creating it; the
+// first entry its plan writes creates it empty but for the entry, and the
+// .dir file's like any first entry written by a plan.
+TEST(OwnersAsRootFirstExt, TheLookupCreatesNothingTheFirstSaveTakesTheDirFiles) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
     owned_bbs b;
     b.give_to_bbs_user();
@@ -141,7 +141,11 @@ TEST(OwnersAsRootFirstExt, OpeningAMissingExtFileCreatesItLikeTheDirFile) {
     bool opened = false;
     EXPECT_FALSE(ext_find_same_file(b.bbs.config, "X       .ZIP", b.bbs.areas[0], &opened));
     EXPECT_TRUE(opened);
-    EXPECT_TRUE(read_file(b.bbs.ext_file(0)).empty());
+    EXPECT_FALSE(fs::exists(b.bbs.ext_file(0)));
+    change_plan p = b.plan();
+    plan_put_ext(p, 0, 0, 0, "X       .ZIP", "");
+    expect_whole(b.apply(p), p);
+    EXPECT_EQ(read_file(b.bbs.ext_file(0)), ext_entry_bytes("X       .ZIP", ""));
     EXPECT_EQ(owner_of(b.bbs.ext_file(0)), (owner{bbs_uid, bbs_gid, 0660}));
 }
 

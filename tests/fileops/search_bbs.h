@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/bbs_config.h"
+#include "app/bbsdata/bbs_files.h"
+#include "tests/support/throwaway_bbs.h"
 #include "tools/samplebbs/fixture.h"
 
-struct search_bbs {
-    scratch_dir dir;
+struct search_bbs : throwaway_bbs {
+    const scratch_dir &dir = scratch();
     std::unique_ptr<cwd_guard> here;
-    std::vector<directory_record> areas;
 
+    // `areas` as load_area_table reads them from the fixture's dirs.dat.
     explicit search_bbs(const std::vector<fixture_area> &fixture) {
         write_fixture_bbs(dir, "Test BBS", fixture);
         here = std::make_unique<cwd_guard>(dir.path());

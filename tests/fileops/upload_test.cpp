@@ -71,8 +71,8 @@ TEST_F(UploadTest, NewFilesGoToTheFrontWithTheUploadFields) {
     EXPECT_EQ(r.date(), upload_date_text());
     EXPECT_EQ(r.bytes[127], 0);
     EXPECT_EQ(r.times_downloaded(), 0);
-    EXPECT_EQ(r.word_130(), 0);
-    EXPECT_EQ(r.word_132(), 1);
+    EXPECT_EQ(r.owner_system(), 0);
+    EXPECT_EQ(r.owner_user(), 1);
     EXPECT_EQ(r.flags(), 0);
     EXPECT_EQ(r.size(), 70000u);
     EXPECT_GE(r.upload_time(), t0);

@@ -3,6 +3,7 @@
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/dialogs/temp_bbs.h"
 
+#include <fstream>
 #include <unistd.h>
 
 #include "app/frame/about.h"

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "tests/fileops/bbs_fixture.h"
+#include "tests/support/throwaway_bbs.h"
 
 #include <functional>
 #include <map>
@@ -60,15 +61,11 @@ inline bytes dirs_bytes(const std::vector<directory_record> &areas) {
     return out;
 }
 
-struct bbs {
-    fs::path root;
-
-    explicit bbs(const fs::path &where) : root(where) {
-        for (const char *d : {"DATA", "FILES/H", "FILES/S", "FILES/NEW", "TEMP"}) fs::create_directories(root / d);
-        config_record config;
-        config.set_datadir("DATA\\");
-        config.set_default_path("FILES\\NEW\\");
-        config.set_temp_dir("TEMP\\");
+// (The places above are named hostile::... inside, where the builder's own
+// dir_file, ext_file and download would answer.)
+struct bbs : throwaway_bbs {
+    explicit bbs(const fs::path &where) : throwaway_bbs(where, bbs_layout{"DATA", "FILES", "TEMP", "FILES/NEW", true}) {
+        fs::create_directories(at("FILES/NEW"));
         config.set_bbs_name("Hostile BBS");
         config.set_sysop_name("TEST SYSOP");
         // Archives are listed by printing them and unpacked by copying them:
@@ -80,32 +77,28 @@ struct bbs {
             e.set_extract_command("cp %1 .");
             config.set_archiver(i, e);
         }
-        write("CONFIG.DAT", bytes(config.bytes.begin(), config.bytes.end()));
-        write(dirs_dat, dirs_bytes({area("Hostile Area", "HOSTILE", "FILES\\H\\"), area("Sound Area", "SOUND", "FILES\\S\\")}));
-        write(dir_file, dir_bytes(3, {record("ONE     .ZIP", "First file", 1, true), record("TWO     .ZIP", "Second file", 2, false),
-                                      record("THREE   .TXT", "Third file", 3, true)}));
-        write(ext_file, concat({ext_entry_bytes("ONE     .ZIP", "one line\r\n"), ext_entry_bytes("THREE   .TXT", "three\r\n")}));
+        write_config();
+        add_area("HOSTILE", "Hostile Area", {}, hostile::download).set_max_files(500);
+        add_area("SOUND", "Sound Area", {}, "FILES/S").set_max_files(500);
+        write_dirs_dat();
+        set_records(3, {record("ONE     .ZIP", "First file", 1, true), record("TWO     .ZIP", "Second file", 2, false),
+                        record("THREE   .TXT", "Third file", 3, true)});
+        write(hostile::ext_file, concat({ext_entry_bytes("ONE     .ZIP", "one line\r\n"), ext_entry_bytes("THREE   .TXT", "three\r\n")}));
         write("DATA/SOUND.dir", dir_bytes(1, {record("KEEP    .ZIP", "Kept file", 9, false)}));
-        for (const char *f : {"one.zip", "two.zip", "three.txt", "new.zip"}) write(std::string(download) + "/" + f, {'d', 'a', 't', 'a'});
+        for (const char *f : {"one.zip", "two.zip", "three.txt", "new.zip"}) write(std::string(hostile::download) + "/" + f, {'d', 'a', 't', 'a'});
         write("FILES/S/keep.zip", {'k', 'e', 'e', 'p'});
     }
 
-    fs::path at(const std::string &rel) const { return root / rel; }
-    void write(const std::string &rel, const bytes &b) const { write_file(root / rel, b); }
+    void write(const std::string &rel, const bytes &b) const {
+        throwaway_bbs::write(rel, std::string_view(reinterpret_cast<const char *>(b.data()), b.size()));
+    }
     // Replaces a file by an empty directory of the same name.
     void make_directory(const std::string &rel) const {
         fs::remove(root / rel);
         fs::create_directories(root / rel);
     }
     void set_records(std::uint32_t count, const std::vector<file_record> &records, const bytes &behind = {}) const {
-        write(dir_file, dir_bytes(count, records, behind));
-    }
-    // Lets every user read and write everything, so that a run without
-    // root's privileges meets only the permissions a fixture sets on top.
-    void open_to_all() const {
-        for (const auto &e : fs::recursive_directory_iterator(root))
-            if (!e.is_symlink()) fs::permissions(e.path(), e.is_directory() ? fs::perms::all : fs::perms(0666));
-        fs::permissions(root, fs::perms::all);
+        write(hostile::dir_file, dir_bytes(count, records, behind));
     }
 };
 

@@ -69,14 +69,4 @@ TEST(JournalManifest, AnIncompleteOrDamagedOneIsRefused) {
     EXPECT_TRUE(journal_parse_manifest("ambrel-journal 1\nend\n", "/srv", e));
 }
 
-TEST(JournalPaths, NormalFormDropsDotsAndDoubleSeparators) {
-    const std::pair<const char *, const char *> cases[] = {
-        {"/srv/bbs/DATA/../FILES/A/x", "/srv/bbs/FILES/A/x"},
-        {"/srv//bbs/./DATA/", "/srv/bbs/DATA"},
-        {"/../x", "/x"},
-        {"/", "/"},
-    };
-    for (const auto &[in, out] : cases) EXPECT_EQ(journal_normal_path(in), out) << in;
-}
-
 }  // namespace

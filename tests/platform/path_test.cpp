@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 struct resolve_case {
@@ -83,24 +86,47 @@ TEST(case_folding, only_ascii_letters_fold) {
     EXPECT_EQ(pf_upper("caf\x82.zip"), "CAF\x82.ZIP");
 }
 
-}  // namespace
-
-namespace {
-
-TEST(relative_host_path, by_names_alone) {
-    struct row {
-        const char *from, *to, *expected;
+TEST(host_paths, normal_form_drops_dots_and_double_separators) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"/srv/bbs/DATA/../FILES/A/x", "/srv/bbs/FILES/A/x"},
+        {"/srv//bbs/./DATA/", "/srv/bbs/DATA"},
+        {"/../x", "/x"},
+        {"/", "/"},
     };
-    const row rows[] = {
-        {"/bbs/web", "/bbs/FILES/UTILS", "../FILES/UTILS"},
-        {"/bbs/web/", "/bbs/web/a/b", "a/b"},
-        {"/bbs/web", "/bbs/web", "."},
-        {"/bbs//web/./x/..", "/bbs/FILES/", "../FILES"},
-        {"/a/b/c", "/x", "../../../x"},
-        {"/", "/bbs/FILES", "bbs/FILES"},
-        {"/bbs/web", "/bbs/webfiles/A", "../webfiles/A"},
+    for (const auto &[in, out] : cases) EXPECT_EQ(pf_normal_path(in), out) << in;
+}
+
+TEST(host_paths, join_and_parent_put_one_separator_between) {
+    const std::tuple<const char *, const char *, const char *> joins[] = {
+        {"/srv/bbs", "DATA", "/srv/bbs/DATA"},
+        {"/srv/bbs/", "DATA", "/srv/bbs/DATA"},
+        {"/", "x", "/x"},
+        {"", "x", "x"},
+        {"/srv", "..", "/srv/.."},
     };
-    for (const row &r : rows) EXPECT_EQ(pf_relative_host_path(r.from, r.to), r.expected) << r.from << " -> " << r.to;
+    for (const auto &[dir, name, out] : joins) EXPECT_EQ(pf_join_path(dir, name), out) << dir << " + " << name;
+    const std::pair<const char *, const char *> parents[] = {
+        {"/srv/bbs/DATA/dirs.dat", "/srv/bbs/DATA"},
+        {"/dirs.dat", "/"},
+        {"dirs.dat", "."},
+        {"DATA/dirs.dat", "DATA"},
+    };
+    for (const auto &[path, out] : parents) EXPECT_EQ(pf_parent_dir(path), out) << path;
+}
+
+TEST(host_paths, relative_path_climbs_out_of_the_base_and_down_to_the_path) {
+    const std::tuple<const char *, const char *, const char *> cases[] = {
+        {"/srv/bbs/DATA/ALPHA.dir", "/srv/bbs/DATA", "ALPHA.dir"},
+        {"/srv/bbs/FILES/A/ZETA.ZIP", "/srv/bbs/DATA", "../FILES/A/ZETA.ZIP"},
+        {"/mnt/other disk/f.zip", "/srv/bbs/DATA", "../../../mnt/other disk/f.zip"},
+        {"/srv/bbs/DATA", "/srv/bbs/DATA", "."},
+        {"/srv//bbs/./DATA/x", "/srv/bbs/TMP/../DATA/", "x"},
+    };
+    for (const auto &[path, base, out] : cases) {
+        EXPECT_EQ(pf_relative_path(path, base), out) << path << " from " << base;
+        // Joined to the base again, it names the path in normal form.
+        EXPECT_EQ(pf_normal_path(pf_join_path(base, pf_relative_path(path, base))), pf_normal_path(path)) << path;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The safe replacement with each of its changes failing in turn, with every
 // errno a full or failing disk gives: it either reports the failure with the
 // old file whole and no temporary left, or has put the whole new file in
-// place; never a mix.
+// place; never a mix. (A plan's rewrite of a file, under the same faults:
+// tests/change/change_apply_dir_test.cpp.)
 #include "platform/safe_replace.h"
 #include "platform/write_gate.h"
 #include "tools/samplebbs/scratch_dir.h"
@@ -31,8 +32,7 @@ TEST(ReplaceFault, EveryFailedChangeLeavesTheOldFileOrTheWholeNewOne) {
     struct how {
         const char *what;
         bool exists;  // an old file to replace, or a new one to make
-        bool patch;   // pf_patch_file instead of pf_replace_file
-    } hows[] = {{"replace", true, false}, {"create", false, false}, {"patch", true, true}};
+    } hows[] = {{"replace", true}, {"create", false}};
     const std::string old_content(5000, 'o');
     for (const how &h : hows) {
         for (int error : {ENOSPC, EIO, EACCES, EFBIG}) {
@@ -46,13 +46,11 @@ TEST(ReplaceFault, EveryFailedChangeLeavesTheOldFileOrTheWholeNewOne) {
                     cwd_guard here(dir.path());
                     if (h.exists) dir.write("AREA.dir", old_content);
                     const std::string fresh(9000, 'N');
-                    std::string expected = fresh;
-                    if (h.patch) expected = old_content.substr(0, 100) + std::string(6000, 'N');
+                    const std::string &expected = fresh;
                     gate_guard guard;
                     pf_gate_fail_at(n, error, repeat);
                     errno = 0;
-                    const bool ok = h.patch ? pf_patch_file("AREA.DIR", 100, fresh.data(), 6000)
-                                            : pf_replace_file("AREA.DIR", fresh.data(), fresh.size());
+                    const bool ok = pf_replace_file("AREA.DIR", fresh.data(), fresh.size());
                     const int err = errno;
                     const unsigned long failed = pf_gate_failed();
                     pf_gate_reset();

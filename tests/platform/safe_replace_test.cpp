@@ -62,7 +62,6 @@ TEST(SafeReplace, RefusesWhatItCannotReplace) {
     EXPECT_FALSE(pf_replace_file(dir.file("SUB"), "x", 1));
     EXPECT_TRUE(S_ISDIR(stat_of(dir.file("SUB")).st_mode));
     EXPECT_FALSE(pf_replace_file(dir.file("NOWHERE/AREA.dir"), "x", 1));
-    EXPECT_FALSE(pf_patch_file(dir.file("MISSING.dir"), 0, "x", 1));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"SUB"});
 }
 
@@ -76,27 +75,6 @@ TEST(SafeReplace, FailedWriteKeepsTheOldFile) {
     })) << "the failure was not reported";
     EXPECT_EQ(read_bytes(path), "old and whole");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"AREA.dir"});
-}
-
-TEST(SafeReplace, PatchReplacesBytesAndMayGrow) {
-    struct patch_case {
-        std::uint64_t offset;
-        std::string bytes, expected;
-    };
-    const patch_case cases[] = {
-        {0, "AB", "ABcdef"},
-        {2, "XY", "abXYef"},
-        {4, "PQRS", "abcdPQRS"},
-        {8, "Z", std::string("abcdef\0\0Z", 9)},
-    };
-    scratch_dir dir;
-    for (const auto &c : cases) {
-        const std::string path = dir.file("F.dat");
-        write_bytes(path, "abcdef");
-        ASSERT_TRUE(pf_patch_file(path, c.offset, c.bytes.data(), c.bytes.size()));
-        EXPECT_EQ(read_bytes(path), c.expected) << "offset " << c.offset;
-    }
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"F.dat"});
 }
 
 TEST(UniqueFile, EachCallMakesAFileOfItsOwn) {

@@ -3,72 +3,45 @@
 // directory per area under FILES/. Sets the run's configuration.
 #pragma once
 
-#include "app/bbsdata/records.h"
 #include "app/bbsdata/bbs_config.h"
+#include "app/bbsdata/records.h"
+#include "tests/support/throwaway_bbs.h"
+#include "tools/samplebbs/scratch_dir.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-struct menu_bbs {
-    std::filesystem::path root;
-    std::vector<directory_record> areas;
-
-    menu_bbs() {
-        std::string templ = (std::filesystem::temp_directory_path() / "ambrel-menu-XXXXXX").string();
-        root = ::mkdtemp(templ.data());
-        std::filesystem::create_directories(root / "DATA");
-        std::filesystem::create_directories(root / "TEMP");
-        bbs_config = config_record{};
-        bbs_config.set_datadir(data() + "/");
-        bbs_config.set_temp_dir(temp() + "/");
-        bbs_config.set_bbs_name("Harbour 100% BBS");
+struct menu_bbs : throwaway_bbs {
+    menu_bbs() : throwaway_bbs(bbs_layout{"DATA", "FILES", "TEMP", {}, false}) {
+        config.set_bbs_name("Harbour 100% BBS");
+        bbs_config = config;
     }
-    ~menu_bbs() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    std::string data() const { return (root / "DATA").string(); }
-    std::string temp() const { return (root / "TEMP").string(); }
-    std::string path(const std::string &name) const { return (root / name).string(); }
+    std::string data() const { return data_dir().string(); }
+    std::string temp() const { return at(layout.temp).string(); }
+    std::string path(const std::string &name) const { return at(name).string(); }
 
     // An area whose download directory is FILES/<filename>/.
     directory_record &add_area(const std::string &name, const std::string &filename, std::uint8_t dsl) {
-        directory_record a;
-        a.set_name(name);
-        a.set_filename(filename);
-        std::filesystem::create_directories(root / "FILES" / filename);
-        a.set_path((root / "FILES" / filename).string() + "/");
+        directory_record &a = throwaway_bbs::add_area(filename, name);
         a.set_dsl(dsl);
-        areas.push_back(a);
-        return areas.back();
+        return a;
     }
-    std::string dir_file(const directory_record &a) const {
-        return data() + "/" + std::string(a.filename()) + ".dir";
-    }
+    std::string dir_file(const directory_record &a) const { return throwaway_bbs::dir_file(a).string(); }
     void write_dir(const directory_record &a, const std::vector<file_record> &records) const {
         write_dir(a, static_cast<std::uint32_t>(records.size()), records);
     }
+    // A header whose bytes 0..139 are all set, counting `count`.
     void write_dir(const directory_record &a, std::uint32_t count, const std::vector<file_record> &records) const {
-        std::ofstream out(dir_file(a), std::ios::binary | std::ios::trunc);
         dir_header h;
         for (std::size_t i = 0; i < 140; ++i) h.bytes[i] = static_cast<unsigned char>(i * 7);
         h.set_file_count(count);
-        out.write(reinterpret_cast<const char *>(h.bytes.data()), 144);
-        for (const file_record &r : records) out.write(reinterpret_cast<const char *>(r.bytes.data()), 144);
+        throwaway_bbs::write_dir(a, h, records);
     }
     // A file in the area's download directory.
-    void put_file(const directory_record &a, const std::string &name) const {
-        std::ofstream(std::string(a.path()) + name) << "x";
-    }
-    static std::string read(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    void put_file(const directory_record &a, const std::string &name) const { throwaway_bbs::put_file(a, name); }
+    static std::string read(const std::string &path) { return read_whole_file(path); }
     static bool exists(const std::string &path) { return std::filesystem::exists(path); }
     static std::vector<std::string> entries(const std::string &dir) {
         std::vector<std::string> out;

@@ -6,6 +6,7 @@
 #include "window/device/headless.h"
 #include "window/device/key_words.h"
 
+#include <fstream>
 #include <map>
 
 namespace {

@@ -12,6 +12,20 @@
 
 #include "tools/samplebbs/bbs_writer.h"
 
+// Writes a file below a directory (creating its directories) and returns its
+// host path; makes a directory below one.
+inline std::string write_below(const std::string &root, std::string_view rel, std::string_view bytes) {
+    std::string p = root + "/" + std::string(rel);
+    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+    write_whole_file(p, bytes);
+    return p;
+}
+inline std::string make_below(const std::string &root, std::string_view rel) {
+    std::string p = root + "/" + std::string(rel);
+    std::filesystem::create_directories(p);
+    return p;
+}
+
 class scratch_dir {
 public:
     scratch_dir() {
@@ -29,17 +43,8 @@ public:
     std::string operator/(std::string_view rel) const { return path_ + "/" + std::string(rel); }
 
     // Writes a file (creating its directories) and returns its host path.
-    std::string write(std::string_view rel, std::string_view bytes) const {
-        std::string p = *this / rel;
-        std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-        write_whole_file(p, bytes);
-        return p;
-    }
-    std::string mkdir(std::string_view rel) const {
-        std::string p = *this / rel;
-        std::filesystem::create_directories(p);
-        return p;
-    }
+    std::string write(std::string_view rel, std::string_view bytes) const { return write_below(path_, rel, bytes); }
+    std::string mkdir(std::string_view rel) const { return make_below(path_, rel); }
 
 private:
     std::string path_;
