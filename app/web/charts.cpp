@@ -93,7 +93,7 @@ void bar_chart(html &out, const chart &c) {
 void column_chart(html &out, const chart &c) {
     constexpr long column = 34, top = 20, plot = 200, label_room = 70;
     const std::uint64_t max = largest(c);
-    const long width = column * static_cast<long>(std::max<std::size_t>(c.items.size(), 1)) + 8;
+    const long width = column * static_cast<long>(std::max<std::size_t>(c.items.size(), 1)) + 60;  // room for the last label
     open_figure(out, c, static_cast<std::size_t>(width), static_cast<std::size_t>(top + plot + label_room));
     long x = 4;
     for (const chart_item &i : c.items) {

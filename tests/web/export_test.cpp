@@ -21,7 +21,7 @@ std::vector<std::string> beside(const std::string &dir, const std::string &excep
 
 class export_run : public ::testing::Test {
 protected:
-    void SetUp() override { write_web_fixture(dir, web_fixture_areas()); }
+    void SetUp() override { write_web_fixture(dir.path(), web_fixture_areas()); }
     web_export_result run(const std::string &out) {
         in_directory here(dir.path());
         const loaded_bbs b = load_bbs();
@@ -48,7 +48,7 @@ TEST_F(export_run, a_changed_bbs_replaces_the_old_pages_whole) {
     dir.write("web/old-page.html", "left from before");
     auto areas = web_fixture_areas();
     areas[0].files[0].description = "A new description";
-    write_web_fixture(dir, areas);
+    write_web_fixture(dir.path(), areas);
     ASSERT_TRUE(run(dir / "web").in_place);
     const auto now = export_files(dir / "web");
     EXPECT_EQ(now.count("old-page.html"), 0u);
@@ -81,7 +81,7 @@ TEST_F(export_run, a_failed_export_leaves_the_old_one_and_nothing_beside_it) {
     const auto old_pages = export_files(dir / "pub/web");
     auto areas = web_fixture_areas();
     areas[2].files[1].description = "Changed";
-    write_web_fixture(dir, areas);
+    write_web_fixture(dir.path(), areas);
     std::map<std::string, std::string> new_pages;
     {
         ASSERT_TRUE(run(dir / "pub/expected").in_place);
@@ -95,9 +95,9 @@ TEST_F(export_run, a_failed_export_leaves_the_old_one_and_nothing_beside_it) {
         // with the n-th change failing.
         fs::remove_all(dir / "pub");
         dir.mkdir("pub");
-        write_web_fixture(dir, web_fixture_areas());
+        write_web_fixture(dir.path(), web_fixture_areas());
         ASSERT_TRUE(run(dir / "pub/web").in_place);
-        write_web_fixture(dir, areas);
+        write_web_fixture(dir.path(), areas);
         pf_gate_fail_at(n, ENOSPC, pf_fault_repeat::once);
         const web_export_result r = run(dir / "pub/web");
         const unsigned long failed = pf_gate_failed();

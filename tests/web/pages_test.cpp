@@ -15,7 +15,7 @@ namespace {
 class exported : public ::testing::Test {
 protected:
     void SetUp() override {
-        write_web_fixture(dir, web_fixture_areas());
+        write_web_fixture(dir.path(), web_fixture_areas());
         in_directory here(dir.path());
         const loaded_bbs b = load_bbs();
         web_export_options o = all_areas_into(dir / "web", b);

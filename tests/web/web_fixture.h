@@ -50,15 +50,15 @@ inline std::vector<web_fixture_area> web_fixture_areas() {
     };
 }
 
-// Writes the BBS into dir: CONFIG.DAT, DATA/dirs.dat, the .dir and .EXT
+// Writes the BBS into root: CONFIG.DAT, DATA/dirs.dat, the .dir and .EXT
 // files, and the files that are on disk.
-inline void write_web_fixture(const scratch_dir &dir, const std::vector<web_fixture_area> &areas) {
+inline void write_web_fixture(const std::string &root, const std::vector<web_fixture_area> &areas) {
     config_record config;
     config.set_datadir("DATA\\");
     config.set_temp_dir("TEMP\\");
     config.set_bbs_name("Nite & <Day> BBS");
     config.set_sysop_name("SYSOP");
-    dir.write("CONFIG.DAT", config_bytes(config));
+    write_below(root, "CONFIG.DAT", config_bytes(config));
     std::vector<directory_record> table;
     for (const web_fixture_area &a : areas) {
         directory_record r;
@@ -67,7 +67,7 @@ inline void write_web_fixture(const scratch_dir &dir, const std::vector<web_fixt
         r.set_path("FILES\\" + a.filename + "\\");
         r.set_dsl(a.dsl);
         table.push_back(r);
-        dir.mkdir("FILES/" + a.filename);
+        make_below(root, "FILES/" + a.filename);
         std::vector<file_record> records;
         std::string ext;
         for (const web_fixture_file &f : a.files) {
@@ -77,14 +77,14 @@ inline void write_web_fixture(const scratch_dir &dir, const std::vector<web_fixt
                 ext += ext_entry_bytes(rec.filename(), f.extended);
             }
             records.push_back(rec);
-            if (f.on_disk) dir.write("FILES/" + a.filename + "/" + f.name, "data");
+            if (f.on_disk) write_below(root, "FILES/" + a.filename + "/" + f.name, "data");
         }
         dir_header h;
         h.set_file_count(static_cast<std::uint32_t>(records.size()));
-        dir.write("DATA/" + a.filename + ".dir", dir_file_bytes(h, records));
-        if (!ext.empty()) dir.write("DATA/" + a.filename + ".EXT", ext);
+        write_below(root, "DATA/" + a.filename + ".dir", dir_file_bytes(h, records));
+        if (!ext.empty()) write_below(root, "DATA/" + a.filename + ".EXT", ext);
     }
-    dir.write("DATA/dirs.dat", dirs_bytes(table));
+    write_below(root, "DATA/dirs.dat", dirs_bytes(table));
 }
 
 // The BBS of dir loaded as ambrelutil loads it (the current directory is
