@@ -48,8 +48,9 @@ TEST(utf8_text, command_line_text_becomes_cp437_and_back) {
     for (const row &r : rows) {
         EXPECT_EQ(utf8_to_cp437(r.utf8), r.cp437) << r.utf8;
         if (r.cp437.find('?') == std::string::npos && static_cast<unsigned char>(r.utf8.back()) < 0x80 &&
-            r.utf8.find('\x28') == std::string::npos)
+            r.utf8.find('\x28') == std::string::npos) {
             EXPECT_EQ(cp437_to_utf8(r.cp437), r.utf8);
+        }
     }
 }
 
