@@ -74,7 +74,7 @@ constexpr std::string_view script = R"js("use strict";
   table.parentNode.insertBefore(p, table);
 
   var state = { q: "", sort: "" };
-  function read() {
+  function readHash() {
     state.q = ""; state.sort = "";
     location.hash.replace(/^#/, "").split("&").forEach(function (part) {
       var eq = part.indexOf("=");
@@ -130,8 +130,8 @@ constexpr std::string_view script = R"js("use strict";
     }
   }
   box.addEventListener("input", function () { state.q = box.value; apply(true); });
-  window.addEventListener("hashchange", function () { read(); apply(false); });
-  read();
+  window.addEventListener("hashchange", function () { readHash(); apply(false); });
+  readHash();
   apply(false);
 })();
 )js";

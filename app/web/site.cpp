@@ -31,11 +31,15 @@ void add_area_figures(web_figures &figures, const web_site &site, web_area area,
         } else {
             ++figures.undated;
         }
-        if (r.times_downloaded() > 0)
-            figures.top.push_back({r.times_downloaded(), area.number, i, pf_plain_name(r.filename())});
+        // The most downloaded so far, kept in order.
+        if (r.times_downloaded() == 0) continue;
+        web_top_file candidate{r.times_downloaded(), area.number, i, {}};
+        if (figures.top.size() == web_figures::top_count && !more_downloaded(candidate, figures.top.back())) continue;
+        candidate.name = pf_plain_name(r.filename());
+        figures.top.insert(std::upper_bound(figures.top.begin(), figures.top.end(), candidate, more_downloaded),
+                           std::move(candidate));
+        if (figures.top.size() > web_figures::top_count) figures.top.pop_back();
     }
-    std::sort(figures.top.begin(), figures.top.end(), more_downloaded);
-    if (figures.top.size() > web_figures::top_count) figures.top.resize(web_figures::top_count);
 
     if (area.newest && (!figures.newest || *area.newest > *figures.newest)) figures.newest = area.newest;
     if (figures.newest) {
