@@ -412,29 +412,29 @@ private:
         return !at->second.present(name);
     }
 
-    // The second name a rename gives a download file, beside its first.
-    void run_link(std::size_t i, const std::string &from) {
-        const plan_step &s = plan_.steps[i];
-        const link_outcome outcome =
-            surely_absent(area(s.area), s.name) ? link_outcome::source_missing : link_download(area(s.area), s.name, s.new_name);
+    // Settles a copy or a second name by what became of it; a file made
+    // (`made` in the directory of `where`) is noted, for the deletion of the
+    // first that waits for it and for taking it back.
+    void settle_made(std::size_t i, copy_outcome outcome, const std::string &from, const directory_record &where,
+                     const std::string &made) {
         switch (outcome) {
-        case link_outcome::linked:
+        case copy_outcome::copied:
             made_copy_[i] = true;
-            copied_items_.insert(s.item);
-            copied_in_.insert(copy_key(area(s.area), s.new_name));
+            copied_items_.insert(plan_.steps[i].item);
+            copied_in_.insert(copy_key(where, made));
             settle(i, step_result::done, from);
             break;
-        case link_outcome::source_missing:
-        case link_outcome::same_file:
+        case copy_outcome::source_missing:
+        case copy_outcome::same_file:
             settle(i, step_result::not_needed, from);
             break;
-        case link_outcome::name_taken:
-            settle(i, step_result::changed, area_file_path(area(s.area), s.new_name).value_or(s.new_name));
+        case copy_outcome::name_taken:
+            settle(i, step_result::changed, area_file_path(where, made).value_or(made));
             break;
-        case link_outcome::failed:
+        case copy_outcome::failed:
             settle(i, step_result::failed, from);
             break;
-        case link_outcome::journal_failed:
+        case copy_outcome::journal_failed:
             settle(i, step_result::journal, journal_failure());
             break;
         }
@@ -446,31 +446,19 @@ private:
         // is copied or deleted, and the step names the record's name only.
         const std::optional<std::string> path = area_file_path(area(s.area), s.name);
         const std::string from = path ? *path : s.name;
-        if (s.kind == step_kind::link_download) return run_link(i, from);
+        if (s.kind == step_kind::link_download) {
+            // A second name disturbs no reader of the file: nothing is waited for.
+            const copy_outcome outcome = surely_absent(area(s.area), s.name)
+                                             ? copy_outcome::source_missing
+                                             : link_download(area(s.area), s.name, s.new_name);
+            return settle_made(i, outcome, from, area(s.area), s.new_name);
+        }
         if (s.kind == step_kind::copy_download) {
             if (path && !surely_absent(area(s.area), s.name) && !download_free(i, *path)) return;
             const copy_outcome outcome = surely_absent(area(s.area), s.name)
                                              ? copy_outcome::source_missing
                                              : copy_download(area(s.area), area(s.target), s.name);
-            switch (outcome) {
-            case copy_outcome::copied:
-                made_copy_[i] = true;
-                copied_items_.insert(s.item);
-                copied_in_.insert(copy_key(area(s.target), s.name));
-                settle(i, step_result::done, from);
-                break;
-            case copy_outcome::source_missing:
-            case copy_outcome::same_file:
-                settle(i, step_result::not_needed, from);
-                break;
-            case copy_outcome::failed:
-                settle(i, step_result::failed, from);
-                break;
-            case copy_outcome::journal_failed:
-                settle(i, step_result::journal, journal_failure());
-                break;
-            }
-            return;
+            return settle_made(i, outcome, from, area(s.target), s.name);
         }
         if ((s.after_copy && !item_copied(s.item)) || !path || surely_absent(area(s.area), s.name) || !file_exists(*path)) {
             settle(i, step_result::not_needed, from);
@@ -532,10 +520,12 @@ private:
             {static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy.value_or(s.name)}});
     }
 
-    // The record is taken out of the file as it is now, under its lock.
-    void undo_insertion(std::size_t k) {
-        const plan_step &s = plan_.steps[k];
-        const std::string path = written_file(s);
+    // Takes a step back in its file as it is now, under the file's lock:
+    // `without` gives the file's image without the step's change (nothing
+    // when the change is not found there, so the file has changed since).
+    using image_without = std::function<std::optional<std::vector<unsigned char>>(const bbs_file &)>;
+    void take_back_in_file(std::size_t k, const image_without &without) {
+        const std::string path = written_file(plan_.steps[k]);
         pf_bbs_lock lock;
         if (!lock.acquire({path}, pf_lock_kind::exclusive)) {
             result_.undone.push_back({static_cast<int>(k), {step_result::locked, path, lock.holder}});
@@ -543,39 +533,34 @@ private:
         }
         reload({path});
         bbs_file &f = file(path);
-        const std::uint32_t d = f.loaded == step_result::done ? find_record(f.image, identity_of(s.record, 1)) : 0;
-        step_result::code_t code = step_result::changed;
-        if (d) {
-            std::vector<unsigned char> without = image_without_record(f.image, d);
-            code = written_code(journal_replace(path, without.data(), without.size()));
-            if (code == step_result::done) f.image.bytes = std::move(without);
+        std::optional<std::vector<unsigned char>> image;
+        if (f.loaded == step_result::done) image = without(f);
+        step_result::code_t code = image ? step_result::done : step_result::changed;
+        if (image && *image != f.image.bytes) {
+            code = written_code(journal_replace(path, image->data(), image->size()));
+            if (code == step_result::done) f.image.bytes = std::move(*image);
         }
         result_.undone.push_back({static_cast<int>(k), {code, path}});
     }
 
-    // A rename's entry under the new name is taken out of the .EXT file as
-    // it is now, under its lock: the record kept its old name.
+    // The record comes out of the file again.
+    void undo_insertion(std::size_t k) {
+        const file_record &record = plan_.steps[k].record;
+        take_back_in_file(k, [&record](const bbs_file &f) -> std::optional<std::vector<unsigned char>> {
+            const std::uint32_t d = find_record(f.image, identity_of(record, 1));
+            if (!d) return std::nullopt;
+            return image_without_record(f.image, d);
+        });
+    }
+
+    // A rename's entry under the new name comes out of the .EXT file again:
+    // the record kept its old name.
     void undo_entry_copy(std::size_t k) {
-        const plan_step &s = plan_.steps[k];
-        const std::string path = written_file(s);
-        pf_bbs_lock lock;
-        if (!lock.acquire({path}, pf_lock_kind::exclusive)) {
-            result_.undone.push_back({static_cast<int>(k), {step_result::locked, path, lock.holder}});
-            return;
-        }
-        reload({path});
-        bbs_file &f = file(path);
-        step_result::code_t code = f.loaded;
-        if (code == step_result::done) {
-            ext_names names;
-            names.add(s.new_name, true);
-            std::vector<unsigned char> without = ext_image_without(f.image.bytes, names);
-            if (without != f.image.bytes) {
-                code = written_code(journal_replace(path, without.data(), without.size()));
-                if (code == step_result::done) f.image.bytes = std::move(without);
-            }
-        }
-        result_.undone.push_back({static_cast<int>(k), {code, path}});
+        ext_names names;
+        names.add(plan_.steps[k].new_name, true);
+        take_back_in_file(k, [&names](const bbs_file &f) -> std::optional<std::vector<unsigned char>> {
+            return ext_image_without(f.image.bytes, names);
+        });
     }
 };
 

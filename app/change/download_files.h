@@ -9,9 +9,10 @@
 #include <string_view>
 
 enum class copy_outcome {
-    copied,          // the target directory now holds a whole copy
+    copied,          // the target directory now holds a whole copy (link_download: the second name)
     source_missing,  // no file to copy
-    same_file,       // both areas' paths reach the same file: nothing to copy
+    same_file,       // both paths reach the same file: nothing to copy
+    name_taken,      // link_download only: another file has the new name; nothing done
     failed,          // nothing copied; the target directory is as it was
     journal_failed,  // the journal could not record the copy (journal_failure()); nothing copied
 };
@@ -29,15 +30,6 @@ enum class copy_outcome {
 // identity recorded.
 copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name);
 
-enum class link_outcome {
-    linked,          // the file has its second name
-    source_missing,  // no file to name
-    same_file,       // both names reach the same file already: nothing to do
-    name_taken,      // another file has the new name: nothing done
-    failed,          // nothing done
-    journal_failed,  // the journal could not record it (journal_failure()); nothing done
-};
-
 // Gives the file `name` (as the record stores it) of the area's download
 // directory the second name `new_name`, never over a file of that name: a
 // hard link, or where the file system has none a copy with the same
@@ -45,4 +37,4 @@ enum class link_outcome {
 // completes a rename with the file under some name at every moment. The
 // paths are built only through area_file_path (bbs_files.h). While an
 // operation is recorded (journal.h), the new name is recorded as made.
-link_outcome link_download(const directory_record &area, std::string_view name, std::string_view new_name);
+copy_outcome link_download(const directory_record &area, std::string_view name, std::string_view new_name);
