@@ -13,6 +13,7 @@ enum class copy_outcome {
     source_missing,  // no file to copy
     same_file,       // both areas' paths reach the same file: nothing to copy
     failed,          // nothing copied; the target directory is as it was
+    no_target,       // the target directory is missing or may not be written; nothing copied
     journal_failed,  // the journal could not record the copy (journal_failure()); nothing copied
 };
 

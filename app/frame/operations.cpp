@@ -42,7 +42,7 @@ void run_menu_item(int16_t item, directory_record *areas, int16_t area_count) {
         journal_operation recorded(menu_items[item - 1].title, bbs_config);
         op(areas, area_count);
         // The changes are made; only their entry could not be completed.
-        if (!recorded.finish()) write_failure_box(recorded.failure());
+        if (!recorded.finish()) journal_failure_box(recorded.failure());
     }
 }
 

@@ -32,7 +32,7 @@ struct BesideTest : ::testing::Test {
         bbs.write_dirs_dat();
         pf_lock_wait_ms = 300;
         plan_in_use_wait_ms = 600;
-        waiter.waiting = [this](const std::string &, const pf_holder &) { return ++waits > 0; };
+        waiter.waiting = [this](const std::string &, const pf_holder &, plan_wait) { return ++waits > 0; };
         waiter.done = [this] { ++dones; };
     }
     void TearDown() override {
@@ -92,7 +92,7 @@ TEST_F(BesideTest, AFileOpenElsewhereIsWaitedForThenLeftAsItWas) {
 TEST_F(BesideTest, TheWaitGivenUpWritesNothingAtOnce) {
     const bytes before = read_file(bbs.dir_file(0));
     other_process other(opens(bbs.dir_file(0).string()));
-    waiter.waiting = [this](const std::string &, const pf_holder &) { return ++waits > 1 ? false : true; };
+    waiter.waiting = [this](const std::string &, const pf_holder &, plan_wait) { return ++waits > 1 ? false : true; };
     const auto start = std::chrono::steady_clock::now();
     const plan_result r = apply(rewrite_b());
     EXPECT_LT(ms_since(start), 400);
