@@ -63,9 +63,9 @@ TEST_P(DamageFirstTest, TheBoxComesWhenTheAreaIsChosenBeforeAnyQuestion) {
     // The area, then the box's key; the exhausted script's Esc ends what follows.
     keys({key::home, key::enter, key::space});
     if (GetParam().upload)
-        upload_to_area(t.data(), count());
+        upload_to_area(bbs.config, t.data(), count());
     else
-        change_file_information(t.data(), count());
+        change_file_information(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     const std::vector<std::string> texts = message_texts();
     ASSERT_FALSE(texts.empty());
