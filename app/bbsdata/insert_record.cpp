@@ -2,7 +2,6 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/names.h"
-#include "app/bbsdata/bbs_config.h"
 #include "platform/file.h"
 #include "platform/system.h"
 
@@ -17,24 +16,29 @@ std::string upload_date_text(std::uint32_t clock_seconds) {
     return text;
 }
 
-file_record make_file_record(const directory_record &a, const char *name, const char *description, int16_t upload,
-                             file_record record) {
+file_record moved_record(file_record record) {
+    const std::string name(record.filename()), description(record.description());
+    record.set_filename(padded_form(name));
+    record.set_description(description);
+    return record;
+}
+
+file_record new_upload_record(const config_record &config, const directory_record &a, const char *name,
+                              const char *description, file_record record) {
     const std::string padded = padded_form(name);
     record.set_filename(padded);
     record.set_description(description);
-    if (upload) {
-        record.bytes[file_record::fields::uploader.end() - 1] = 0;
-        record.set_times_downloaded(0);
-        record.set_word_130(0);
-        record.set_word_132(1);
-        record.set_flags(0);
-        const std::optional<std::string> path = area_file_path(a, padded);
-        pf_file f = path ? pf_open(*path, pf_mode::read_only) : pf_file();
-        const std::int64_t length = f ? pf_length(f) : 0;
-        record.set_size(static_cast<std::uint32_t>(length < 0 ? 0 : length));
-        record.set_uploader(uploader_text(bbs_config.sysop_name(), 1, bbs_config.system_number()));
-        record.set_date(upload_date_text());
-        record.set_upload_time(pf_clock_seconds());
-    }
+    record.bytes[file_record::fields::uploader.end() - 1] = 0;
+    record.set_times_downloaded(0);
+    record.set_owner_system(0);
+    record.set_owner_user(1);
+    record.set_flags(0);
+    const std::optional<std::string> path = area_file_path(a, padded);
+    pf_file f = path ? pf_open(*path, pf_mode::read_only) : pf_file();
+    const std::int64_t length = f ? pf_length(f) : 0;
+    record.set_size(static_cast<std::uint32_t>(length < 0 ? 0 : length));
+    record.set_uploader(uploader_text(config.sysop_name(), 1, config.system_number()));
+    record.set_date(upload_date_text());
+    record.set_upload_time(pf_clock_seconds());
     return record;
 }

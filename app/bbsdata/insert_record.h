@@ -1,4 +1,4 @@
-// The record that an upload or a move inserts at the front of an area's
+// The records that an upload or a move inserts at the front of an area's
 // .dir file (through a change plan, change_plan.h).
 #pragma once
 
@@ -7,12 +7,18 @@
 #include <cstdint>
 #include <string>
 
-// The record with its name (in padded form), its description and, with
-// `upload`, its upload fields: no downloads, no extended description, the
-// length of the file in the area's directory, the operator as uploader,
-// today's date and the current time.
-file_record make_file_record(const directory_record &area, const char *name, const char *description, int16_t upload,
-                             file_record record);
+// The record a move brings into another area: every byte of `record` kept
+// but its name, brought into padded form (its description is stored again,
+// the slot's bytes after it kept).
+file_record moved_record(file_record record);
+
+// The record of a new upload: `record` with the name (in padded form), the
+// description and the upload fields: no downloads, no extended description,
+// owner user 1 of system 0, the length of the file in the area's directory,
+// the configuration's sysop as uploader, today's date and the current time.
+// The bytes after a text's NUL stay as `record` has them.
+file_record new_upload_record(const config_record &config, const directory_record &area, const char *name,
+                              const char *description, file_record record = file_record());
 
 // Today's date as the records hold it: "%02d/%02d/%02d" of month, day and
 // the year's last two digits.

@@ -128,8 +128,10 @@ struct file_record {
         static constexpr field date{72, 9};
         static constexpr field uploader{81, 47};
         static constexpr field times_downloaded{128, 2};
-        static constexpr field word_130{130, 2};  // not interpreted
-        static constexpr field word_132{132, 2};  // not interpreted
+        // The user who owns the record, by the number of their system and
+        // their user number there; not interpreted (an upload writes 0 and 1).
+        static constexpr field owner_system{130, 2};
+        static constexpr field owner_user{132, 2};
         static constexpr field flags{134, 2};
         static constexpr field upload_time{136, 4};
         static constexpr field size{140, 4};
@@ -141,8 +143,8 @@ struct file_record {
     std::string_view date() const { return get_str(bytes.data(), fields::date); }
     std::string_view uploader() const { return get_str(bytes.data(), fields::uploader); }
     std::uint16_t times_downloaded() const { return get_u16(bytes.data(), fields::times_downloaded); }
-    std::uint16_t word_130() const { return get_u16(bytes.data(), fields::word_130); }
-    std::uint16_t word_132() const { return get_u16(bytes.data(), fields::word_132); }
+    std::uint16_t owner_system() const { return get_u16(bytes.data(), fields::owner_system); }
+    std::uint16_t owner_user() const { return get_u16(bytes.data(), fields::owner_user); }
     std::uint16_t flags() const { return get_u16(bytes.data(), fields::flags); }
     std::uint32_t upload_time() const { return get_u32(bytes.data(), fields::upload_time); }
     std::uint32_t size() const { return get_u32(bytes.data(), fields::size); }
@@ -152,12 +154,16 @@ struct file_record {
     void set_date(std::string_view s) { set_str(bytes.data(), fields::date, s); }
     void set_uploader(std::string_view s) { set_str(bytes.data(), fields::uploader, s); }
     void set_times_downloaded(std::uint16_t v) { set_u16(bytes.data(), fields::times_downloaded, v); }
-    void set_word_130(std::uint16_t v) { set_u16(bytes.data(), fields::word_130, v); }
-    void set_word_132(std::uint16_t v) { set_u16(bytes.data(), fields::word_132, v); }
+    void set_owner_system(std::uint16_t v) { set_u16(bytes.data(), fields::owner_system, v); }
+    void set_owner_user(std::uint16_t v) { set_u16(bytes.data(), fields::owner_user, v); }
     void set_flags(std::uint16_t v) { set_u16(bytes.data(), fields::flags, v); }
     void set_upload_time(std::uint32_t v) { set_u32(bytes.data(), fields::upload_time, v); }
     void set_size(std::uint32_t v) { set_u32(bytes.data(), fields::size, v); }
 };
+
+// Whether a record has an extended description: the BBS's bit 0x0800 or
+// 0x8000, which earlier files of this program hold.
+inline bool has_extended_description(const file_record &r) { return (r.flags() & 0x8800) != 0; }
 
 static_assert(sizeof(archiver_entry) == 100 && sizeof(config_record) == 5660 && sizeof(directory_record) == 141 &&
               sizeof(dir_header) == 144 && sizeof(file_record) == 144);

@@ -1,16 +1,16 @@
 // Copying a download file into another area's directory without a moment
-// at which a half-written file stands under its name; which files found on
-// disk can be recorded.
+// at which a half-written file stands under its name.
 #include "app/change/download_files.h"
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/journal/journal.h"
 #include "app/journal/journal_store.h"
-#include "app/bbsdata/names.h"
-#include "platform/dir_search.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/path.h"
 #include "platform/safe_replace.h"
+
+#include <cerrno>
 
 #include <vector>
 
@@ -30,7 +30,8 @@ copy_outcome copy_download(const directory_record &source, const directory_recor
     if (!in) return copy_outcome::failed;
     const std::int64_t length = pf_length(in);
     pf_replacement out;
-    if (length < 0 || !out.begin_entry(to, from)) return copy_outcome::failed;
+    if (length < 0) return copy_outcome::failed;
+    if (!out.begin_entry(to, from)) return pf_can_create_beside(to) ? copy_outcome::failed : copy_outcome::no_target;
     std::vector<unsigned char> block(block_size);
     const bool recording = journal_recording();
     journal_hasher hash;
@@ -53,13 +54,26 @@ copy_outcome copy_download(const directory_record &source, const directory_recor
     return copy_outcome::journal_failed;
 }
 
-bool uploadable_name(const pf_dir_listing &directory, std::string_view disk_name) {
-    if (!pf_is_short_name(disk_name)) return false;
-    const std::string *found = directory.entry_for(pf_plain_name(disk_name));
-    const std::string *stored = found ? directory.entry_for(pf_plain_name(padded_form(disk_name))) : nullptr;
-    return stored && *found == *stored;
-}
-
-bool uploadable_name(const directory_record &area, std::string_view disk_name) {
-    return uploadable_name(pf_dir_listing::of_bbs_dir(area.path()), disk_name);
+copy_outcome link_download(const directory_record &area, std::string_view name, std::string_view new_name) {
+    const std::optional<std::string> from = area_file_path(area, name), to = area_file_path(area, new_name);
+    if (!from || !to || !file_exists(*from)) return copy_outcome::source_missing;
+    if (pf_same_file(*from, *to)) return copy_outcome::same_file;
+    const std::optional<std::string> host_from = pf_resolve_path(*from), host_to = pf_resolve_path(*to);
+    if (!host_from || !host_to) return copy_outcome::failed;
+    if (pf_host_stat(*host_to, false).exists) return copy_outcome::name_taken;
+    bool taken = false;
+    const journal_write_result w = journal_write_host(*host_to, [&] {
+        if (pf_host_link_or_copy(*host_from, *host_to)) return true;
+        taken = errno == EEXIST;  // made since it was looked at
+        return false;
+    });
+    switch (w) {
+    case journal_write_result::written:
+        return copy_outcome::copied;
+    case journal_write_result::file_failed:
+        return taken ? copy_outcome::name_taken : copy_outcome::failed;
+    case journal_write_result::journal_failed:
+        break;
+    }
+    return copy_outcome::journal_failed;
 }

@@ -144,7 +144,7 @@ public:
         }
     }
 
-    void area(int index, download_dir &dir, prepared_area *ready);
+    void check_area(int index, download_dir &dir, prepared_area *ready);
     void finish_dir(download_dir &dir, bool content);
     void duplicates();
     void contents();
@@ -185,7 +185,7 @@ private:
     std::vector<std::pair<int, std::string>> file_owner_;  // area and name of each entry of files_
 };
 
-void checker::area(int index, download_dir &dir, prepared_area *ready) {
+void checker::check_area(int index, download_dir &dir, prepared_area *ready) {
     ++totals.areas;
     const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
     const std::string dir_path = area_dir_path(bbs_.config, a);
@@ -451,7 +451,7 @@ check_totals run_checks(const bbs_session &bbs, const std::vector<int> &areas, b
             const directory_record &a = bbs.table[static_cast<std::size_t>(i)];
             pf_bbs_lock lock;
             lock.acquire({area_dir_path(bbs.config, a), area_ext_path(bbs.config, a)}, pf_lock_kind::shared);
-            c.area(i, d, ready ? &*ready : nullptr);
+            c.check_area(i, d, ready ? &*ready : nullptr);
         }
         if (--d.areas_left == 0) c.finish_dir(d, content);
     }

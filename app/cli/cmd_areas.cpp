@@ -8,6 +8,16 @@
 
 #include <cstdio>
 
+namespace {
+
+struct areas_options {
+    bool json = false;
+};
+
+void add_areas_options(CLI::App &app, areas_options &o) {
+    app.add_flag("--json", o.json, "one JSON object per area and line");
+}
+
 int run_areas(const bbs_session &bbs, const areas_options &options) {
     if (!options.json) print_line(" No Name                                      Files   Max DSL Path");
     for (std::size_t i = 0; i < bbs.table.size(); ++i) {
@@ -36,3 +46,9 @@ int run_areas(const bbs_session &bbs, const areas_options &options) {
     }
     return cli_done;
 }
+
+}  // namespace
+
+constinit const cli_command areas_command{"areas",
+                                          "number, name, files, max files, dsl and download path of each area",
+                                          declare_options<areas_options, add_areas_options, run_areas>};

@@ -7,6 +7,20 @@
 
 #include <cstdio>
 
+namespace {
+
+struct check_options {
+    std::vector<std::string> areas;
+    bool content = false;
+    bool json = false;
+};
+
+void add_check_options(CLI::App &app, check_options &o) {
+    app.add_option("AREA", o.areas, "areas to check (default: all)")->option_text("AREA...");
+    app.add_flag("--content", o.content, "also find files of identical content anywhere in the BBS");
+    app.add_flag("--json", o.json, "one JSON object per problem and line, then a summary");
+}
+
 int run_check(const bbs_session &bbs, const check_options &options) {
     std::vector<int> areas;
     if (!select_areas(bbs.table, options.areas, areas)) return cli_usage;
@@ -30,3 +44,9 @@ int run_check(const bbs_session &bbs, const check_options &options) {
     std::fflush(stdout);
     return totals.problems ? cli_problems : cli_done;
 }
+
+}  // namespace
+
+constinit const cli_command check_command{
+    "check", "report what is wrong with the file areas (exit status 3 when anything is)",
+    declare_options<check_options, add_check_options, run_check>};

@@ -19,6 +19,21 @@
 
 namespace {
 
+struct export_list_options {
+    std::string kind;  // files-bbs or descript-ion
+    std::vector<std::string> areas;
+    std::string out;   // host directory
+};
+
+void add_export_list_options(CLI::App &app, export_list_options &o) {
+    app.add_option("KIND", o.kind, "files-bbs or descript-ion")->required()->check(CLI::IsMember({"files-bbs", "descript-ion"}));
+    app.add_option("AREA", o.areas, "areas to list (default: all)")->option_text("AREA...");
+    app.add_option("--out", o.out, "the directory that receives AREA.BBS or AREA.ION per area")
+        ->required()
+        ->option_text("DIR")
+        ->transform(from_start_directory());
+}
+
 std::string list_file_name(const directory_record &area, int index, bool files_bbs) {
     std::string base(area.filename());
     bool usable = !base.empty() && base.front() != '.';
@@ -27,8 +42,6 @@ std::string list_file_name(const directory_record &area, int index, bool files_b
     if (!usable) base = "AREA" + std::to_string(index + 1);
     return base + (files_bbs ? ".BBS" : ".ION");
 }
-
-}  // namespace
 
 int run_export_list(const bbs_session &bbs, const export_list_options &options) {
     const bool files_bbs = options.kind == "files-bbs";
@@ -94,3 +107,9 @@ int run_export_list(const bbs_session &bbs, const export_list_options &options) 
     }
     return status;
 }
+
+}  // namespace
+
+constinit const cli_command export_list_command{
+    "list", "a FILES.BBS or DESCRIPT.ION list of each area into a directory",
+    declare_options<export_list_options, add_export_list_options, run_export_list>};

@@ -14,6 +14,22 @@
 
 namespace {
 
+struct export_master_options {
+    int level = 0;
+    std::string file;             // host path; "-" is standard output
+    std::string format = "text";  // text, utf8 or json
+};
+
+void add_export_master_options(CLI::App &app, export_master_options &o) {
+    app.add_option("LEVEL", o.level, "the download security level, 0-255")->required()->check(CLI::Range(0, 255));
+    app.add_option("FILE", o.file, "the list file to write (- for standard output)")
+        ->required()
+        ->option_text("FILE")
+        ->transform(from_start_directory());
+    app.add_option("--format", o.format, "text (the BBS's bytes, as `ambrel LEVEL FILE` writes it), utf8 or json")
+        ->check(CLI::IsMember({"text", "utf8", "json"}));
+}
+
 // The batch form's list with every row turned into UTF-8: the shared writer
 // writes into a writer without a file (which drops everything) and hands
 // each row over, so the rows are those of the text form byte for byte.
@@ -67,8 +83,6 @@ std::uint32_t write_json_list(pf_text_writer &out, const bbs_session &bbs, int l
     return total;
 }
 
-}  // namespace
-
 int run_export_master(const bbs_session &bbs, const export_master_options &options) {
     std::unique_ptr<pf_text_writer> out = create_output(options.file);
     if (!out) return cli_failed;
@@ -83,3 +97,9 @@ int run_export_master(const bbs_session &bbs, const export_master_options &optio
     if (options.file != "-") print_line("wrote " + options.file + ": " + std::to_string(total) + " files");
     return cli_done;
 }
+
+}  // namespace
+
+constinit const cli_command export_master_command{
+    "master", "the master file list for a security level",
+    declare_options<export_master_options, add_export_master_options, run_export_master>};

@@ -13,6 +13,18 @@
 #include <cstdio>
 #include <optional>
 
+namespace {
+
+struct files_options {
+    std::string area;
+    bool json = false;
+};
+
+void add_files_options(CLI::App &app, files_options &o) {
+    app.add_option("AREA", o.area, "the area's number, name or data file name")->required()->option_text("AREA");
+    app.add_flag("--json", o.json, "one JSON object per record and line");
+}
+
 int run_files(const bbs_session &bbs, const files_options &options) {
     const int index = find_area(bbs.table, options.area);
     if (index < 0) {
@@ -71,3 +83,9 @@ int run_files(const bbs_session &bbs, const files_options &options) {
     }
     return cli_done;
 }
+
+}  // namespace
+
+constinit const cli_command files_command{
+    "files", "the records of an area: name, size or N/A, date, downloads, description, extended description",
+    declare_options<files_options, add_files_options, run_files>};

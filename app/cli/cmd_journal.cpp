@@ -8,6 +8,26 @@
 
 namespace {
 
+struct undo_options {
+    int entry = 0;  // 0: the newest entry in force
+    bool dry_run = false;
+};
+
+void add_undo_options(CLI::App &app, undo_options &o) {
+    app.add_option("N", o.entry, "the journal entry to take back with every later one (see: history)")
+        ->check(CLI::PositiveNumber)
+        ->option_text("N");
+    app.add_flag("--dry-run", o.dry_run, "show what undo would do, change nothing");
+}
+
+struct history_options {
+    bool json = false;
+};
+
+void add_history_options(CLI::App &app, history_options &o) {
+    app.add_flag("--json", o.json, "one JSON object per entry and line");
+}
+
 std::string local_time(std::int64_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};
@@ -26,8 +46,6 @@ std::string action_text(const undo_action &a, bool dry_run) {
     const char *verb = a.kind == undo_action::put_back ? "put back" : a.kind == undo_action::restore ? "restore" : "remove";
     return std::string(dry_run ? "would " : "") + verb + " " + a.path + " (entry " + std::to_string(a.entry) + ")";
 }
-
-}  // namespace
 
 int run_undo(const bbs_session &bbs, const undo_options &options) {
     const undo_outcome out = journal_undo(bbs.config, options.entry, options.dry_run);
@@ -80,3 +98,14 @@ int run_history(const bbs_session &bbs, const history_options &options) {
     }
     return cli_done;
 }
+
+}  // namespace
+
+constinit const cli_command undo_command{
+    .name = "undo",
+    .description = "take back the last operation in the journal, or entry N and every later one",
+    .declare = declare_options<undo_options, add_undo_options, run_undo>,
+    .journals_itself = true};
+constinit const cli_command history_command{
+    "history", "the journal's entries, newest first: number, time, operation, areas, files, undone",
+    declare_options<history_options, add_history_options, run_history>};

@@ -7,7 +7,7 @@
 #include "app/change/change_apply.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/record_identity.h"
-#include "app/cli/area_contents.h"
+#include "app/cli/area_arguments.h"
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/messages.h"
@@ -22,29 +22,32 @@
 
 namespace {
 
-// The area an AREA argument names, or -1 after printing the error.
-int named_area(const bbs_session &bbs, const std::string &argument) {
-    const int index = find_area(bbs.table, argument);
-    if (index < 0) print_error("no area \"" + argument + "\" (give its number, name or data file name; see: ambrelutil areas)");
-    return index;
+struct move_options {
+    std::string area;
+    std::vector<std::string> names;
+    std::string to;
+    bool dry_run = false;
+};
+
+void add_move_options(CLI::App &app, move_options &o) {
+    app.add_option("AREA", o.area, "the area the files are in")->required()->option_text("AREA");
+    app.add_option("NAME", o.names, "the files' names (DOS names, any case)")->required()->option_text("NAME...");
+    app.add_option("--to", o.to, "the area to move them to")->required()->option_text("AREA");
+    app.add_flag("--dry-run", o.dry_run, "print what would be done; write nothing");
 }
 
-// The area's records, or nothing after printing the error.
-std::optional<area_records> records_of(const bbs_session &bbs, int index) {
-    const std::string path = area_dir_path(bbs.config, bbs.table[static_cast<std::size_t>(index)]);
-    area_records recs = read_area_records(path);
-    if (!recs.opened) {
-        print_error(area_label(bbs.table, index) + ": " + file_error(cp437_to_utf8(path), "cannot open", recs.error));
-        return std::nullopt;
-    }
-    return recs;
-}
+struct delete_options {
+    std::string area;
+    std::vector<std::string> names;
+    bool disk = false;
+    bool dry_run = false;
+};
 
-// Whether the file a stored name names is in the area's directory (a name
-// that is not plain names no file).
-bool present_on_disk(const directory_record &area, std::string_view stored_name) {
-    const std::optional<std::string> path = area_file_path(area, stored_name);
-    return path && file_exists(*path);
+void add_delete_options(CLI::App &app, delete_options &o) {
+    app.add_option("AREA", o.area, "the area the files are in")->required()->option_text("AREA");
+    app.add_option("NAME", o.names, "the files' names (DOS names, any case)")->required()->option_text("NAME...");
+    app.add_flag("--disk", o.disk, "also delete the files from the download directory");
+    app.add_flag("--dry-run", o.dry_run, "print what would be done; write nothing");
 }
 
 // One named file that the plan carries: its item, record and whether its
@@ -54,8 +57,6 @@ struct planned_file {
     std::string file;  // plain name, UTF-8
     bool on_disk = false;
 };
-
-}  // namespace
 
 int run_move(const bbs_session &bbs, const move_options &options) {
     const int source = named_area(bbs, options.area);
@@ -159,3 +160,11 @@ int run_delete(const bbs_session &bbs, const delete_options &options) {
     if (options.dry_run) print_line("dry run: nothing written");
     return ok ? cli_done : cli_failed;
 }
+
+}  // namespace
+
+constinit const cli_command move_command{"move", "move named files, records and extended descriptions to another area",
+                                         declare_options<move_options, add_move_options, run_move>};
+constinit const cli_command delete_command{"delete",
+                                           "remove named files' records and extended descriptions from an area",
+                                           declare_options<delete_options, add_delete_options, run_delete>};

@@ -24,6 +24,18 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+struct remove_missing_options {
+    std::vector<std::string> areas;
+    bool dry_run = false;
+    bool json = false;
+};
+
+void add_remove_missing_options(CLI::App &app, remove_missing_options &o) {
+    app.add_option("AREA", o.areas, "areas to clean (default: all)")->option_text("AREA...");
+    app.add_flag("--dry-run", o.dry_run, "print what would be done; write nothing");
+    app.add_flag("--json", o.json, "one JSON object per record and line, then a summary");
+}
+
 struct missing_totals {
     std::size_t areas = 0, removed = 0, refused = 0, failed = 0;
 };
@@ -95,8 +107,6 @@ bool clean_area(const bbs_session &bbs, int index, const remove_missing_options 
     return ok;
 }
 
-}  // namespace
-
 int run_remove_missing(const bbs_session &bbs, const remove_missing_options &options) {
     std::vector<int> areas;
     if (!select_areas(bbs.table, options.areas, areas)) return cli_usage;
@@ -122,3 +132,9 @@ int run_remove_missing(const bbs_session &bbs, const remove_missing_options &opt
     }
     return ok ? cli_done : cli_failed;
 }
+
+}  // namespace
+
+constinit const cli_command remove_missing_command{
+    "remove-missing", "remove the records of files missing from the download directories",
+    declare_options<remove_missing_options, add_remove_missing_options, run_remove_missing>};

@@ -1,91 +1,51 @@
-// The commands of ambrelutil. Each runs on the BBS in the current directory
-// and returns the exit status (exit_status.h); a cli_usage return has printed
-// its error, and the caller adds the command's usage.
+// The commands of ambrelutil, as the entries of one table (program.cpp).
+// Each is defined beside its runner in its cmd_*.cpp: its name, its line
+// in the help, its arguments and options. A runner runs on the BBS in the
+// current directory and returns the exit status (exit_status.h); a
+// cli_usage return has printed its error, and the caller adds the command's
+// usage.
 #pragma once
 
 #include "app/cli/bbs_session.h"
 
-#include <string>
-#include <vector>
+#include <CLI/CLI.hpp>
 
-struct areas_options {
-    bool json = false;
-};
-int run_areas(const bbs_session &bbs, const areas_options &options);
+#include <functional>
+#include <memory>
+#include <span>
 
-struct files_options {
-    std::string area;
-    bool json = false;
-};
-int run_files(const bbs_session &bbs, const files_options &options);
+// A command with its arguments parsed.
+using command_runner = std::function<int(const bbs_session &bbs)>;
 
-struct export_master_options {
-    int level = 0;
-    std::string file;             // host path; "-" is standard output
-    std::string format = "text";  // text, utf8 or json
+struct cli_command {
+    const char *name;
+    const char *description;
+    // Adds the command's arguments and options to its CLI::App; the runner
+    // returned runs with the values they parse into. Null for a parent.
+    command_runner (*declare)(CLI::App &app) = nullptr;
+    // A parent's commands, one of which is given after its name.
+    std::span<const cli_command *const> subcommands = {};
+    // The command records itself in the journal (undo); every other one
+    // that changes the BBS is one journal entry.
+    bool journals_itself = false;
 };
-int run_export_master(const bbs_session &bbs, const export_master_options &options);
 
-struct export_list_options {
-    std::string kind;  // files-bbs or descript-ion
-    std::vector<std::string> areas;
-    std::string out;   // host directory
-};
-int run_export_list(const bbs_session &bbs, const export_list_options &options);
+// The declare of a command whose option values are one record: the record
+// is made with the options and kept by the runner.
+template <class Options, void (*add_options)(CLI::App &, Options &),
+          int (*run)(const bbs_session &, const Options &)>
+command_runner declare_options(CLI::App &app) {
+    auto options = std::make_shared<Options>();
+    add_options(app, *options);
+    return [options](const bbs_session &bbs) { return run(bbs, *options); };
+}
 
-struct check_options {
-    std::vector<std::string> areas;
-    bool content = false;
-    bool json = false;
-};
-int run_check(const bbs_session &bbs, const check_options &options);
+// The transform of an option that names a host path: the path is taken
+// from the directory the program was started in, as it is parsed, before
+// the program changes into the BBS's directory.
+CLI::Validator from_start_directory();
 
-struct upload_options {
-    std::vector<std::string> areas;
-    bool all = false;
-    std::string mask = "*.*";
-    std::vector<std::string> exclude;
-    bool diz = false;
-    std::string list;         // host path of a FILES.BBS or DESCRIPT.ION; empty: none
-    std::string description;  // UTF-8
-    std::string uploader;     // UTF-8; empty: the sysop, as the full screen credits
-    bool file_date = false;
-    bool skip_dupes = false;
-    bool dry_run = false;
-    bool json = false;
-};
-int run_upload(const bbs_session &bbs, const upload_options &options);
-
-struct remove_missing_options {
-    std::vector<std::string> areas;
-    bool dry_run = false;
-    bool json = false;
-};
-int run_remove_missing(const bbs_session &bbs, const remove_missing_options &options);
-
-struct move_options {
-    std::string area;
-    std::vector<std::string> names;
-    std::string to;
-    bool dry_run = false;
-};
-int run_move(const bbs_session &bbs, const move_options &options);
-
-struct delete_options {
-    std::string area;
-    std::vector<std::string> names;
-    bool disk = false;
-    bool dry_run = false;
-};
-int run_delete(const bbs_session &bbs, const delete_options &options);
-
-struct undo_options {
-    int entry = 0;  // 0: the newest entry in force
-    bool dry_run = false;
-};
-int run_undo(const bbs_session &bbs, const undo_options &options);
-
-struct history_options {
-    bool json = false;
-};
-int run_history(const bbs_session &bbs, const history_options &options);
+extern const cli_command areas_command, files_command, export_master_command, export_list_command, export_html_command,
+    check_command, upload_command, remove_missing_command, move_command, delete_command, rename_command, purge_command,
+    undo_command,
+    history_command;

@@ -93,7 +93,7 @@ int main(int argc, char **argv) {
             char name[16];
             std::snprintf(name, sizeof name, "U%02d%d.ZIP", r, static_cast<int>(m));
             change_plan plan(table.data(), areas + 1);
-            plan_insert_record(plan, 0, 0, areas, make_file_record(table[areas], name, "New", 1, file_record{}));
+            plan_insert_record(plan, 0, 0, areas, new_upload_record(config, table[areas], name, "New"));
             set_mode(m);
             insert_ms[static_cast<int>(m)].push_back(bench::millis([&] {
                 if (apply_plan(config, plan).steps[0].code != step_result::done) std::exit(2);

@@ -71,8 +71,8 @@ TEST(record_strings, stay_within_their_slots) {
 TEST(record_integers, little_endian_at_their_offsets) {
     file_record f;
     f.set_times_downloaded(0x0102);
-    f.set_word_130(0x0304);
-    f.set_word_132(0x0506);
+    f.set_owner_system(0x0304);
+    f.set_owner_user(0x0506);
     f.set_flags(flag_extended_description);
     f.set_upload_time(0x0A0B0C0D);
     f.set_size(0xF1F2F3F4);

@@ -25,29 +25,6 @@ using nlohmann::json;
 
 constexpr std::size_t rec = 144;
 
-// The counted records of a .dir file and its header count.
-struct dir_contents {
-    std::uint32_t count = 0;
-    std::vector<file_record> records;
-};
-dir_contents dir_of(const std::string &path) {
-    const std::string all = read_whole_file(path);
-    dir_contents d;
-    if (all.size() < rec) return d;
-    std::memcpy(&d.count, all.data() + 140, 4);
-    for (std::size_t n = 1; n <= d.count && (n + 1) * rec <= all.size(); ++n) {
-        file_record r;
-        std::memcpy(r.bytes.data(), all.data() + n * rec, rec);
-        d.records.push_back(r);
-    }
-    return d;
-}
-std::vector<std::string> names_of(const dir_contents &d) {
-    std::vector<std::string> names;
-    for (const file_record &r : d.records) names.emplace_back(r.filename());
-    return names;
-}
-
 // Sets max_files of area n (0-based) in dirs.dat.
 void set_max_files(const scratch_dir &dir, std::size_t n, std::int16_t max) {
     std::string all = read_whole_file(dir / "DATA/dirs.dat");
@@ -297,6 +274,29 @@ TEST(ambrelutil_upload, max_files_stops_the_area_and_all_walks_every_area) {
         EXPECT_EQ(r.status, 2) << args.size();
         EXPECT_NE(r.err.find("Usage: ambrelutil upload"), std::string::npos) << r.err;
     }
+}
+
+// Run from a directory below the BBS, a list and an output directory named
+// on the command line are those of where the program was started, though a
+// file and a directory of those names are in the BBS's directory too.
+TEST(ambrelutil_upload, the_list_and_export_lists_out_are_of_the_starting_directory) {
+    scratch_dir dir;
+    write_bbs(dir);
+    const std::string start = dir.mkdir("start");
+    dir.write("FILES/MAIN/NEW.ZIP", "new");
+    dir.write("start/in.bbs", "NEW.ZIP  From where it started\r\n");
+    dir.write("in.bbs", "NEW.ZIP  From the BBS\r\n");
+    dir.mkdir("start/out");
+    dir.mkdir("out");
+
+    program_result r = run_util(start, {"--bbs", "..", "upload", "main", "--list", "in.bbs", "--dry-run"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("added: area 1 (Main Files): NEW.ZIP \"From where it started\""), std::string::npos) << r.out;
+
+    r = run_util(start, {"--bbs", "..", "export", "list", "files-bbs", "main", "--out", "out"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(start + "/out/MAIN.BBS"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
 }
 
 TEST(ambrelutil_upload, a_missing_list_or_dir_file_fails_and_writes_nothing) {

@@ -91,8 +91,8 @@ file_record make_file_record(std::string_view name, std::string_view description
     r.set_uploader(uploader);
     r.bytes[127] = 0;
     r.set_times_downloaded(downloads);
-    r.set_word_130(0);
-    r.set_word_132(1);
+    r.set_owner_system(0);
+    r.set_owner_user(1);
     r.set_flags(flags);
     r.set_upload_time(upload_time);
     r.set_size(size);

@@ -1,0 +1,81 @@
+#include "app/cli/upload_descriptions.h"
+
+#include "app/bbsdata/names.h"
+#include "app/bbsdata/whole_file.h"
+#include "app/cli/messages.h"
+#include "app/cli/utf8_text.h"
+#include "app/archivers/upload_desc.h"
+#include "platform/dir_search.h"
+#include "platform/file.h"
+#include "platform/path.h"
+
+#include <cerrno>
+
+namespace {
+
+// The configured archiver runs with no terminal to hand over: the command
+// line has no screen to put away and paint again.
+const pf_terminal_hooks no_terminal{};
+
+// The largest list file read (a file echo's FILES.BBS is far smaller).
+constexpr std::size_t list_file_limit = std::size_t{64} << 20;
+
+// A --list file: DESCRIPT.ION when its name is that or ends in ".ION", else
+// FILES.BBS. Its entries by the padded form of their names (the first entry
+// of a name counts). False after printing the error when it cannot be read.
+bool read_list(const std::string &host_path, std::unordered_map<std::string, list_entry> &entries) {
+    errno = 0;
+    pf_file f = pf_open_host(host_path, pf_mode::read_only);
+    std::vector<unsigned char> bytes;
+    if (!f) {
+        print_error(file_error(host_path, "cannot open", errno ? errno : ENOENT));
+        return false;
+    }
+    switch (read_whole_file(f, bytes, list_file_limit)) {
+    case whole_file_read::whole: break;
+    case whole_file_read::too_large:
+        print_error(host_path + ": larger than " + std::to_string(list_file_limit >> 20) + " MB: not a list");
+        return false;
+    case whole_file_read::failed:
+        print_error(file_error(host_path, "cannot read", errno ? errno : EIO));
+        return false;
+    }
+    const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    std::string base = host_path.substr(host_path.find_last_of('/') + 1);
+    const bool ion = pf_same_ignoring_case(base, "DESCRIPT.ION") ||
+                     (base.size() > 4 && pf_same_ignoring_case(std::string_view(base).substr(base.size() - 4), ".ION"));
+    for (list_entry &e : (ion ? read_descript_ion(text) : read_files_bbs(text)).entries)
+        if (pf_is_short_name(e.name)) entries.try_emplace(padded_form(e.name), std::move(e));
+    return true;
+}
+
+}  // namespace
+
+bool upload_descriptions::load_list(const std::string &host_path) { return read_list(host_path, list_); }
+
+std::optional<described> upload_descriptions::description_of(const directory_record &a, const std::string &name,
+                                                              const std::string &padded, bool may_run_archiver,
+                                                              char *later) const {
+    if (auto it = list_.find(padded); it != list_.end()) {
+        std::vector<std::string> lines{it->second.description};
+        lines.insert(lines.end(), it->second.extended.begin(), it->second.extended.end());
+        if (auto f = map_desc_lines(lines)) return described{*f, "list", std::nullopt};
+    }
+    if (diz_) {
+        // The name is as the directory listing gave it. The archiver runs
+        // from one thread only: it is a child of this process.
+        if (may_run_archiver) {
+            if (auto f = offered_description(config_, no_terminal, a, name)) return described{*f, "diz", std::nullopt};
+        } else {
+            const offered_reading d = read_offered_description(a, name);
+            if (d.fields) return described{*d.fields, "diz", std::nullopt};
+            if (d.needs_archiver) {
+                *later = 1;
+                return std::nullopt;
+            }
+        }
+    }
+    if (!description_.empty())
+        if (auto f = map_desc_lines({utf8_to_cp437(description_)})) return described{{f->description, {}}, "option", std::nullopt};
+    return std::nullopt;
+}

@@ -1,0 +1,44 @@
+// Where ambrelutil upload takes a file's description from, in this order:
+// the --list file (a FILES.BBS or DESCRIPT.ION), with --diz the archive's
+// description file, the --description text.
+#pragma once
+
+#include "app/archive_desc/desc_map.h"
+#include "app/bbsdata/records.h"
+#include "app/cli/list_files.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+struct described {
+    desc_fields fields;
+    const char *source = "";  // list, diz or option
+    std::optional<file_record> record;  // made already, beside the reading
+};
+
+class upload_descriptions {
+public:
+    // `description` is UTF-8; empty: none. The configured archivers are those
+    // of `config`, which must outlive this.
+    upload_descriptions(const config_record &config, bool diz, std::string description)
+        : config_(config), diz_(diz), description_(std::move(description)) {}
+
+    // Reads the --list file (host path); false after printing the error
+    // when it cannot be read.
+    bool load_list(const std::string &host_path);
+
+    // The description of the file `name` (as the directory listing gave it)
+    // of area `a`. On a thread (may_run_archiver false), a name whose
+    // archive only the configured archiver reads is left for later: *later
+    // is set.
+    std::optional<described> description_of(const directory_record &a, const std::string &name,
+                                            const std::string &padded, bool may_run_archiver,
+                                            char *later = nullptr) const;
+
+private:
+    const config_record &config_;
+    bool diz_;
+    std::string description_;
+    std::unordered_map<std::string, list_entry> list_;  // by padded name; the first entry of a name counts
+};
