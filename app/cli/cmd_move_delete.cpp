@@ -62,7 +62,7 @@ std::optional<area_records> records_of(const bbs_session &bbs, int index) {
     const std::string path = area_dir_path(bbs.config, bbs.table[static_cast<std::size_t>(index)]);
     area_records recs = read_area_records(path);
     if (!recs.opened) {
-        print_error(area_label(bbs.table, index) + ": " + file_error(cp437_to_utf8(path), "cannot open", recs.error));
+        print_error(area_label(bbs.table, index) + ": " + file_error(cp437_to_shown_utf8(path), "cannot open", recs.error));
         return std::nullopt;
     }
     return recs;
@@ -106,7 +106,7 @@ int run_move(const bbs_session &bbs, const move_options &options) {
             continue;
         }
         const file_record &record = from->records[n.number - 1];
-        const std::string file = cp437_to_utf8(pf_plain_name(record.filename()));
+        const std::string file = cp437_to_shown_utf8(pf_plain_name(record.filename()));
         const int item = run.items;
         switch (plan_move_answer(bbs.config, run, target, identity_of(record, n.number))) {
         case move_answer::exists:
@@ -160,7 +160,7 @@ int run_delete(const bbs_session &bbs, const delete_options &options) {
         const file_record &record = recs->records[n.number - 1];
         const int item = static_cast<int>(deletes.size());
         plan_delete_file(plan, item, index, identity_of(record, n.number), options.disk);
-        deletes.push_back({item, cp437_to_utf8(pf_plain_name(record.filename())),
+        deletes.push_back({item, cp437_to_shown_utf8(pf_plain_name(record.filename())),
                            options.disk && present_on_disk(a, record.filename())});
     }
 
