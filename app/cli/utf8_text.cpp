@@ -1,6 +1,6 @@
 #include "app/cli/utf8_text.h"
 
-#include "window/device/cp437.h"
+#include "charset/cp437.h"
 
 namespace {
 

@@ -8,4 +8,4 @@
 #include <cstdint>
 
 // Main-menu item "Change File Information".
-void change_file_information(directory_record *areas, int16_t area_count);
+void change_file_information(const config_record &config, directory_record *areas, int16_t area_count);

@@ -5,7 +5,7 @@
 #include "app/cli/utf8_text.h"
 #include "platform/bbs_lock.h"
 #include "tools/samplebbs/scratch_dir.h"
-#include "window/device/cp437.h"
+#include "charset/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -32,7 +32,7 @@ struct ChangeInfoTest : OperationTest {
     void leave() { keys({key::esc, key::esc}); }
     void run() {
         auto t = table();
-        change_file_information(t.data(), count());
+        change_file_information(bbs.config, t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
     }
     std::string queue_row(int r) const {
@@ -203,7 +203,7 @@ TEST_F(ChangeInfoTest, ADescriptionFileThatCannotBeWrittenIsReportedAndLeavesThe
                     keys(r.script);
                 }
                 leave();
-                change_file_information(t.data(), count());
+                change_file_information(bbs.config, t.data(), count());
                 const auto texts = message_texts();
                 return headless_keys_left() == 0 && texts.size() == 1 &&
                                texts[0].find("Could Not Write File: " + std::string(bbs.config.datadir()) + "AREA.EXT") !=

@@ -25,4 +25,4 @@ void append_report_file_row(std::string &row, const file_record &record, std::st
 // own in temp_dir and removed again, so the area's own files are never
 // touched. A key pressed while it runs ends the report after the current
 // area. A report file that cannot be created is told in a box naming it.
-void report_by_dates(directory_record *areas, int16_t area_count);
+void report_by_dates(const config_record &config, directory_record *areas, int16_t area_count);

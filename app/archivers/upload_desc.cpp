@@ -1,10 +1,10 @@
-#include "app/fileops/upload_desc.h"
+#include "app/archivers/upload_desc.h"
 
 #include "app/archive_desc/desc_reader.h"
 #include "app/bbsdata/names.h"
-#include "app/fileops/command_template.h"
-#include "app/fileops/desc_extract.h"
-#include "app/fileops/host_names.h"
+#include "app/archivers/command_template.h"
+#include "app/archivers/desc_extract.h"
+#include "app/archivers/host_names.h"
 
 #include <string>
 
@@ -24,7 +24,8 @@ offered_reading read_offered_description(const directory_record &area, std::stri
     return {std::nullopt, read.status == desc_status::unsupported};
 }
 
-std::optional<desc_fields> offered_description(const directory_record &area, std::string_view disk_name) {
+std::optional<desc_fields> offered_description(const config_record &config, const pf_terminal_hooks &terminal,
+                                               const directory_record &area, std::string_view disk_name) {
     const offered_reading in_process = read_offered_description(area, disk_name);
     if (!in_process.needs_archiver) return in_process.fields;
     // A format or method libarchive does not read: the configured archiver.
@@ -34,7 +35,7 @@ std::optional<desc_fields> offered_description(const directory_record &area, std
     const std::string stored = padded_form(disk_name);
     const std::optional<std::string_view> extension = extension_of(stored);
     if (!host || !extension) return std::nullopt;
-    const std::optional<std::string> raw = extract_desc_file(*host, *extension);
+    const std::optional<std::string> raw = extract_desc_file(config, terminal, *host, *extension);
     if (!raw) return std::nullopt;
     return desc_fields_of(*raw);
 }

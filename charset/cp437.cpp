@@ -1,4 +1,4 @@
-#include "window/device/cp437.h"
+#include "charset/cp437.h"
 
 namespace {
 

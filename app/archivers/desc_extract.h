@@ -1,12 +1,17 @@
 // The description file of an archive that the in-process reader cannot read
-// (ARJ, ARC, ZOO, an imploded ZIP), taken out by the area's configured
-// archiver: its extract command for the archive's extension, with the names
-// of the description files added after the archive, runs without a shell
-// in a fresh private directory under temp_dir, within a time limit; the
+// (ARJ, ARC, ZOO, an imploded ZIP), taken out by the configured archiver:
+// its extract command for the archive's extension, with the names of the
+// description files added after the archive, runs without a shell, with the
+// terminal handed over through the caller's hooks (the full screen's device,
+// or none for the command line), in a fresh private directory under the
+// configuration's temp_dir, within a time limit; the
 // directory is removed afterwards whatever happened. Only a regular file the
 // archiver left directly in that directory is read, so nothing of an earlier
 // archive, and nothing a link points at, is ever taken for this one's.
 #pragma once
+
+#include "app/bbsdata/records.h"
+#include "platform/child.h"
 
 #include <optional>
 #include <string>
@@ -21,5 +26,6 @@ constexpr int desc_extract_seconds = 10;
 // order until one leaves a file). Nothing when no archiver serves the
 // extension, temp_dir gives no private directory, or no archiver left
 // either file.
-std::optional<std::string> extract_desc_file(const std::string &archive, std::string_view extension,
+std::optional<std::string> extract_desc_file(const config_record &config, const pf_terminal_hooks &terminal,
+                                             const std::string &archive, std::string_view extension,
                                              int time_limit_seconds = desc_extract_seconds);

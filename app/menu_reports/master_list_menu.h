@@ -11,4 +11,4 @@
 // file cannot be opened are left out. A key pressed while it runs ends the
 // list after the current area (the total line is still written). A list
 // file that cannot be created is told in a box naming it.
-void master_list_interactive(directory_record *areas, int16_t area_count);
+void master_list_interactive(const config_record &config, directory_record *areas, int16_t area_count);

@@ -3,8 +3,8 @@
 // the number of lines.
 #include "tests/reports/menu_fixture.h"
 
-#include "app/reports/master_list_menu.h"
-#include "app/reports/report_by_dates.h"
+#include "app/menu_reports/master_list_menu.h"
+#include "app/menu_reports/report_by_dates.h"
 #include "window/device/headless.h"
 
 namespace {
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(ProgressEcho, ReportByDatesEndsWithTheRowsOfEveryLineEchoed) {
     headless_push_text("255\r" + list + "\r");
-    report_by_dates(bbs.areas.data(), count());
+    report_by_dates(bbs.config, bbs.areas.data(), count());
     ASSERT_NE(deleted_window(progress_title), nullptr);
     // A copy: printing one by one records windows of its own, which may move
     // the recorded ones.
@@ -83,7 +83,7 @@ TEST_F(ProgressEcho, ReportByDatesEndsWithTheRowsOfEveryLineEchoed) {
 
 TEST_F(ProgressEcho, MasterListEndsWithTheRowsOfEveryLineEchoed) {
     headless_push_text("255\r" + list + "\r");
-    master_list_interactive(bbs.areas.data(), count());
+    master_list_interactive(bbs.config, bbs.areas.data(), count());
     ASSERT_NE(deleted_window(progress_title), nullptr);
     // A copy: printing one by one records windows of its own, which may move
     // the recorded ones.

@@ -1,11 +1,11 @@
 // The description file of an archive taken out by the configured archiver:
 // the real ARJ, and stand-in archivers for what must never happen (a stale
 // file read, a link followed, a child left running, a directory left).
-#include "app/fileops/desc_extract.h"
-#include "app/fileops/upload_desc.h"
+#include "app/archivers/desc_extract.h"
+#include "app/archivers/upload_desc.h"
 #include "platform/child.h"
 #include "platform/system.h"
-#include "tests/fileops/ops_fixture.h"
+#include "tests/fileops/bbs_fixture.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -14,9 +14,18 @@ using namespace fixture;
 
 namespace {
 
-struct DescExtractTest : OperationTest {
+// The terminal hand-over the archiver gets: counted, so a test sees that the
+// caller's hooks are the ones used.
+int handed_over = 0, taken_back = 0;
+void count_hand_over() { ++handed_over; }
+void count_take_back() { ++taken_back; }
+
+struct DescExtractTest : ::testing::Test {
+    temp_bbs bbs;
+    const pf_terminal_hooks hooks{count_hand_over, count_take_back};
+
     void SetUp() override {
-        OperationTest::SetUp();
+        handed_over = taken_back = 0;
         bbs.add_area("UTILS");
         fs::create_directories(bbs.root / "temp");
         bbs.config.set_temp_dir((bbs.root / "temp").string() + "/");
@@ -27,7 +36,6 @@ struct DescExtractTest : OperationTest {
         e.set_extension(extension);
         e.set_extract_command(extract);
         bbs.config.set_archiver(slot, e);
-        table();  // makes the configuration the run's
     }
     // Packs members, written in a scratch directory, into the area's
     // download directory with arj.
@@ -65,7 +73,7 @@ struct DescExtractTest : OperationTest {
 
 TEST_F(DescExtractTest, RealArjGivesTheDescriptionFileAndLeavesNothing) {
     make_arj("KIT.ARJ", {{"KIT.DOC", "documentation"}, {"FILE_ID.DIZ", "Kit 2 - the ARJ one\r\nsecond line\r\n"}});
-    const std::optional<desc_fields> f = offered_description(bbs.areas[0], "KIT.ARJ");
+    const std::optional<desc_fields> f = offered_description(bbs.config, hooks, bbs.areas[0], "KIT.ARJ");
     ASSERT_TRUE(f);
     EXPECT_EQ(f->description, "Kit 2 - the ARJ one");
     EXPECT_EQ(f->extended, "second line\r\n");
@@ -74,7 +82,7 @@ TEST_F(DescExtractTest, RealArjGivesTheDescriptionFileAndLeavesNothing) {
 
 TEST_F(DescExtractTest, DescSdiWhenThereIsNoFileIdDiz) {
     const std::string arj = make_arj("OLD.ARJ", {{"DESC.SDI", "Older description form\r\n"}});
-    EXPECT_EQ(extract_desc_file(arj, "ARJ"), "Older description form\r\n");
+    EXPECT_EQ(extract_desc_file(bbs.config, hooks, arj, "ARJ"), "Older description form\r\n");
 }
 
 // An archive without a description file gives none, even when a file of
@@ -83,9 +91,9 @@ TEST_F(DescExtractTest, NoStaleDescriptionFileIsEverRead) {
     write_text(bbs.root / "temp" / "FILE_ID.DIZ", "Stale in temp_dir\r\n");
     const std::string with = make_arj("WITH.ARJ", {{"FILE_ID.DIZ", "The first archive's\r\n"}});
     const std::string without = make_arj("WITHOUT.ARJ", {{"README.TXT", "no description here"}});
-    EXPECT_EQ(extract_desc_file(with, "ARJ"), "The first archive's\r\n");
-    EXPECT_EQ(extract_desc_file(without, "ARJ"), std::nullopt);
-    EXPECT_EQ(offered_description(bbs.areas[0], "WITHOUT.ARJ"), std::nullopt);
+    EXPECT_EQ(extract_desc_file(bbs.config, hooks, with, "ARJ"), "The first archive's\r\n");
+    EXPECT_EQ(extract_desc_file(bbs.config, hooks, without, "ARJ"), std::nullopt);
+    EXPECT_EQ(offered_description(bbs.config, hooks, bbs.areas[0], "WITHOUT.ARJ"), std::nullopt);
     EXPECT_EQ(temp_entries(), std::vector<std::string>{"FILE_ID.DIZ"});
 }
 
@@ -95,7 +103,7 @@ TEST_F(DescExtractTest, ArchiverGetsTheArchiveAndTheMemberNamesAsWords) {
     set_archiver("ARC", script("args.sh", "printf '%s|' \"$@\" > FILE_ID.DIZ").c_str());
     const std::string archive = (bbs.download(0) / "a b;$(touch x).ARC").string();
     write_text(archive, "arc");
-    EXPECT_EQ(extract_desc_file(archive, "ARC"), archive + "|FILE_ID.DIZ|file_id.diz|DESC.SDI|desc.sdi|");
+    EXPECT_EQ(extract_desc_file(bbs.config, hooks, archive, "ARC"), archive + "|FILE_ID.DIZ|file_id.diz|DESC.SDI|desc.sdi|");
     EXPECT_FALSE(fs::exists(bbs.root / "temp" / "x"));
     EXPECT_TRUE(temp_entries().empty());
 }
@@ -104,7 +112,7 @@ TEST_F(DescExtractTest, LinksAndDirectoriesTheArchiverLeavesAreNotRead) {
     write_text(bbs.root / "secret.txt", "not a description");
     set_archiver("ARC", script("link.sh", "ln -s ../../secret.txt FILE_ID.DIZ; mkdir DESC.SDI").c_str());
     write_text(bbs.download(0) / "LINK.ARC", "arc");
-    EXPECT_EQ(extract_desc_file((bbs.download(0) / "LINK.ARC").string(), "ARC"), std::nullopt);
+    EXPECT_EQ(extract_desc_file(bbs.config, hooks, (bbs.download(0) / "LINK.ARC").string(), "ARC"), std::nullopt);
     EXPECT_TRUE(temp_entries().empty());
 }
 
@@ -114,7 +122,7 @@ TEST_F(DescExtractTest, ArchiverThatHangsIsStoppedAtTheTimeLimit) {
     set_archiver("ARC", script("hang.sh", "touch FILE_ID.DIZ; exec sleep 60").c_str());
     write_text(bbs.download(0) / "SLOW.ARC", "arc");
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<std::string> got = extract_desc_file((bbs.download(0) / "SLOW.ARC").string(), "ARC", 1);
+    const std::optional<std::string> got = extract_desc_file(bbs.config, hooks, (bbs.download(0) / "SLOW.ARC").string(), "ARC", 1);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::seconds(30)) << "the archiver was not stopped";
     EXPECT_EQ(got, "") << "what it left before it was stopped is read";
@@ -127,8 +135,11 @@ TEST_F(DescExtractTest, ArchiversServingTheExtensionAreTriedInOrder) {
     set_archiver("arc", "true %1", 0);
     set_archiver("ARC", script("second.sh", "echo second > DESC.SDI").c_str(), 1);
     write_text(bbs.download(0) / "TWO.ARC", "arc");
-    EXPECT_EQ(extract_desc_file((bbs.download(0) / "TWO.ARC").string(), "ARC"), "second\n");
-    EXPECT_EQ(extract_desc_file((bbs.download(0) / "TWO.ARC").string(), "ZOO"), std::nullopt);
+    EXPECT_EQ(extract_desc_file(bbs.config, hooks, (bbs.download(0) / "TWO.ARC").string(), "ARC"), "second\n");
+    EXPECT_EQ(handed_over, 2) << "the terminal is handed over through the caller's hooks for each archiver";
+    EXPECT_EQ(taken_back, 2);
+    EXPECT_EQ(extract_desc_file(bbs.config, hooks, (bbs.download(0) / "TWO.ARC").string(), "ZOO"), std::nullopt);
+    EXPECT_EQ(handed_over, 2) << "no archiver ran";
 }
 
 TEST_F(DescExtractTest, UnusableTempDirRunsNothing) {
@@ -136,8 +147,7 @@ TEST_F(DescExtractTest, UnusableTempDirRunsNothing) {
     write_text(bbs.download(0) / "ANY.ARC", "arc");
     for (const char *temp : {"", "NOTEMP\\"}) {
         bbs.config.set_temp_dir(temp);
-        table();
-        EXPECT_EQ(extract_desc_file((bbs.download(0) / "ANY.ARC").string(), "ARC"), std::nullopt) << temp;
+        EXPECT_EQ(extract_desc_file(bbs.config, hooks, (bbs.download(0) / "ANY.ARC").string(), "ARC"), std::nullopt) << temp;
     }
     EXPECT_FALSE(fs::exists(bbs.root / "ran"));
 }

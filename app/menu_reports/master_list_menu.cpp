@@ -1,10 +1,9 @@
-#include "app/reports/master_list_menu.h"
+#include "app/menu_reports/master_list_menu.h"
 
-#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/progress_echo.h"
 #include "app/reports/master_list.h"
-#include "app/reports/report_prompts.h"
+#include "app/menu_reports/report_prompts.h"
 #include "platform/file.h"
 #include "window/window.h"
 
@@ -12,7 +11,7 @@
 #include <string>
 #include <vector>
 
-void master_list_interactive(directory_record *areas, int16_t area_count) {
+void master_list_interactive(const config_record &config, directory_record *areas, int16_t area_count) {
     int level = 0;
     std::string path;
     if (!ask_level_and_path(level, path)) return;
@@ -35,7 +34,7 @@ void master_list_interactive(directory_record *areas, int16_t area_count) {
     };
 
     std::string bbs_file;
-    pf_file file = open_report_file(path, bbs_config, areas, area_count, &bbs_file);
+    pf_file file = open_report_file(path, config, areas, area_count, &bbs_file);
     if (!bbs_file.empty()) {
         finish(bbs_file_line("List File", path, bbs_file));
         return;
@@ -57,7 +56,7 @@ void master_list_interactive(directory_record *areas, int16_t area_count) {
     progress_echo echo(progress);
     options.on_row = [&](std::string_view row) { echo(row); };
     options.stop_requested = interrupt_key_pressed;
-    write_master_list(out, bbs_config, table, level, options);
+    write_master_list(out, config, table, level, options);
     echo.flush();
     finish(out.finish() ? std::string() : not_written_line("List File", path));
 }

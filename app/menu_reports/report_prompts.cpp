@@ -1,4 +1,4 @@
-#include "app/reports/report_prompts.h"
+#include "app/menu_reports/report_prompts.h"
 
 #include "app/bbsdata/bbs_file_set.h"
 #include "app/dialogs/read_line.h"

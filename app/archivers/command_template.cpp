@@ -1,4 +1,4 @@
-#include "app/fileops/command_template.h"
+#include "app/archivers/command_template.h"
 
 #include "platform/path.h"
 

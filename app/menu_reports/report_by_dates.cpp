@@ -1,14 +1,13 @@
-#include "app/reports/report_by_dates.h"
+#include "app/menu_reports/report_by_dates.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/dir_read_at.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/progress_echo.h"
 #include "app/bbsdata/sort_records.h"
 #include "app/reports/master_list.h"
-#include "app/reports/report_prompts.h"
+#include "app/menu_reports/report_prompts.h"
 #include "platform/file.h"
 #include "platform/safe_replace.h"
 #include "platform/bbs_lock.h"
@@ -127,7 +126,7 @@ std::string report_file_row(const file_record &record, std::string_view size_tex
     return row;
 }
 
-void report_by_dates(directory_record *areas, int16_t area_count) {
+void report_by_dates(const config_record &config, directory_record *areas, int16_t area_count) {
     int level = 0;
     std::string path;
     if (!ask_level_and_path(level, path)) return;
@@ -139,7 +138,7 @@ void report_by_dates(directory_record *areas, int16_t area_count) {
     progress_echo echo(progress);
 
     std::string bbs_file;
-    pf_file file = open_report_file(path, bbs_config, areas, area_count, &bbs_file);
+    pf_file file = open_report_file(path, config, areas, area_count, &bbs_file);
     if (!file) {
         wn_delw(progress);
         show_notice(bbs_file.empty() ? not_created_line("Report File", path)
@@ -147,17 +146,17 @@ void report_by_dates(directory_record *areas, int16_t area_count) {
         return;
     }
     pf_text_writer out(std::move(file));
-    const std::string head = list_head_row(bbs_config.bbs_name());
+    const std::string head = list_head_row(config.bbs_name());
     out.write(head);
     echo(head);
 
-    const std::string temp_dir(bbs_config.temp_dir());
+    const std::string temp_dir(config.temp_dir());
     // The image of each area's work copy, kept from area to area: the memory
     // is taken once, not once per area.
     dir_image image;
     for (int16_t i = 0; i < area_count; ++i) {
         const directory_record &area = areas[i];
-        const std::string dir_path = area_dir_path(bbs_config, area);
+        const std::string dir_path = area_dir_path(config, area);
         if (!area_visible(area, level) || !file_exists(dir_path)) continue;
 
         std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[copy_buffer_size]);

@@ -2,7 +2,7 @@
 #include "tests/reports/menu_fixture.h"
 #include "tools/samplebbs/scratch_dir.h"
 
-#include "app/reports/master_list_menu.h"
+#include "app/menu_reports/master_list_menu.h"
 #include "window/device/headless.h"
 #include "window/device/key_words.h"
 
@@ -30,7 +30,7 @@ protected:
     }
     void run(const std::string &keys) {
         headless_push_text(keys);
-        master_list_interactive(bbs.areas.data(), static_cast<int16_t>(bbs.areas.size()));
+        master_list_interactive(bbs.config, bbs.areas.data(), static_cast<int16_t>(bbs.areas.size()));
     }
 };
 
@@ -102,7 +102,7 @@ TEST_F(MasterListMenu, KeyPressedStopsAfterTheCurrentArea) {
     for (uint16_t interrupt : {key::x, key::f1}) {
         headless_push_text("999\r" + list + "\r");
         headless_push_key(interrupt);
-        master_list_interactive(bbs.areas.data(), static_cast<int16_t>(bbs.areas.size()));
+        master_list_interactive(bbs.config, bbs.areas.data(), static_cast<int16_t>(bbs.areas.size()));
         EXPECT_EQ(menu_bbs::read(list), "BBS Name: Harbour 100% BBS\n\n" + utilities_block() + total(2));
         EXPECT_EQ(headless_keys_left(), 0u) << "the key is consumed";
     }
@@ -161,7 +161,7 @@ TEST_F(MasterListMenu, TotalAbove65535) {
         big.write_dir(a, records);
     }
     headless_push_text("0\r" + list + "\r");
-    master_list_interactive(big.areas.data(), static_cast<int16_t>(big.areas.size()));
+    master_list_interactive(big.config, big.areas.data(), static_cast<int16_t>(big.areas.size()));
     const std::string got = menu_bbs::read(list);
     const std::string last = "\nTotal Number of Downloadable Files : 66000\n";
     ASSERT_GT(got.size(), last.size());

@@ -1,5 +1,6 @@
 // Host names for child programs: the plain name of a stored file, the host
-// path a record's file has, and making a BBS directory current.
+// path a record's file has, making a BBS directory current, and a private
+// work directory under the configuration's temp_dir.
 #pragma once
 
 #include "app/bbsdata/records.h"
@@ -27,3 +28,9 @@ std::optional<std::string> absolute_host_path(std::string_view bbs_path);
 // not a plain DOS name (plain_dos_name) or the path does not resolve (an
 // unmapped drive).
 std::optional<std::string> archive_host_path(const directory_record &area, std::string_view stored_name);
+
+// A new private directory under the configuration's temp_dir, named prefix
+// followed by six random characters (pf_make_private_dir), as an absolute
+// host path. Nothing when temp_dir is empty or does not resolve, or the
+// directory could not be made.
+std::optional<std::string> make_work_dir(const config_record &config, std::string_view prefix);

@@ -2,7 +2,7 @@
 #include "tests/reports/menu_fixture.h"
 #include "tools/samplebbs/scratch_dir.h"
 
-#include "app/reports/report_by_dates.h"
+#include "app/menu_reports/report_by_dates.h"
 #include "window/device/headless.h"
 #include "window/device/key_words.h"
 
@@ -38,7 +38,7 @@ protected:
     }
     void run(const std::string &keys) {
         headless_push_text(keys);
-        report_by_dates(bbs.areas.data(), static_cast<int16_t>(bbs.areas.size()));
+        report_by_dates(bbs.config, bbs.areas.data(), static_cast<int16_t>(bbs.areas.size()));
     }
     std::map<std::string, std::string> dir_files() const {
         std::map<std::string, std::string> out;
@@ -111,7 +111,7 @@ TEST_F(ReportByDates, ProgressWindowEchoesWithShorterRules) {
 }
 
 TEST_F(ReportByDates, TempDirNamingTheDataDirectoryKeepsTheDirFiles) {
-    bbs_config.set_temp_dir(bbs.data() + "/");
+    bbs.config.set_temp_dir(bbs.data() + "/");
     const auto before = dir_files();
     run("0\r" + report + "\r");
     EXPECT_EQ(menu_bbs::read(report), head + new_uploads() + single() + area_head("Zero"));
@@ -128,7 +128,7 @@ TEST_F(ReportByDates, FileOfTheWorkCopysOldNameIsLeftAlone) {
 }
 
 TEST_F(ReportByDates, WithoutAWorkCopyTheAreasAreLeftOut) {
-    bbs_config.set_temp_dir(bbs.path("no-such-dir") + "/");
+    bbs.config.set_temp_dir(bbs.path("no-such-dir") + "/");
     const auto before = dir_files();
     run("0\r" + report + "\r");
     EXPECT_EQ(menu_bbs::read(report), head);
@@ -140,7 +140,7 @@ TEST_F(ReportByDates, KeyPressedStopsAfterTheListedArea) {
     for (uint16_t interrupt : {key::x, key::f1}) {
         headless_push_text("0\r" + report + "\r");
         headless_push_key(interrupt);
-        report_by_dates(bbs.areas.data(), static_cast<int16_t>(bbs.areas.size()));
+        report_by_dates(bbs.config, bbs.areas.data(), static_cast<int16_t>(bbs.areas.size()));
         EXPECT_EQ(menu_bbs::read(report), head + new_uploads());
         EXPECT_EQ(headless_keys_left(), 0u);
         EXPECT_TRUE(menu_bbs::entries(bbs.temp()).empty());

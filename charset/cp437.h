@@ -1,6 +1,7 @@
-// The PC's character set (code page 437) on a terminal: the Unicode character
+// The PC's character set (code page 437) and Unicode: the Unicode character
 // of each byte, the byte of a typed Unicode character, and plain ASCII for
-// terminals that cannot show anything else.
+// terminals that cannot show anything else. The BBS's texts are CP437; the
+// screen and the command line's UTF-8 both go through this table.
 #pragma once
 
 #include <cstdint>

@@ -1,14 +1,12 @@
-#include "app/fileops/desc_extract.h"
+#include "app/archivers/desc_extract.h"
 
 #include "app/archive_desc/desc_reader.h"
-#include "app/bbsdata/bbs_config.h"
-#include "app/fileops/command_template.h"
-#include "app/fileops/host_names.h"
-#include "app/fileops/terminal_handover.h"
-#include "app/fileops/viewer.h"
+#include "app/archivers/command_template.h"
+#include "app/archivers/host_names.h"
 #include "platform/child.h"
 #include "platform/dir_file_read.h"
 #include "platform/directory.h"
+#include "platform/temp_stream.h"
 
 #include <vector>
 
@@ -24,20 +22,14 @@ struct dir_remover {
     ~dir_remover() { pf_remove_tree(dir); }
 };
 
-std::optional<std::string> private_dir() {
-    if (bbs_config.temp_dir().empty()) return std::nullopt;
-    const std::optional<std::string> parent = absolute_host_path(bbs_config.temp_dir());
-    if (!parent) return std::nullopt;
-    return pf_make_private_dir(*parent, "ambrel-desc-");
-}
-
 // Runs the archiver in dir with the terminal handed over and its standard
 // output thrown away. The program's own current directory is left alone, so
 // other threads may go on reading meanwhile.
-void run_in(const std::string &dir, const std::vector<std::string> &words, int time_limit_seconds) {
+void run_in(const pf_terminal_hooks &terminal, const std::string &dir, const std::vector<std::string> &words,
+            int time_limit_seconds) {
     const temp_stream sink = open_temp_stream();
     pf_child_options options;
-    options.terminal = &device_terminal_hooks();
+    options.terminal = &terminal;
     options.stdout_fd = sink ? fileno(sink.get()) : -1;
     options.time_limit_seconds = time_limit_seconds;
     options.working_directory = dir;
@@ -46,19 +38,20 @@ void run_in(const std::string &dir, const std::vector<std::string> &words, int t
 
 }  // namespace
 
-std::optional<std::string> extract_desc_file(const std::string &archive, std::string_view extension,
+std::optional<std::string> extract_desc_file(const config_record &config, const pf_terminal_hooks &terminal,
+                                             const std::string &archive, std::string_view extension,
                                              int time_limit_seconds) {
     for (int i = 0; i < config_record::archiver_count; ++i) {
-        const archiver_entry entry = bbs_config.archiver(i);
+        const archiver_entry entry = config.archiver(i);
         if (!archiver_serves(entry, extension)) continue;
         std::vector<std::string> words = expand_command(entry.extract_command(), archive);
         if (words.empty()) continue;
         for (const char *name : member_names) words.emplace_back(name);
         // A fresh directory for each run: nothing another archive left is seen.
-        const std::optional<std::string> dir = private_dir();
+        const std::optional<std::string> dir = make_work_dir(config, "ambrel-desc-");
         if (!dir) return std::nullopt;
         const dir_remover remover{*dir};
-        run_in(*dir, words, time_limit_seconds);
+        run_in(terminal, *dir, words, time_limit_seconds);
         for (const char *name : {"FILE_ID.DIZ", "DESC.SDI"})
             if (std::optional<std::string> text = pf_read_dir_file(*dir, name, desc_text_limit)) return text;
     }

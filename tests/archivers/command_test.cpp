@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/fileops/command_template.h"
-#include "app/fileops/host_names.h"
+#include "app/archivers/command_template.h"
+#include "app/archivers/host_names.h"
 #include "platform/child.h"
 #include "tests/support/case_name.h"
 #include "tools/samplebbs/scratch_dir.h"

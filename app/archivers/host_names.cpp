@@ -1,6 +1,7 @@
-#include "app/fileops/host_names.h"
+#include "app/archivers/host_names.h"
 
 #include "app/bbsdata/names.h"
+#include "platform/directory.h"
 #include "platform/path.h"
 #include "platform/system.h"
 
@@ -36,4 +37,11 @@ std::optional<std::string> absolute_host_path(std::string_view bbs_path) {
         *host = cwd + (cwd.back() == '/' ? "" : "/") + *host;
     }
     return host;
+}
+
+std::optional<std::string> make_work_dir(const config_record &config, std::string_view prefix) {
+    if (config.temp_dir().empty()) return std::nullopt;
+    const std::optional<std::string> parent = absolute_host_path(config.temp_dir());
+    if (!parent) return std::nullopt;
+    return pf_make_private_dir(*parent, prefix);
 }
