@@ -6,7 +6,6 @@
 // may change and no control byte may reach a terminal raw.
 #include "tests/hostile/hostile_bbs.h"
 
-#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/dialogs/message_box.h"
@@ -232,7 +231,8 @@ std::string boxes_of_a_sort(const fs::path &root, const fs::path &results) {
         ::alarm(20);
         pf_lock_wait_ms = 300;
         plan_in_use_wait_ms = 300;
-        if (!load_config(bbs_config)) ::_exit(123);
+        config_record config;
+        if (!load_config(config)) ::_exit(123);
         dev_open_headless();
         headless_set_exhausted_key(key::esc);
         wn_heap_alloc = std::malloc;
@@ -245,7 +245,7 @@ std::string boxes_of_a_sort(const fs::path &root, const fs::path &results) {
         keys.push_back(key::enter);  // the first area
         keys.push_back(key::enter);  // by name
         headless_push_keys(keys);
-        run_main_loop();
+        run_main_loop(config);
         std::string shown;
         for (const window_snapshot &w : deleted_windows::seen) {
             if (w.tile_title != any_key_title && w.tile_title != " ESC To Give Up ") continue;
