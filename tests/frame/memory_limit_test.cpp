@@ -28,20 +28,26 @@ const char memory_line[] = "Ambrel Error: Not Enough Free Memory. 200K Core Requ
 
 enum class outcome { loader_failed, no_memory, ran };
 
+// What the child on the terminal runs: the program in the BBS directory
+// under a limit of kib KiB, without a core file.
+std::function<int(int)> under_limit(const std::string &dir, rlim_t kib) {
+    return [dir, kib](int report) {
+        close(report);
+        const rlimit no_core = {0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        const rlimit as = {kib * 1024, kib * 1024};
+        if (chdir(dir.c_str()) != 0 || setrlimit(RLIMIT_AS, &as) != 0) return 120;
+        execl(ambrel_program.c_str(), ambrel_program.c_str(), static_cast<char *>(nullptr));
+        return 127;
+    };
+}
+
 // Whether a run under the limit gets as far as the program itself: the
 // loader, asked to say what it does (LD_DEBUG), says that it hands control
 // over to the program just before it does.
 bool reaches_the_program(const std::string &dir, rlim_t kib) {
     pty_child child(
-        [&](int report) {
-            close(report);
-            const rlimit no_core = {0, 0};
-            setrlimit(RLIMIT_CORE, &no_core);
-            const rlimit as = {kib * 1024, kib * 1024};
-            if (chdir(dir.c_str()) != 0 || setrlimit(RLIMIT_AS, &as) != 0) return 120;
-            execl(ambrel_program.c_str(), ambrel_program.c_str(), static_cast<char *>(nullptr));
-            return 127;
-        },
+        under_limit(dir, kib),
         {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"LD_DEBUG", "files"}});
     if (child.wait_output(menu_title)) child.type("\x1b");
     child.wait_status();
@@ -52,15 +58,7 @@ bool reaches_the_program(const std::string &dir, rlim_t kib) {
 outcome run_with_limit(const scratch_dir &bbs, rlim_t kib) {
     const std::string dir = bbs.path();
     pty_child child(
-        [&](int report) {
-            close(report);
-            const rlimit no_core = {0, 0};
-            setrlimit(RLIMIT_CORE, &no_core);
-            const rlimit as = {kib * 1024, kib * 1024};
-            if (chdir(dir.c_str()) != 0 || setrlimit(RLIMIT_AS, &as) != 0) return 120;
-            execl(ambrel_program.c_str(), ambrel_program.c_str(), static_cast<char *>(nullptr));
-            return 127;
-        },
+        under_limit(dir, kib),
         {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}});
     EXPECT_TRUE(child.started());
     const bool menu = child.wait_output(menu_title);

@@ -5,6 +5,7 @@
 // descriptions, a --list file and a lock holder's process name. No BBS file
 // may change and no control byte may reach a terminal raw.
 #include "tests/hostile/hostile_bbs.h"
+#include "tests/hostile/headless_loop.h"
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
@@ -231,21 +232,11 @@ std::string boxes_of_a_sort(const fs::path &root, const fs::path &results) {
         ::alarm(20);
         pf_lock_wait_ms = 300;
         plan_in_use_wait_ms = 300;
-        config_record config;
-        if (!load_config(config)) ::_exit(123);
-        dev_open_headless();
-        headless_set_exhausted_key(key::esc);
-        wn_heap_alloc = std::malloc;
-        wn_heap_release = deleted_windows::release;
-        deleted_windows::seen.clear();
-        clear_tags();
-        menu_position = 0;
         std::vector<uint16_t> keys(6, key::down);  // item 7: sort an area
         keys.push_back(key::enter);
         keys.push_back(key::enter);  // the first area
         keys.push_back(key::enter);  // by name
-        headless_push_keys(keys);
-        run_main_loop(config);
+        run_headless_loop(keys);
         std::string shown;
         for (const window_snapshot &w : deleted_windows::seen) {
             if (w.tile_title != any_key_title && w.tile_title != " ESC To Give Up ") continue;
