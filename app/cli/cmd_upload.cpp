@@ -21,7 +21,7 @@
 #include "app/cli/upload_report.h"
 #include "app/cli/upload_rules.h"
 #include "app/cli/utf8_text.h"
-#include "app/cli/work_threads.h"
+#include "platform/work_threads.h"
 #include "platform/file.h"
 
 #include <future>

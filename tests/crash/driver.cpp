@@ -6,7 +6,7 @@
 // change fail in turn.
 //
 //   crash_driver upload|move|delete|sort|add-area|delete-area
-//   crash_driver upload-one|move-one|delete-one|sort-one|change-info|batch-list
+//   crash_driver upload-one|move-one|delete-one|sort-one|change-info|rename|batch-list
 //   crash_driver sort-all [ROUNDS]      Sort Files(ALL) by name, ROUNDS times (1)
 //   crash_driver upload-all N           Upload Files(ALL), mask *.*, the first
 //                                       N files offered uploaded
@@ -169,6 +169,13 @@ int main(int argc, char **argv) {
         // queue and the listing.
         keys({enter, enter, down, enter});
         headless_push_text("Other words\r");
+        keys({esc, esc});
+        change_file_information(config, areas.data(), n);
+    } else if (op == "rename") {
+        // ALPHA's record 1 (ZETA.ZIP, with an extended description and its
+        // file) gets the name ZED.ZIP.
+        keys({enter, enter, enter});
+        headless_push_text("zed.zip\r");
         keys({esc, esc});
         change_file_information(config, areas.data(), n);
     } else if (op == "move") {

@@ -28,38 +28,23 @@ const char memory_line[] = "Ambrel Error: Not Enough Free Memory. 200K Core Requ
 
 enum class outcome { loader_failed, no_memory, ran };
 
-// What the child on the terminal runs: the program in the BBS directory
-// under a limit of kib KiB, without a core file.
-std::function<int(int)> under_limit(const std::string &dir, rlim_t kib) {
-    return [dir, kib](int report) {
-        close(report);
-        const rlimit no_core = {0, 0};
-        setrlimit(RLIMIT_CORE, &no_core);
-        const rlimit as = {kib * 1024, kib * 1024};
-        if (chdir(dir.c_str()) != 0 || setrlimit(RLIMIT_AS, &as) != 0) return 120;
-        execl(ambrel_program.c_str(), ambrel_program.c_str(), static_cast<char *>(nullptr));
-        return 127;
-    };
-}
-
-// Whether a run under the limit gets as far as the program itself: the
-// loader, asked to say what it does (LD_DEBUG), says that it hands control
-// over to the program just before it does.
-bool reaches_the_program(const std::string &dir, rlim_t kib) {
-    pty_child child(
-        under_limit(dir, kib),
-        {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"LD_DEBUG", "files"}});
-    if (child.wait_output(menu_title)) child.type("\x1b");
-    child.wait_status();
-    return child.output().find("transferring control") != std::string::npos;
-}
-
 // One run under a limit of kib KiB; records what went wrong as failures.
 outcome run_with_limit(const scratch_dir &bbs, rlim_t kib) {
     const std::string dir = bbs.path();
     pty_child child(
-        under_limit(dir, kib),
-        {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}});
+        [&](int report) {
+            close(report);
+            const rlimit no_core = {0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+            const rlimit as = {kib * 1024, kib * 1024};
+            if (chdir(dir.c_str()) != 0 || setrlimit(RLIMIT_AS, &as) != 0) return 120;
+            execl(ambrel_program.c_str(), ambrel_program.c_str(), static_cast<char *>(nullptr));
+            return 127;
+        },
+        // The loader tells when it hands control to the program
+        // ("transferring control"), so a crash before that is known for the
+        // loader's own.
+        {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"LD_DEBUG", "files"}});
     EXPECT_TRUE(child.started());
     const bool menu = child.wait_output(menu_title);
     if (menu) child.type("\x1b");
@@ -75,15 +60,14 @@ outcome run_with_limit(const scratch_dir &bbs, rlim_t kib) {
     }
     // The system's loader, before the program: a library it could not map,
     // no memory for its own work (it says only "out of memory"), or (with
-    // more libraries linked) no room for their thread-local data.
+    // more libraries linked) no room for their thread-local data; or the
+    // loader itself killed by a signal (it does not check every mapping it
+    // makes) before it handed control to the program.
     if (status == 127 && (out.find("error while loading shared libraries") != std::string::npos ||
-                          out.rfind("out of memory", 0) == 0 ||
+                          out.find("out of memory") != std::string::npos ||
                           out.find("cannot allocate TLS data structures") != std::string::npos))
         return outcome::loader_failed;
-    // The loader itself may die of a signal where it can map a library but
-    // not finish, before the program's first instruction; a crash of the
-    // program is one after the loader handed control over.
-    if (status > 128 && out.empty() && !reaches_the_program(dir, kib)) return outcome::loader_failed;
+    if (status > 128 && out.find("transferring control:") == std::string::npos) return outcome::loader_failed;
     EXPECT_EQ(status, 1) << at;
     EXPECT_NE(out.find(memory_line), std::string::npos) << at;
     return outcome::no_memory;
