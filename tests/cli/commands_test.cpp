@@ -189,7 +189,7 @@ TEST(ambrelutil_program, exit_statuses_and_messages) {
     small_bbs(dir);
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     const std::vector<status_case> cases = {
-        {{"--version"}, 0, "ambrelutil 0.9.0\n", ""},
+        {{"--version"}, 0, "ambrelutil 1.0.0\n", ""},
         {{"--help"}, 0, "Usage: ambrelutil [OPTIONS] SUBCOMMAND", ""},
         {{"check", "--help"}, 0, "Usage: ambrelutil check [OPTIONS] [AREA...]", ""},
         {{"export", "master", "--help"}, 0, "Usage: ambrelutil export master [OPTIONS] LEVEL FILE", ""},

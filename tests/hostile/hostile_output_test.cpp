@@ -259,7 +259,8 @@ TEST_F(hostile_dir, a_lock_holders_name_is_shown_escaped_by_the_full_screen) {
         other_process holder(named(locks_directory(b.at("DATA").string(), LOCK_EX)));
         const std::string shown = boxes_of_a_sort(root(), work / "boxes");
         EXPECT_EQ(controls_in(shown), "") << shown;
-        EXPECT_NE(shown.find(escaped_name), std::string::npos) << shown;
+        EXPECT_NE(shown.find(" ESC To Give Up |"), std::string::npos) << "no wait box: " << shown;
+        EXPECT_NE(shown.find("Locked By " + escaped_name), std::string::npos) << shown;
     }
     {
         SCOPED_TRACE("the .dir open for writing");
@@ -267,7 +268,7 @@ TEST_F(hostile_dir, a_lock_holders_name_is_shown_escaped_by_the_full_screen) {
         const std::string shown = boxes_of_a_sort(root(), work / "boxes");
         EXPECT_EQ(controls_in(shown), "") << shown;
         EXPECT_NE(shown.find(" ESC To Give Up |"), std::string::npos) << "no wait box: " << shown;
-        EXPECT_NE(shown.find("in use by " + escaped_name), std::string::npos) << shown;
+        EXPECT_NE(shown.find("In Use By " + escaped_name), std::string::npos) << shown;
     }
 }
 
