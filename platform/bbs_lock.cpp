@@ -182,11 +182,28 @@ pf_holder holder_of(int fd) {
 
 }  // namespace
 
+std::string pf_shown_name(std::string_view name) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F) {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
 std::string pf_holder_text(const pf_holder &holder) {
     if (holder.pid <= 0) return "another program";
     const std::string pid = "pid " + std::to_string(holder.pid);
-    if (holder.name.empty()) return holder.user.empty() ? pid : pid + " (user " + holder.user + ")";
-    return holder.name + " (" + pid + (holder.user.empty() ? "" : ", user " + holder.user) + ")";
+    const std::string user = pf_shown_name(holder.user);
+    if (holder.name.empty()) return user.empty() ? pid : pid + " (user " + user + ")";
+    return pf_shown_name(holder.name) + " (" + pid + (user.empty() ? "" : ", user " + user) + ")";
 }
 
 pf_holder pf_process_holder(int pid) {

@@ -43,8 +43,14 @@ struct pf_holder {
 };
 
 // The text naming a holder: "NAME (pid N, user U)", "pid N (user U)",
-// without the user when it is not known, or "another program".
+// without the user when it is not known, or "another program". Any process
+// may give itself any name: it is shown by pf_shown_name (and so is the
+// user's).
 std::string pf_holder_text(const pf_holder &holder);
+
+// A name another process chose, as text every terminal shows as it is:
+// printable ASCII stays, every other byte becomes "\xHH" (an ESC "\x1b").
+std::string pf_shown_name(std::string_view name);
 
 // A process as a holder: its pid, command name and user, as far as they can
 // be read.

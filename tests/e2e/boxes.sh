@@ -40,7 +40,9 @@ for _ in $(seq 2 "$row"); do send Down; done
 send Space Enter
 expect_text "Remove From BBS Database and Delete File From Disk"
 send Enter
-expect_text "Waiting For FILES\\UTILS\\SPEEDUP.ZIP, In Use By sleep (pid $holder, user $(id -un))"
+# Longer than the box is wide: who holds it goes on the row below.
+expect_text "Waiting For FILES\\UTILS\\SPEEDUP.ZIP,"
+expect_text "In Use By sleep (pid $holder, user $(id -un))"
 expect_text "ESC To Give Up"
 send Escape
 expect_text "File In Use: FILES\\UTILS\\SPEEDUP.ZIP"

@@ -101,3 +101,16 @@ TEST(WaitingText, IsInTitleCaseWithTheDosFormOfThePath) {
     EXPECT_EQ(waiting_text("DATA\\UTILS.dir", {42, "ambrel", "bbs"}, plan_wait::locked),
               "Waiting For DATA\\UTILS.dir, Locked By ambrel (pid 42, user bbs)");
 }
+
+// A line longer than the box is wide is not cut: what is waited for stays on
+// the middle row, who holds it goes below.
+TEST_F(OperationTest, ALongWaitingLineGoesOnTwoRowsWithTheHolderWhole) {
+    const plan_waiter w = waiting_box();
+    const pf_holder h{123456, "a-long-command-name", "bbs-operator"};
+    EXPECT_TRUE(w.waiting("FILES/UTILITIES/SPEEDUP.ZIP", h, plan_wait::in_use));
+    w.done();
+    const std::vector<window_snapshot> boxes = windows_titled(" ESC To Give Up ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(trimmed(all_text(boxes[0])), "\n Waiting For FILES\\UTILITIES\\SPEEDUP.ZIP,\n In Use By "
+                                           "a-long-command-name (pid 123456, user bbs-operator)");
+}
