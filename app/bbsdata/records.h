@@ -116,9 +116,6 @@ struct dir_header {
     void set_file_count(std::uint32_t v) { set_u32(bytes.data(), fields::file_count, v); }
 };
 
-// Bit 15 of file_record::flags: an extended description exists.
-constexpr std::uint16_t flag_extended_description = 0x8000;
-
 // Records 1..file_count of an area's .dir file.
 struct file_record {
     static constexpr std::size_t image_size = dir_record_size;
@@ -126,7 +123,12 @@ struct file_record {
         static constexpr field filename{0, 13};
         static constexpr field description{13, 59};
         static constexpr field date{72, 9};
-        static constexpr field uploader{81, 47};
+        // At most 36 characters and a NUL: the file's own date follows.
+        static constexpr field uploader{81, 37};
+        // The date the file itself carries ("MM/DD/YY"), and a type byte;
+        // neither is interpreted here (an upload writes zeros).
+        static constexpr field file_date{118, 9};
+        static constexpr field file_type{127, 1};
         static constexpr field times_downloaded{128, 2};
         // The user who owns the record, by the number of their system and
         // their user number there; not interpreted (an upload writes 0 and 1).
@@ -142,6 +144,8 @@ struct file_record {
     std::string_view description() const { return get_str(bytes.data(), fields::description); }
     std::string_view date() const { return get_str(bytes.data(), fields::date); }
     std::string_view uploader() const { return get_str(bytes.data(), fields::uploader); }
+    std::string_view file_date() const { return get_str(bytes.data(), fields::file_date); }
+    std::uint8_t file_type() const { return bytes[fields::file_type.offset]; }
     std::uint16_t times_downloaded() const { return get_u16(bytes.data(), fields::times_downloaded); }
     std::uint16_t owner_system() const { return get_u16(bytes.data(), fields::owner_system); }
     std::uint16_t owner_user() const { return get_u16(bytes.data(), fields::owner_user); }
@@ -153,12 +157,29 @@ struct file_record {
     void set_description(std::string_view s) { set_str(bytes.data(), fields::description, s); }
     void set_date(std::string_view s) { set_str(bytes.data(), fields::date, s); }
     void set_uploader(std::string_view s) { set_str(bytes.data(), fields::uploader, s); }
+    void set_file_date(std::string_view s) { set_str(bytes.data(), fields::file_date, s); }
+    void set_file_type(std::uint8_t v) { bytes[fields::file_type.offset] = v; }
     void set_times_downloaded(std::uint16_t v) { set_u16(bytes.data(), fields::times_downloaded, v); }
     void set_owner_system(std::uint16_t v) { set_u16(bytes.data(), fields::owner_system, v); }
     void set_owner_user(std::uint16_t v) { set_u16(bytes.data(), fields::owner_user, v); }
     void set_flags(std::uint16_t v) { set_u16(bytes.data(), fields::flags, v); }
     void set_upload_time(std::uint32_t v) { set_u32(bytes.data(), fields::upload_time, v); }
     void set_size(std::uint32_t v) { set_u32(bytes.data(), fields::size, v); }
+
+    // The bits of flags that say the record has an extended description: the
+    // BBS's own (0x0800), and 0x8000, which files written by earlier versions
+    // of this program carry. Either one counts; saving sets the BBS's bit and
+    // clears the old one, deleting clears both, and every other bit of the
+    // word stays as it is.
+    static constexpr std::uint16_t extended_description_bit = 0x0800;
+    static constexpr std::uint16_t old_extended_description_bit = 0x8000;
+    bool has_extended_description() const {
+        return (flags() & (extended_description_bit | old_extended_description_bit)) != 0;
+    }
+    void set_extended_description(bool on) {
+        const auto kept = static_cast<std::uint16_t>(flags() & ~(extended_description_bit | old_extended_description_bit));
+        set_flags(static_cast<std::uint16_t>(kept | (on ? extended_description_bit : 0)));
+    }
 };
 
 static_assert(sizeof(archiver_entry) == 100 && sizeof(config_record) == 5660 && sizeof(directory_record) == 141 &&
@@ -169,4 +190,7 @@ static_assert(archiver_entry::fields::list_command.end() == archiver_entry::imag
                   config_record::image_size &&
               directory_record::fields::dir_type.end() == directory_record::image_size &&
               dir_header::fields::file_count.end() == dir_header::image_size &&
+              file_record::fields::uploader.end() == file_record::fields::file_date.offset &&
+              file_record::fields::file_date.end() == file_record::fields::file_type.offset &&
+              file_record::fields::file_type.end() == file_record::fields::times_downloaded.offset &&
               file_record::fields::size.end() == file_record::image_size);

@@ -42,7 +42,7 @@ struct ExtSteps : ::testing::Test {
     // operation plans it; the plan is kept to find its .EXT steps.
     file_record moving(const std::string &name) {
         file_record r = make_record(name, "moving");
-        r.set_flags(flag_extended_description);
+        r.set_flags(file_record::extended_description_bit);
         write_file(bbs.dir_file(0), dir_bytes(1, {r}));
         return r;
     }

@@ -43,7 +43,7 @@ void troubled_bbs(const scratch_dir &dir) {
     std::filesystem::remove_all(dir / "FILES/CDROM");
     std::filesystem::remove_all(dir / "FILES/BADPATH");
     write_whole_file(dir / "FILES/BADPATH", "a file where the directory should be");
-    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x8000);
+    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x0800);
     set_record_flags(dir / "DATA/MAIN.dir", 4, 0x8000);
     dir.write("DATA/MAIN.EXT", ext_entry_bytes("GAME    .ZIP", "fine\r\n") + ext_entry_bytes("PLAIN   .ZIP", "p") +
                                    ext_entry_bytes("GONE    .ZIP", "g") + ext_entry_bytes("BAD     .ZIP", "") +

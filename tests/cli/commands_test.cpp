@@ -25,7 +25,7 @@ void small_bbs(const scratch_dir &dir) {
                           {"Games \x8e", "GAMES", 20, {{"DOOM.ZIP", "Doom", 1025, true, "doom.zip"}}},
                       });
     dir.write("DATA/MAIN.EXT", ext_entry_bytes("GAME    .ZIP", "First line\r\nSecond \x82\r\n"));
-    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x8000);
+    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x0800);
     distinct_contents(dir);
 }
 

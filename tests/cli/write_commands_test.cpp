@@ -81,7 +81,7 @@ void write_bbs(const scratch_dir &dir) {
                           {"Games", "GAMES", 0, {{"DOOM.ZIP", "Doom", 1025}}},
                       });
     dir.write("DATA/MAIN.EXT", ext_entry_bytes("GAME    .ZIP", "First line\r\n"));
-    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x8000);
+    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x0800);
     set_max_files(dir, 0, 10);
     set_max_files(dir, 1, 10);
     distinct_contents(dir);
@@ -142,7 +142,7 @@ TEST(ambrelutil_upload, files_bbs_list_records_new_files_newest_first_and_report
     const file_record &n1 = d.records[1];
     EXPECT_EQ(n1.description(), "First new file");
     EXPECT_EQ(n1.size(), 12u);
-    EXPECT_EQ(n1.flags(), flag_extended_description);
+    EXPECT_EQ(n1.flags(), file_record::extended_description_bit);
     EXPECT_EQ(n1.uploader(), "Test Sysop #1");
     EXPECT_EQ(n1.date(), today_text());
     EXPECT_EQ(n1.times_downloaded(), 0);
@@ -258,7 +258,7 @@ TEST(ambrelutil_upload, diz_from_a_zip_made_by_zip_file_date_mask_exclude_and_js
     const dir_contents d = dir_of(dir / "DATA/MAIN.dir");
     ASSERT_EQ(d.count, 4u);
     EXPECT_EQ(d.records[0].filename(), "TOOL    .ZIP");
-    EXPECT_EQ(d.records[0].flags(), flag_extended_description);
+    EXPECT_EQ(d.records[0].flags(), file_record::extended_description_bit);
     EXPECT_EQ(d.records[0].upload_time(), when);
     EXPECT_EQ(read_whole_file(dir / "DATA/MAIN.EXT"),
               ext_entry_bytes("GAME    .ZIP", "First line\r\n") +
@@ -503,7 +503,7 @@ TEST(ambrelutil_remove_missing, removes_records_and_entries_of_missing_files_and
                           {"Empty", "EMPTY", 0, {{"E.ZIP", "Not there", 10, false}}},
                       });
     dir.write("DATA/MAIN.EXT", ext_entry_bytes("LOST    .ZIP", "Lost text\r\n") + ext_entry_bytes("GAME    .ZIP", "G\r\n"));
-    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x8000);
+    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x0800);
     set_record_flags(dir / "DATA/MAIN.dir", 2, 0x8000);
     std::filesystem::remove_all(dir / "CDROM");
     const std::string lines =

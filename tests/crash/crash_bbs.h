@@ -56,7 +56,7 @@ inline void make_crash_bbs(const fs::path &root) {
 
     auto rec = [](const std::string &name, unsigned seed, bool flagged) {
         file_record r = make_record(name, "About " + name, seed);
-        r.set_flags(flagged ? flag_extended_description : 0x0100);
+        r.set_flags(flagged ? file_record::extended_description_bit : 0x0100);
         return r;
     };
     file_record zeta = rec("ZETA    .ZIP", 1, true), beta = rec("BETA    .ZIP", 2, false);

@@ -69,7 +69,7 @@ inline void check_nothing_lost(const operation &op, const bbs_state &before, con
                 if (!rule.areas.count(a.filename)) continue;
                 const file_record *x = find(a, r);
                 if (!x || x->bytes != r.bytes) continue;
-                if ((r.flags() & flag_extended_description) &&
+                if (r.has_extended_description() &&
                     (!a.ext.count(name) || a.ext.at(name) != home.ext.at(name)))
                     continue;
                 const fs::path was = home.download / disk_name(r);

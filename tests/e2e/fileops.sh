@@ -63,7 +63,7 @@ g=$(was GENERAL.dir)
     bytes_of "$g" 288 13
     slot "Edited in a terminal" 21      # the typed text and its NUL; the rest of the slot stays
     bytes_of "$g" $((288 + 34)) $((134 - 34))
-    le16 $((0x8000))
+    le16 $(( ($(u16 "$g" $((288 + 134))) & 0x77FF) | 0x0800 ))  # the BBS's bit set, the other bits kept
     bytes_of "$g" $((288 + 136)) $(($(stat -c %s "$g") - 288 - 136))
 } >"$exp/GENERAL.dir"
 same "$data/GENERAL.dir" "$exp/GENERAL.dir" "item 1"

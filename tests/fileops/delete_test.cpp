@@ -66,7 +66,8 @@ TEST_F(DeleteTest, TheLastRecordWithItsFile) {
 }
 
 TEST_F(DeleteTest, OnlyAFlaggedRecordTakesItsExtendedDescription) {
-    recs[0].set_flags(flag_extended_description);
+    recs[0].set_flags(file_record::extended_description_bit);
+    recs[1].set_flags(0x77FF);  // every bit but the two of an extended description
     write_file(bbs.dir_file(0), dir_bytes(5, recs));
     const bytes e1 = ext_entry_bytes("FILE0001.ZIP", "one"), e2 = ext_entry_bytes("FILE0002.ZIP", "two, unflagged");
     write_file(bbs.ext_file(0), concat({e1, e2}));
@@ -142,7 +143,7 @@ TEST_F(DeleteTest, OfTwoSameNamedRecordsTheTaggedOneGoes) {
 // .dir file cannot be replaced), the delete leaves the record, its extended
 // description and its download file as they were.
 TEST_F(DeleteTest, WhenTheRecordCannotGoNothingElseIsTouched) {
-    recs[1].set_flags(flag_extended_description);
+    recs[1].set_flags(file_record::extended_description_bit);
     write_file(bbs.dir_file(0), dir_bytes(5, recs));
     const bytes ext = ext_entry_bytes("FILE0002.ZIP", "two");
     write_file(bbs.ext_file(0), ext);

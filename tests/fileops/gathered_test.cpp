@@ -68,9 +68,9 @@ struct random_bbs {
                 file_record r;
                 for (auto &b : r.bytes) b = static_cast<unsigned char>(rng());
                 r.set_filename(n);
-                r.set_flags(rng() % 3 == 0 ? flag_extended_description : 0);
+                r.set_flags(rng() % 3 == 0 ? file_record::extended_description_bit : 0);
                 rs.push_back(r);
-                if ((r.flags() & flag_extended_description) || rng() % 8 == 0)
+                if (r.has_extended_description() || rng() % 8 == 0)
                     ext = concat({ext, ext_entry_bytes(n, "about " + n + std::string(rng() % 30, 'x'))});
                 if (rng() % 10 < 7) write_text(bbs.download(a) / plain(n), "file " + n + " of area " + std::to_string(a));
             }
@@ -226,7 +226,7 @@ struct bulk_bbs {
             char name[16];
             std::snprintf(name, sizeof name, "S%05d  .ZIP", i);
             file_record r = make_record(name, "source file", static_cast<unsigned>(i));
-            r.set_flags(i < moved ? flag_extended_description : 0);
+            r.set_flags(i < moved ? file_record::extended_description_bit : 0);
             src.push_back(r);
             if (i < moved) {
                 ext = concat({ext, ext_entry_bytes(name, "more about it")});

@@ -79,7 +79,7 @@ TEST_F(MoveTest, TwoTaggedFilesGoToTheFrontOfTheTargetInTaggingOrder) {
 }
 
 TEST_F(MoveTest, TheExtendedDescriptionGoesAlong) {
-    src[2].set_flags(flag_extended_description);
+    src[2].set_flags(file_record::extended_description_bit);
     write_file(bbs.dir_file(0), dir_bytes(6, src));
     bytes other = ext_entry_bytes("FILE0001.ZIP", "not flagged, stays");
     write_file(bbs.ext_file(0), concat({other, ext_entry_bytes("FILE0003.ZIP", "goes along\r\n")}));
@@ -95,7 +95,7 @@ TEST_F(MoveTest, TheExtendedDescriptionGoesAlong) {
 // written under that same padded name, or the way back loses it.
 TEST_F(MoveTest, TheExtendedDescriptionFollowsThePaddedNameThereAndBack) {
     file_record one = make_record("one.zip", "stored unpadded", 7);
-    one.set_flags(flag_extended_description);
+    one.set_flags(file_record::extended_description_bit);
     write_file(bbs.dir_file(0), dir_bytes(1, {one}));
     write_text(bbs.download(0) / "one.zip", "one");
     write_file(bbs.ext_file(0), ext_entry_bytes("one.zip", "travels\r\n"));
@@ -202,7 +202,7 @@ TEST_F(MoveTest, ACopyThatCannotBeWrittenMovesNothing) {
 }
 
 TEST_F(MoveTest, ATargetDescriptionFileThatCannotBeWrittenUndoesTheMove) {
-    src[0].set_flags(flag_extended_description);
+    src[0].set_flags(file_record::extended_description_bit);
     write_file(bbs.dir_file(0), dir_bytes(6, src));
     const bytes entry = ext_entry_bytes("FILE0001.ZIP", "must not be lost");
     write_file(bbs.ext_file(0), entry);

@@ -65,7 +65,7 @@ TEST_F(UploadDescTest, AcceptedDescriptionGoesInWithItsExtendedDescription) {
     ASSERT_EQ(d.count(), 1u);
     EXPECT_EQ(d.record(1).filename(), "TOOLKIT .ZIP");
     EXPECT_EQ(d.record(1).description(), "Tool Kit 2.1 - handy tools");
-    EXPECT_EQ(d.record(1).flags(), flag_extended_description);
+    EXPECT_EQ(d.record(1).flags(), file_record::extended_description_bit);
     EXPECT_EQ(read_file(bbs.ext_file(0)),
               concat({other, fixture::ext_entry_bytes("TOOLKIT .ZIP", diz_extended)}))
         << "the entry of the name replaced as change information replaces it";

@@ -54,7 +54,7 @@ bytes filled(std::size_t n, unsigned char c) { return bytes(n, c); }
 file_record record_without_nul() {
     file_record r;
     for (std::size_t i = 0; i < r.bytes.size(); ++i) r.bytes[i] = static_cast<unsigned char>('A' + i % 26);
-    r.set_flags(flag_extended_description);
+    r.set_flags(file_record::extended_description_bit);
     return r;
 }
 
