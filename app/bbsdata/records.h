@@ -101,18 +101,42 @@ struct directory_record {
 // Size of one record of an area's .dir file, header or file record.
 constexpr std::size_t dir_record_size = 144;
 
-// Record 0 of an area's .dir file. Only file_count is interpreted; bytes
-// 0..139 are carried unchanged.
+// Record 0 of an area's .dir file. The BBS keeps "|MARKER|" in its name
+// field (it rewrites a header without it), the newest upload time of the
+// area at offset 136 (its new-file scan passes over an area whose time is
+// older than the caller's last scan) and the count at 140. The bytes the
+// program does not change are carried unchanged.
 struct dir_header {
     static constexpr std::size_t image_size = dir_record_size;
+    static constexpr std::string_view marker = "|MARKER|";
     struct fields {
+        static constexpr field name{0, 13};
+        static constexpr field upload_time{136, 4};
         static constexpr field file_count{140, 4};
     };
     std::array<unsigned char, image_size> bytes{};
 
+    // The header the BBS writes for a new area: the marker, NULs, the
+    // upload time and the count; every other byte 0.
+    static dir_header fresh(std::uint32_t upload_time, std::uint32_t count = 0) {
+        dir_header h;
+        set_str(h.bytes.data(), fields::name, marker);
+        h.set_upload_time(upload_time);
+        h.set_file_count(count);
+        return h;
+    }
+
+    std::string_view name() const { return get_str(bytes.data(), fields::name); }
+    bool has_marker() const { return name() == marker; }
+    std::uint32_t upload_time() const { return get_u32(bytes.data(), fields::upload_time); }
     std::uint32_t file_count() const { return get_u32(bytes.data(), fields::file_count); }
     // The number of records to read: the count's low 16 bits.
     std::uint16_t record_count() const { return static_cast<std::uint16_t>(file_count()); }
+    void set_upload_time(std::uint32_t v) { set_u32(bytes.data(), fields::upload_time, v); }
+    // An arriving record's upload time, when it is later than the area's.
+    void raise_upload_time(std::uint32_t v) {
+        if (v > upload_time()) set_upload_time(v);
+    }
     void set_file_count(std::uint32_t v) { set_u32(bytes.data(), fields::file_count, v); }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/open_check.h"
 #include "platform/path.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -150,6 +151,9 @@ private:
     std::vector<bool> made_copy_;
     std::set<int> copied_items_;  // items with a copy made and not taken back
     std::vector<bool> settled_ = std::vector<bool>(plan_.steps.size(), false);
+    // For each insertion carried out: the header's upload time before it.
+    std::map<std::size_t, std::uint32_t> header_time_before_;
+    std::set<std::size_t> undone_;  // insertions taken back
 
     const directory_record &area(int i) const { return plan_.areas.at(static_cast<std::size_t>(i)); }
 
@@ -319,6 +323,9 @@ private:
             }
             if (!replace(f, image)) return false;
         }
+        const std::uint32_t time_before = f.image.header().upload_time();
+        for (std::size_t i : image.applied)
+            if (plan_.steps[i].kind == step_kind::insert_record) header_time_before_[i] = time_before;
         if (image.changed) f.image.bytes = std::move(image.changed->bytes);
         f.table = std::move(image.table);
         for (std::size_t i : image.applied)
@@ -495,6 +502,26 @@ private:
             {static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy.value_or(s.name)}});
     }
 
+    // The header's upload time that the insertion k raised goes back to what
+    // it was, or to the newest of the plan's other insertions into the file
+    // still there; a time another program set since stays.
+    void lower_header_time(std::size_t k, const std::string &path, std::vector<unsigned char> &image) const {
+        auto before = header_time_before_.find(k);
+        if (before == header_time_before_.end() || image.size() < dir_record_size) return;
+        dir_header h;
+        std::copy_n(image.begin(), dir_record_size, h.bytes.begin());
+        if (h.upload_time() != plan_.steps[k].record.upload_time() || before->second >= h.upload_time()) return;
+        std::uint32_t time = before->second;
+        for (const auto &[other, was] : header_time_before_) {
+            const plan_step &s = plan_.steps[other];
+            if (other == k || written_file(s) != path || result_.steps[other].code != step_result::done) continue;
+            if (undone_.count(other)) continue;
+            time = std::max(time, std::min(s.record.upload_time(), h.upload_time()));
+        }
+        h.set_upload_time(time);
+        std::copy(h.bytes.begin(), h.bytes.end(), image.begin());
+    }
+
     // The record is taken out of the file as it is now, under its lock.
     void undo_insertion(std::size_t k) {
         const plan_step &s = plan_.steps[k];
@@ -510,8 +537,12 @@ private:
         step_result::code_t code = step_result::changed;
         if (d) {
             std::vector<unsigned char> without = image_without_record(f.image, d);
+            lower_header_time(k, path, without);
             code = written_code(journal_replace(path, without.data(), without.size()));
-            if (code == step_result::done) f.image.bytes = std::move(without);
+            if (code == step_result::done) {
+                f.image.bytes = std::move(without);
+                undone_.insert(k);
+            }
         }
         result_.undone.push_back({static_cast<int>(k), {code, path}});
     }

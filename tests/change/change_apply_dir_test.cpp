@@ -74,9 +74,9 @@ TEST_F(DirSteps, ChangesOneAfterAnother) {
     ASSERT_EQ(insert(b).code, step_result::done);
     EXPECT_EQ(read_file(path), dir_bytes(5, {b, a, r[0], r[1], r[2]}));
     ASSERT_EQ(remove(a, 2).code, step_result::done);
-    EXPECT_EQ(read_file(path), dir_bytes(4, {b, r[0], r[1], r[2], r[2]}));
+    EXPECT_EQ(read_file(path), dir_bytes(4, {b, r[0], r[1], r[2]})) << "one record shorter";
     ASSERT_EQ(rewrite(b, 1, a).code, step_result::done);
-    EXPECT_EQ(read_file(path), dir_bytes(4, {a, r[0], r[1], r[2], r[2]}));
+    EXPECT_EQ(read_file(path), dir_bytes(4, {a, r[0], r[1], r[2]}));
 }
 
 TEST_F(DirSteps, PermissionBitsSurviveTheReplacement) {
@@ -140,13 +140,15 @@ TEST_F(DirSteps, ASortThatMovesNothingWritesNothing) {
     EXPECT_EQ(others(), 0u);
 }
 
-TEST_F(DirSteps, ASortKeepsHeaderTailLengthAndPermissions) {
+// The sorted file is the header and the counted records: what lay behind
+// them would come back as records on the BBS.
+TEST_F(DirSteps, ASortKeepsHeaderAndPermissionsAndDropsTheTail) {
     const std::vector<file_record> r = named({"C", "A", "B"});
     const bytes tail = {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'c', 'o', 'r', 'd'};
     write_file(path, dir_bytes(3, r, tail));
     fs::permissions(path, fs::perms(0640));
     EXPECT_EQ(sort(sort_by_name).code, step_result::done);
-    EXPECT_EQ(read_file(path), dir_bytes(3, {r[1], r[2], r[0]}, tail));
+    EXPECT_EQ(read_file(path), dir_bytes(3, {r[1], r[2], r[0]}));
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0640));
     EXPECT_EQ(others(), 0u);
 }

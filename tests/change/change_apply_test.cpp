@@ -68,19 +68,19 @@ const step_case step_cases[] = {
      [](const small_bbs &s) { EXPECT_EQ(s.dir(1), dir_bytes(2, {s.fresh, s.z})); }},
     {"RemoveTheSecondOfTwoSameNamedRecords",
      [](const small_bbs &s, change_plan &p) { plan_remove_record(p, 0, 0, 0, identity_of(s.x2)); },
-     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y, s.x2})); }},
+     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y})); }},
     {"RemoveTheFirstOfTwoSameNamedRecords",
      [](const small_bbs &s, change_plan &p) { plan_remove_record(p, 0, 0, 0, identity_of(s.x1)); },
-     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.y, s.x2, s.x2})); }},
+     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.y, s.x2})); }},
     {"RemoveTheOneReadOfTwoIdenticalRecords",
      [](const small_bbs &s, change_plan &p) {
          write_file(s.bbs.dir_file(0), dir_bytes(3, {s.x1, s.y, s.x1}));
          plan_remove_record(p, 0, 0, 0, identity_of(s.x1, 3));
      },
-     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y, s.x1})); }},
+     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y})); }},
     {"AStaleNumberDoesNotOutweighTheBytes",
      [](const small_bbs &s, change_plan &p) { plan_remove_record(p, 0, 0, 0, identity_of(s.x2, 1)); },
-     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y, s.x2})); }},
+     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y})); }},
     {"RewriteTheSecondOfTwoSameNamedRecords",
      [](const small_bbs &s, change_plan &p) { plan_rewrite_record(p, 0, 0, 0, identity_of(s.x2), s.fresh); },
      [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(3, {s.x1, s.y, s.fresh})); }},
@@ -208,7 +208,7 @@ TEST(ApplyPlan, TwoRemovalsOfSameNamedRecordsTakeEachTheOneMeant) {
     plan_rewrite_record(p, 1, 0, 0, identity_of(s.x1), s.fresh);
     const plan_result r = s.apply(p);
     EXPECT_TRUE(r.item_ok(p, 0) && r.item_ok(p, 1));
-    EXPECT_EQ(s.dir(0), dir_bytes(2, {s.fresh, s.y, s.x2}));
+    EXPECT_EQ(s.dir(0), dir_bytes(2, {s.fresh, s.y}));
 }
 
 TEST(ApplyPlan, ARecordThatAnEarlierItemTookIsChangedForTheNext) {
@@ -221,7 +221,7 @@ TEST(ApplyPlan, ARecordThatAnEarlierItemTookIsChangedForTheNext) {
     EXPECT_EQ(r.steps[0].code, step_result::done);
     EXPECT_EQ(r.steps[1].code, step_result::changed);
     EXPECT_EQ(r.steps[2].code, step_result::done);
-    EXPECT_EQ(s.dir(0), dir_bytes(1, {s.x2, s.x2, s.x2}));
+    EXPECT_EQ(s.dir(0), dir_bytes(1, {s.x2}));
 }
 
 TEST(ApplyPlan, AStepThatDoesNotStopItsItemLetsTheRestGoOn) {
@@ -271,7 +271,7 @@ TEST(ApplyPlan, AFailedWriteTakesBackTheItemsCopyAndInsertion) {
     EXPECT_EQ(r.undone[0].step, 1);
     EXPECT_EQ(r.undone[1].step, 0);
     EXPECT_TRUE(r.undone[0].result.ok() && r.undone[1].result.ok());
-    EXPECT_EQ(s.dir(1), dir_bytes(1, {s.z, s.z})) << "the record is taken out again";
+    EXPECT_EQ(s.dir(1), dir_bytes(1, {s.z})) << "the record is taken out again";
     EXPECT_FALSE(fs::exists(s.bbs.download(1) / "Y.ZIP"));
     EXPECT_EQ(s.dir(0), dir_bytes(3, {s.x1, s.y, s.x2}));
     EXPECT_TRUE(fs::exists(s.bbs.download(0) / "Y.ZIP"));
@@ -401,7 +401,7 @@ TEST(ApplyPlan, EachFileIsReplacedOncePerPhase) {
     for (int item = 0; item < 4; ++item) EXPECT_TRUE(r.item_ok(p, item)) << item;
     const auto renamed = watch.renamed();
     EXPECT_EQ(renamed, (std::map<std::string, int>{{"A.dir", 2}, {"A.EXT", 1}}));
-    EXPECT_EQ(s.dir(0), dir_bytes(2, {s.z, s.fresh, s.x2}));
+    EXPECT_EQ(s.dir(0), dir_bytes(2, {s.z, s.fresh}));
     EXPECT_TRUE(s.ext(0).empty());
 }
 

@@ -96,9 +96,7 @@ finished 0
 g=$(was GAMES.dir)
 {
     header_with_count "$g" 4
-    records "$g" 3 4
-    record "$g" 6
-    record "$g" 6
+    records "$g" 3 4                # nothing behind the count
 } >"$exp/GAMES.dir"
 same "$data/GAMES.dir" "$exp/GAMES.dir" "item 4"
 diff -r "$exp/files" "$bbs/FILES" >/dev/null && ok || bad "item 4: a download file changed"
@@ -154,7 +152,6 @@ moved=$(bytes_of "$p" 144 12)
 {
     header_with_count "$p" 5
     records "$p" 2 5
-    record "$p" 6
 } >"$exp/PROGRAM.dir"
 same "$data/PROGRAM.dir" "$exp/PROGRAM.dir" "item 6 source"
 {

@@ -46,11 +46,14 @@ struct DeleteTest : OperationTest {
 
 }  // namespace
 
-TEST_F(DeleteTest, RecordsOnlyGoTheFilesStayAndTheLengthStays) {
+// The file is as long as its count says: records left behind it would come
+// back on the BBS, whose newer code counts records by the file's length.
+TEST_F(DeleteTest, RecordsOnlyGoTheFilesStayAndTheFileShortens) {
     script({2, 4}, {record_only, record_only});
     run();
     EXPECT_EQ(names(), (name_list{"FILE0001.ZIP", "FILE0003.ZIP", "FILE0005.ZIP"}));
-    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(3, {recs[0], recs[2], recs[4], recs[4], recs[4]}));
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(3, {recs[0], recs[2], recs[4]}));
+    EXPECT_EQ(fs::file_size(bbs.dir_file(0)), 4u * 144);
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(on_disk(i)) << i;
 }
 
@@ -58,7 +61,7 @@ TEST_F(DeleteTest, TheLastRecordWithItsFile) {
     script({5}, {with_file});
     run();
     EXPECT_FALSE(on_disk(5));
-    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(4, recs)) << "nothing shifts";
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(4, {recs[0], recs[1], recs[2], recs[3]})) << "nothing shifts";
     const auto boxes = windows_titled("File: FILE0005.ZIP");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(all_text(boxes[0]).substr(1),  // column 1 holds the marker
@@ -136,7 +139,7 @@ TEST_F(DeleteTest, OfTwoSameNamedRecordsTheTaggedOneGoes) {
     write_file(bbs.dir_file(0), dir_bytes(3, {first, y, second}));
     script({3}, {record_only});
     run();
-    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(2, {first, y, second}));
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(2, {first, y}));
 }
 
 // The record goes first: when the data directory takes no new file (the

@@ -71,7 +71,7 @@ TEST_F(MoveTest, TwoTaggedFilesGoToTheFrontOfTheTargetInTaggingOrder) {
     EXPECT_EQ(target.record(1).bytes, src[1].bytes) << "the record arrives unchanged";
     EXPECT_EQ(target.record(2).bytes, src[4].bytes);
     dir_image source{read_file(bbs.dir_file(0))};
-    EXPECT_EQ(fs::file_size(bbs.dir_file(0)), 7u * 144) << "the source keeps its length";
+    EXPECT_EQ(fs::file_size(bbs.dir_file(0)), 5u * 144) << "the source is as long as its count";
     EXPECT_EQ(source.header().file_count(), 4u);
     EXPECT_TRUE(fs::exists(bbs.download(1) / "FILE0002.ZIP"));
     EXPECT_FALSE(fs::exists(bbs.download(0) / "FILE0002.ZIP"));
@@ -236,7 +236,7 @@ TEST_F(MoveTest, OfTwoSameNamedRecordsTheTaggedOneMoves) {
     put(0, first);
     script({3}, {to_dst});
     run();
-    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(2, {first, y, second}));
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(2, {first, y}));
     dir_image target{read_file(bbs.dir_file(1))};
     EXPECT_EQ(target.count(), 4u);
     EXPECT_EQ(target.record(1).bytes, second.bytes);
