@@ -7,7 +7,7 @@
 // a plan step on the file leaves the file as the image (an insertion that
 // would take the count past 32,767 is refused and leaves it alone). Looking
 // a name up and turning tags into names agree with the records. A missing
-// file stays missing.
+// file is an empty area, which an insertion creates with the BBS's header.
 #include "fuzz/fuzz_target.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/sandbox.h"
@@ -58,8 +58,10 @@ AMBREL_FUZZ_TARGET(dir_records) {
         ::unlink(path.c_str());
         change_plan p = recs.plan();
         plan_insert_record(p, 0, 0, 0, fresh);
-        FUZZ_CHECK(recs.apply(p) == step_result::missing);
-        FUZZ_CHECK(::access(path.c_str(), F_OK) != 0);
+        FUZZ_CHECK(recs.apply(p) == step_result::done);
+        const dir_header fresh_header = dir_header::fresh(fresh.upload_time(), 1);
+        FUZZ_CHECK(fuzz_read_file(path) == std::string(fresh_header.bytes.begin(), fresh_header.bytes.end()) +
+                                               std::string(fresh.bytes.begin(), fresh.bytes.end()));
         return;
     }
     fuzz_write_file(path, old);

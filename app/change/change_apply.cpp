@@ -36,6 +36,9 @@ struct bbs_file {
     step_result::code_t loaded = step_result::done;  // done, missing, unreadable or locked
     pf_holder holder;                                 // locked: who holds it
     dir_image image;  // the file's bytes (for a .dir file, its records)
+    // A .dir file that is not there: the empty area the BBS would make (its
+    // header alone), which only an insertion writes, so creating the file.
+    bool absent = false;
     // dirs.dat: the area table as the plan sees it, with the areas its
     // steps so far inserted and removed.
     std::vector<directory_record> table;
@@ -85,8 +88,10 @@ bool ext_entries_fit(pf_file &file, step_result::code_t &code) {
 }
 
 // Reads a file as its writer opens it (for reading and writing). A missing
-// .EXT file is an empty one, which the first write creates; a missing .dir
-// file or dirs.dat cannot be changed. A file longer than such a file can be
+// .EXT file is an empty one, which the first write creates; a .dir file that
+// is not there at all is an empty area, which the first insertion creates
+// with the BBS's header (dir_header::fresh); dirs.dat, and a .dir that is
+// there but no regular file, cannot be changed. A file longer than such a file can be
 // (a .dir beyond its header and 65,535 records, an .EXT beyond
 // ext_image_limit or with more entries than an area has, dirs.dat beyond
 // dirs_dat_limit) is damaged: it is read no further and never written.
@@ -96,10 +101,15 @@ bbs_file load(const std::string &path, file_type type) {
     f.type = type;
     pf_file handle = pf_open(path, pf_mode::read_write);
     if (!handle) {
-        if (pf_is_regular_file(path))
+        if (pf_is_regular_file(path)) {
             f.loaded = step_result::unreadable;
-        else if (type != file_type::ext)
+        } else if (type == file_type::dir && !pf_file_id_of(path)) {
+            f.absent = true;
+            const dir_header h = dir_header::fresh(0);
+            f.image.bytes.assign(h.bytes.begin(), h.bytes.end());
+        } else if (type != file_type::ext) {
             f.loaded = step_result::missing;
+        }
         return f;
     }
     if (type == file_type::dir) {
@@ -179,8 +189,9 @@ private:
     }
 
     // The file whose owner, group and mode a new file takes: for a first
-    // .EXT file, its area's .dir file.
+    // .EXT file, its area's .dir file; for a first .dir file, dirs.dat.
     std::string sibling_of(const plan_step &s) const {
+        if (is_record_step(s.kind)) return dirs_dat_path(config_);
         if (!is_ext_step(s.kind)) return "";
         return area_dir_path(config_, area(s.kind == step_kind::copy_ext ? s.target : s.area));
     }
@@ -256,9 +267,11 @@ private:
         }
     }
 
-    // Whether a step finds what it works on in the file as it is now.
-    step_result::code_t check(const plan_step &s, const bbs_file &f) const {
+    // Whether a step finds what it works on in the file as it is now. Only
+    // an insertion works on a .dir file that is not there.
+    static step_result::code_t check(const plan_step &s, const bbs_file &f) {
         if (f.loaded != step_result::done) return f.loaded;
+        if (f.absent && s.kind != step_kind::insert_record) return step_result::missing;
         return plan_step_finds_its_place(s, f.image, f.table) ? step_result::done : step_result::changed;
     }
 
@@ -310,6 +323,16 @@ private:
         if (f.loaded != step_result::done) {
             for (std::size_t i : todo) settle(i, f.loaded, path);
             return false;
+        }
+        if (f.absent) {
+            std::vector<std::size_t> inserting;
+            for (std::size_t i : todo) {
+                if (check(plan_.steps[i], f) == step_result::done)
+                    inserting.push_back(i);
+                else
+                    settle(i, step_result::missing, path);
+            }
+            if (inserting.size() != todo.size()) return !inserting.empty();
         }
         plan_image image = build(f, todo);
         if (image.rebuild) return true;

@@ -86,13 +86,17 @@ TEST_F(DirSteps, PermissionBitsSurviveTheReplacement) {
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0640));
 }
 
-TEST_F(DirSteps, AMissingFileIsNamedAndNotCreated) {
-    const file_record r = make_record("A       .ZIP", "a");
+// A .dir file that is not there is an empty area: a removal, a rewrite or a
+// sort names it as missing and creates nothing; an insertion creates it with
+// the header the BBS writes for a new area ("|MARKER|", NULs, the upload
+// time, the count; every other byte 0).
+TEST_F(DirSteps, AMissingFileIsAnEmptyAreaThatOnlyAnInsertionCreates) {
+    file_record r = make_record("A       .ZIP", "a");
+    r.set_upload_time(0x31323334);
     struct row {
         const char *what;
         std::function<step_result()> step;
     } rows[] = {
-        {"insertion", [&] { return insert(r); }},
         {"removal", [&] { return remove(r, 1); }},
         {"rewrite", [&] { return rewrite(r, 1, r); }},
         {"sort", [&] { return sort(sort_by_name); }},
@@ -103,6 +107,12 @@ TEST_F(DirSteps, AMissingFileIsNamedAndNotCreated) {
         EXPECT_EQ(s.file, path) << x.what;
         EXPECT_FALSE(fs::exists(path)) << x.what;
     }
+    ASSERT_EQ(insert(r).code, step_result::done);
+    bytes header(dir_record_size, 0);
+    std::memcpy(header.data(), "|MARKER|", 8);
+    const unsigned char tail[] = {0x34, 0x33, 0x32, 0x31, 1, 0, 0, 0};
+    std::memcpy(header.data() + 136, tail, sizeof tail);
+    EXPECT_EQ(read_file(path), concat({header, bytes(r.bytes.begin(), r.bytes.end())}));
 }
 
 TEST_F(DirSteps, FailuresLeaveTheOldFileAndNameIt) {

@@ -609,7 +609,7 @@ TEST(ambrelutil_move, named_files_move_with_records_entries_and_files_in_one_pla
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(target.records[2].bytes.data()), rec), main_before.substr(rec, rec));
     EXPECT_EQ(target.records[1].description(), "First same");
     EXPECT_EQ(read_whole_file(dir / "DATA/MAIN.EXT"), "");
-    EXPECT_EQ(read_whole_file(dir / "DATA/GAMES.EXT"), ext_entry_bytes("GAME    .ZIP", "Game text\r\n"));
+    EXPECT_EQ(read_whole_file(dir / "DATA/GAMES.ext"), ext_entry_bytes("GAME    .ZIP", "Game text\r\n"));
     EXPECT_FALSE(std::filesystem::exists(dir / "FILES/MAIN/GAME.ZIP"));
     EXPECT_EQ(read_whole_file(dir / "FILES/GAMES/GAME.ZIP"), game_bytes);
     EXPECT_TRUE(std::filesystem::exists(dir / "FILES/MAIN/TAKEN.ZIP"));

@@ -100,7 +100,9 @@ inline bbs_state read_state(const fs::path &root) {
             std::copy_n(dir.begin() + static_cast<long>(k * 144), 144, r.bytes.begin());
             st.records.push_back(r);
         }
-        bytes ext = read_file(root / "DATA" / (st.filename + ".EXT"));
+        // The area's .EXT file, or the one a first write names after the .dir.
+        const fs::path upper = root / "DATA" / (st.filename + ".EXT");
+        bytes ext = read_file(fs::exists(upper) ? upper : root / "DATA" / (st.filename + ".ext"));
         std::size_t at = 0;
         while (ext.size() - at >= 15) {
             const std::string name(reinterpret_cast<const char *>(&ext[at]), 12);

@@ -273,7 +273,7 @@ TEST_P(LaterChange, RefusesNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, LaterChange,
                          ::testing::Values(later_change{"dir_rewritten", "DATA/ALPHA.dir", false},
-                                           later_change{"ext_removed", "DATA/ALPHA.EXT", true},
+                                           later_change{"ext_removed", "DATA/ALPHA.ext", true},
                                            later_change{"deleted_file_back", "FILES/A/ZETA.ZIP", false}),
                          [](const auto &info) { return std::string(info.param.name); });
 

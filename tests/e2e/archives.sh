@@ -55,7 +55,7 @@ make_archive "$work/src/bad" BAD.ZIP zip -q -X
 
 # The area list of upload and of the scan: New Uploads is the last area.
 dir="$bbs/DATA/NEWUP.dir"
-ext="$bbs/DATA/NEWUP.EXT"
+ext="$bbs/DATA/NEWUP.ext"  # named after NEWUP.dir, as the BBS names it
 
 # --- Upload: the description files at the prompt ---------------------------
 if want upload || want view || want scan; then

@@ -208,7 +208,7 @@ TEST_F(ChangeInfoTest, ADescriptionFileThatCannotBeWrittenIsReportedAndLeavesThe
                 change_file_information(t.data(), count());
                 const auto texts = message_texts();
                 return headless_keys_left() == 0 && texts.size() == 1 &&
-                               texts[0].find("Could Not Write File: " + std::string(bbs.config.datadir()) + "AREA.EXT") !=
+                               texts[0].find("Could Not Write File: " + std::string(bbs.config.datadir()) + "AREA.ext") !=
                                    std::string::npos
                            ? 0
                            : 1;

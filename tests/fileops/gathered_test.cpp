@@ -291,7 +291,7 @@ TEST(GatheredMove, AThousandFilesReplaceEachFileOnce) {
     rename_watch watch(b.bbs.root / "data");
     const plan_result r = apply_plan(b.bbs.config, run.plan);
     for (int item = 0; item < 1000; ++item) ASSERT_TRUE(r.item_ok(run.plan, item)) << item;
-    EXPECT_EQ(watch.renamed(), (std::map<std::string, int>{{"SRC.dir", 1}, {"SRC.EXT", 1}, {"DST.dir", 1}, {"DST.EXT", 1}}));
+    EXPECT_EQ(watch.renamed(), (std::map<std::string, int>{{"SRC.dir", 1}, {"SRC.ext", 1}, {"DST.dir", 1}, {"DST.ext", 1}}));
 
     const dir_image src{read_file(b.bbs.dir_file(0))}, dst{read_file(b.bbs.dir_file(1))};
     ASSERT_EQ(src.count(), 300u);
@@ -314,7 +314,7 @@ TEST(GatheredDelete, AThousandFilesReplaceEachFileOnce) {
     rename_watch watch(b.bbs.root / "data");
     const plan_result r = apply_plan(b.bbs.config, plan);
     for (int item = 0; item < 1000; ++item) ASSERT_TRUE(r.item_ok(plan, item)) << item;
-    EXPECT_EQ(watch.renamed(), (std::map<std::string, int>{{"SRC.dir", 1}, {"SRC.EXT", 1}}));
+    EXPECT_EQ(watch.renamed(), (std::map<std::string, int>{{"SRC.dir", 1}, {"SRC.ext", 1}}));
     EXPECT_EQ(dir_image{read_file(b.bbs.dir_file(0))}.count(), 300u);
     EXPECT_FALSE(fs::exists(b.bbs.download(0) / "S00000.ZIP"));
     EXPECT_TRUE(fs::exists(b.bbs.download(0) / "S00001.ZIP")) << "only removed from the records";

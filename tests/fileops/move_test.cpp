@@ -166,8 +166,28 @@ TEST_F(MoveTest, EscAtTheSecondTargetListMovesOnlyTheFirst) {
     EXPECT_EQ(windows_titled(" Move FILE0003.ZIP To Which Section? ").size(), 0u);
 }
 
-TEST_F(MoveTest, ATargetWithoutADirFileKeepsEverythingInTheSource) {
+// A target without a .dir file is an empty area: the move creates the file
+// with the BBS's header, the record's upload time in it.
+TEST_F(MoveTest, ATargetWithoutADirFileGetsOneWithTheRecord) {
     fs::remove(bbs.dir_file(1));
+    src[0].set_upload_time(0x40000000);
+    write_file(bbs.dir_file(0), dir_bytes(6, src));
+    script({1}, {to_dst});
+    run();
+    const dir_image target{read_file(bbs.dir_file(1))};
+    EXPECT_EQ(target.bytes.size(), 2 * dir_record_size);
+    EXPECT_EQ(target.header().name(), "|MARKER|");
+    EXPECT_EQ(target.header().upload_time(), 0x40000000u);
+    EXPECT_EQ(target.header().file_count(), 1u);
+    EXPECT_EQ(target.record(1).bytes, src[0].bytes);
+    EXPECT_TRUE(fs::exists(bbs.download(1) / "FILE0001.ZIP"));
+    EXPECT_EQ(names(0), (name_list{"FILE0002.ZIP", "FILE0003.ZIP", "FILE0004.ZIP", "FILE0005.ZIP", "FILE0006.ZIP"}));
+    EXPECT_TRUE(message_texts().empty());
+}
+
+TEST_F(MoveTest, ATargetWhoseDirIsNoFileKeepsEverythingInTheSource) {
+    fs::remove(bbs.dir_file(1));
+    fs::create_directory(bbs.dir_file(1));
     const bytes before = read_file(bbs.dir_file(0));
     script({1}, {to_dst, {key::space}});
     run();
@@ -266,7 +286,8 @@ TEST_F(MoveTest, TheSecondFileForOneTargetSeesTheFirstOneThere) {
 }
 
 TEST_F(MoveTest, TheFailuresOfAGatheredRunAreToldAfterTheLastAnswerInItsOrder) {
-    bbs.add_area("GONE");  // no .dir file: the insertion there fails
+    bbs.add_area("GONE");
+    fs::create_directory(bbs.dir_file(2));  // a .dir that is no file: the insertion there fails
     script({1, 2, 3}, {{key::home, key::down, key::down, key::enter}, to_dst, {key::home, key::down, key::down, key::enter},
                        {key::space}, {key::space}});
     run();

@@ -426,7 +426,7 @@ bool bbs_file_name(const std::string &p) {
     if (name.find('/') != std::string::npos) return false;
     if (name == "dirs.dat") return true;
     const std::size_t dot = name.rfind('.');
-    return dot != std::string::npos && dot > 0 && (name.substr(dot) == ".dir" || name.substr(dot) == ".EXT");
+    return dot != std::string::npos && dot > 0 && (name.substr(dot) == ".dir" || name.substr(dot) == ".EXT" || name.substr(dot) == ".ext");
 }
 
 class HostileTable : public ::testing::TestWithParam<hostile_fixture> {
