@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using nlohmann::json;
@@ -160,6 +162,7 @@ TEST(ambrelutil_read_only, no_command_changes_the_bbs) {
         {"export", "master", "255", elsewhere / "m.txt"}, {"export", "master", "255", elsewhere / "m.json", "--format", "json"},
         {"export", "list", "files-bbs", "--out", elsewhere.path()}, {"export", "list", "descript-ion", "--out", elsewhere.path()},
         {"check"}, {"check", "--content", "--json"}, {"check", "1"},
+        {"export", "html", "--out", elsewhere / "web", "--link-relative"},
     };
     for (const auto &args : runs) {
         program_result r = run_util(dir.path(), args);
@@ -184,8 +187,9 @@ struct status_case {
 TEST(ambrelutil_program, exit_statuses_and_messages) {
     scratch_dir dir;
     small_bbs(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     const std::vector<status_case> cases = {
-        {{"--version"}, 0, "ambrelutil 0.9.0\n", ""},
+        {{"--version"}, 0, "ambrelutil 1.0.0\n", ""},
         {{"--help"}, 0, "Usage: ambrelutil [OPTIONS] SUBCOMMAND", ""},
         {{"check", "--help"}, 0, "Usage: ambrelutil check [OPTIONS] [AREA...]", ""},
         {{"export", "master", "--help"}, 0, "Usage: ambrelutil export master [OPTIONS] LEVEL FILE", ""},
@@ -203,6 +207,15 @@ TEST(ambrelutil_program, exit_statuses_and_messages) {
          "ambrelutil: error: CONFIG.DAT: cannot open for reading and writing: No such file or directory\n"},
         {{"export", "master", "1", dir / "nodir/x.txt"}, 1, "",
          "ambrelutil: error: " + (dir / "nodir/x.txt") + ": cannot create: No such file or directory\n"},
+        // What stands in a file's place is named for what it is.
+        {{"export", "master", "255", "/dev/full"}, 1, "",
+         "ambrelutil: error: /dev/full: cannot write: No space left on device\n"},
+        {{"upload", "1", "--list", dir / "fifo"}, 1, "",
+         "ambrelutil: error: " + (dir / "fifo") + ": cannot open: is not a regular file\n"},
+        {{"upload", "1", "--list", "/dev/zero"}, 1, "", "ambrelutil: error: /dev/zero: cannot open: is not a regular file\n"},
+        {{"upload", "1", "--list", "/dev/null"}, 1, "", "ambrelutil: error: /dev/null: cannot open: is not a regular file\n"},
+        {{"upload", "1", "--list", dir / "DATA"}, 1, "",
+         "ambrelutil: error: " + (dir / "DATA") + ": cannot open: Is a directory\n"},
     };
     for (const auto &c : cases) {
         program_result r = run_util(dir.path(), c.args);
@@ -215,12 +228,19 @@ TEST(ambrelutil_program, exit_statuses_and_messages) {
             EXPECT_EQ(r.err, "") << args;
         }
     }
-    // An area's .dir missing: files fails naming it, areas shows "-".
+    // An area's .dir missing: an empty area (a new one has none until its
+    // first upload), which files lists without a word; areas shows "-".
+    // One that is no file fails naming it.
     std::filesystem::remove(dir / "DATA/GAMES.dir");
     program_result r = run_util(dir.path(), {"files", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::filesystem::create_directory(dir / "DATA/GAMES.dir");
+    r = run_util(dir.path(), {"files", "2"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "ambrelutil: error: DATA\\GAMES.dir: cannot open: No such file or directory\n");
+    EXPECT_EQ(r.err.rfind("ambrelutil: error: DATA\\GAMES.dir: cannot open: ", 0), 0u) << r.err;
+    std::filesystem::remove(dir / "DATA/GAMES.dir");
     r = run_util(dir.path(), {"areas", "--json"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(json_lines(r.out).at(1)["files"].is_null());
@@ -244,6 +264,41 @@ TEST(ambrelutil_program, bbs_option_and_paths_of_the_starting_directory) {
     r = run_util(start, {"--bbs", dir.path(), "files", "main"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("GAME    .ZIP    2K"), std::string::npos);  // FILES\MAIN\ taken from the BBS's directory
+}
+
+}  // namespace
+
+namespace {
+
+// export html end to end: the pages in place and the line that says so,
+// the usage errors, and a directory that is no export left alone.
+TEST(ambrelutil_export, html_pages_into_a_directory_and_what_it_refuses) {
+    scratch_dir dir, elsewhere;
+    small_bbs(dir);
+    program_result r = run_util(dir.path(), {"export", "html", "--out", elsewhere / "web", "--title", "My <BBS>"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("wrote " + (elsewhere / "web") + ": "), std::string::npos) << r.out;
+    const std::string index = read_whole_file(elsewhere / "web/index.html");
+    EXPECT_NE(index.find("<h1>My &lt;BBS&gt;</h1>"), std::string::npos);
+    EXPECT_NE(index.find("href=\"area-1.html\""), std::string::npos);
+    for (const char *name : {"new.html", "stats.html", "ambrel.css", "ambrel.js", "area-1.html"})
+        EXPECT_TRUE(std::filesystem::exists(elsewhere / ("web/" + std::string(name)))) << name;
+
+    const status_case cases[] = {
+        {{"export", "html", "--out", elsewhere / "w2", "--link-base", "javascript:alert(1)//"}, 2, "", "--link-base"},
+        {{"export", "html", "--out", elsewhere / "w2", "--link-base", "x/", "--link-relative"}, 2, "", "excludes"},
+        {{"export", "html", "--out", elsewhere / "w2", "--codes", "blink"}, 2, "", "--codes"},
+        {{"export", "html", "--out", elsewhere / "w2", "--new-days", "0"}, 2, "", "--new-days"},
+        {{"export", "html", "--out", elsewhere / "w2", "NO-SUCH-AREA"}, 2, "", "NO-SUCH-AREA"},
+        {{"export", "html", "--out", dir.path()}, 1, "", "other files than an export"},
+    };
+    for (const status_case &c : cases) {
+        program_result got = run_util(dir.path(), c.args);
+        EXPECT_EQ(got.status, c.status) << c.args.back() << got.err;
+        EXPECT_NE(got.err.find(c.err_has), std::string::npos) << got.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "w2"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "CONFIG.DAT"));
 }
 
 }  // namespace

@@ -25,29 +25,6 @@ using nlohmann::json;
 
 constexpr std::size_t rec = 144;
 
-// The counted records of a .dir file and its header count.
-struct dir_contents {
-    std::uint32_t count = 0;
-    std::vector<file_record> records;
-};
-dir_contents dir_of(const std::string &path) {
-    const std::string all = read_whole_file(path);
-    dir_contents d;
-    if (all.size() < rec) return d;
-    std::memcpy(&d.count, all.data() + 140, 4);
-    for (std::size_t n = 1; n <= d.count && (n + 1) * rec <= all.size(); ++n) {
-        file_record r;
-        std::memcpy(r.bytes.data(), all.data() + n * rec, rec);
-        d.records.push_back(r);
-    }
-    return d;
-}
-std::vector<std::string> names_of(const dir_contents &d) {
-    std::vector<std::string> names;
-    for (const file_record &r : d.records) names.emplace_back(r.filename());
-    return names;
-}
-
 // Sets max_files of area n (0-based) in dirs.dat.
 void set_max_files(const scratch_dir &dir, std::size_t n, std::int16_t max) {
     std::string all = read_whole_file(dir / "DATA/dirs.dat");
@@ -331,14 +308,18 @@ TEST(ambrelutil_upload, a_missing_list_or_dir_file_fails_and_writes_nothing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("ambrelutil: error: "), std::string::npos);
     EXPECT_NE(r.err.find("nothere.bbs: cannot open: No such file or directory"), std::string::npos) << r.err;
+    // A .dir that is no file (a missing one is an empty area, which the
+    // upload creates).
     std::filesystem::remove(dir / "DATA/GAMES.dir");
+    std::filesystem::create_directory(dir / "DATA/GAMES.dir");
     dir.write("FILES/GAMES/NEW.ZIP", "n");
     r = run_util(dir.path(), {"upload", "2", "--description", "x"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ambrelutil: error: area 2 (Games): DATA\\GAMES.dir: cannot open: No such file or directory\n");
+    EXPECT_EQ(r.err.rfind("ambrelutil: error: area 2 (Games): DATA\\GAMES.dir: cannot open: ", 0), 0u) << r.err;
     auto now = picture_of(dir.path()), then = before;
     now.erase("FILES/GAMES/NEW.ZIP");
     then.erase("DATA/GAMES.dir");
+    now.erase("DATA/GAMES.dir");
     for (const char *changed : {"DATA", "FILES/GAMES"}) now.erase(changed), then.erase(changed);
     EXPECT_TRUE(now == then);
 }

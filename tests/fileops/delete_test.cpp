@@ -3,6 +3,7 @@
 #include "app/fileops/delete.h"
 #include "tests/fileops/ops_fixture.h"
 #include "window/device/headless.h"
+#include "platform/path.h"
 
 using namespace fixture;
 
@@ -39,7 +40,7 @@ struct DeleteTest : OperationTest {
     }
     void run() {
         auto t = table();
-        delete_tagged_files(t.data(), count());
+        delete_tagged_files(bbs.config, t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
     }
 };
@@ -103,9 +104,9 @@ TEST_F(DeleteTest, AFileThatCannotBeDeletedIsNamedAndItsRecordStillGoes) {
     const int code = in_child(
         [&] {
             script({2}, {with_file, {key::space}});
-            delete_tagged_files(t.data(), count());
+            delete_tagged_files(bbs.config, t.data(), count());
             const auto texts = message_texts();
-            return texts.size() == 1 && texts[0].find("Could Not Delete File: " + file) != std::string::npos ? 0 : 1;
+            return texts.size() == 1 && texts[0].find("Could Not Delete File: " + pf_dos_form(file)) != std::string::npos ? 0 : 1;
         },
         0, true);
     fs::permissions(bbs.download(0), fs::perms::all);
@@ -122,7 +123,7 @@ TEST_F(DeleteTest, AReadOnlyDirFileIsReportedAndKept) {
     const int code = in_child(
         [&] {
             script({1}, {{key::space}});
-            delete_tagged_files(t.data(), count());
+            delete_tagged_files(bbs.config, t.data(), count());
             return message_texts().size() == 1 ? 0 : 1;
         },
         0, true);
@@ -157,7 +158,7 @@ TEST_F(DeleteTest, WhenTheRecordCannotGoNothingElseIsTouched) {
     const int code = in_child(
         [&] {
             script({2}, {with_file, {key::space}});
-            delete_tagged_files(t.data(), count());
+            delete_tagged_files(bbs.config, t.data(), count());
             return message_texts().empty() ? 1 : 0;
         },
         0, true);

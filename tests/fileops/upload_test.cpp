@@ -5,6 +5,7 @@
 #include "platform/system.h"
 #include "tests/fileops/ops_fixture.h"
 #include "window/device/headless.h"
+#include "platform/path.h"
 
 using namespace fixture;
 
@@ -55,7 +56,7 @@ TEST_F(UploadTest, NewFilesGoToTheFrontWithTheUploadFields) {
     keys({key::enter});
     text("The second one\r");
     const std::uint32_t t0 = pf_clock_seconds();
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     const std::uint32_t t1 = pf_clock_seconds();
     EXPECT_EQ(headless_keys_left(), 0u);
 
@@ -90,7 +91,7 @@ TEST_F(UploadTest, AnAreaWithoutADirFileGetsOneAtItsFirstUpload) {
     auto t = table();
     keys({key::enter, key::enter, key::enter});
     text("The first one\r");
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_TRUE(message_texts().empty());
     const bytes after = read_file(bbs.dir_file(0));
@@ -115,7 +116,7 @@ TEST_F(UploadTest, AnUploadRaisesTheHeadersUploadTime) {
     auto t = table();
     keys({key::enter, key::enter, key::enter});
     text("The first one\r");
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     const dir_image d = dir(0);
     ASSERT_EQ(d.count(), 2u);
     EXPECT_EQ(d.header().upload_time(), d.record(1).upload_time());
@@ -142,7 +143,7 @@ TEST_F(UploadTest, RecordedAndUnreachableNamesAreListedButNotOffered) {
     put(0, "NEW.ZIP");              // the one new file
     auto t = table();
     keys({key::enter, key::enter, key::down, key::enter});  // Skip at the one choice box
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     EXPECT_EQ(windows_titled(" Choose Option / ESC To Abort ").size(), 1u);
     EXPECT_EQ(listed(), (name_list{"NEW     .ZIP", "a.b.c", "long file name.zip", "README  .TXT"}))
         << "names shown padded once the area has records; unreachable ones as on disk";
@@ -172,7 +173,7 @@ TEST_F(UploadTest, AreaIsFullAfterOneFile) {
     keys({key::enter, key::enter, key::enter});
     text("only this\r");
     keys({key::space});  // the key for the message box
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_EQ(names(0), (name_list{"A       .ZIP", "FILE0001.ZIP", "FILE0002.ZIP", "FILE0003.ZIP"}));
     ASSERT_EQ(message_texts().size(), 1u);
@@ -187,7 +188,7 @@ TEST_F(UploadTest, NothingMatchesTheMask) {
     keys({key::enter});
     text("*.ARJ\r");
     keys({key::space});
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     ASSERT_EQ(message_texts().size(), 1u);
     EXPECT_NE(message_texts()[0].find("                              No Files To Upload"), std::string::npos);
 }
@@ -200,7 +201,7 @@ TEST_F(UploadTest, AnEmptyDescriptionSkipsTheFile) {
     auto t = table();
     keys({key::enter, key::enter, key::enter, key::enter, key::enter});  // A: Upload, Enter on an empty line
     text("b file\r");
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     EXPECT_EQ(names(0), (name_list{"B       .ZIP"}));
 }
 
@@ -216,7 +217,7 @@ TEST_F(UploadTest, AllAreasStopsAtEscAndShowsNoMessages) {
     // script has run dry, which reads as Esc at the choice box.
     keys({key::enter, key::enter});
     text("x\r");
-    upload_to_all_areas(t.data(), count());
+    upload_to_all_areas(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_EQ(names(0), (name_list{"X       .ZIP"}));
     EXPECT_TRUE(names(2).empty());
@@ -237,7 +238,7 @@ TEST_F(UploadTest, AKeyWaitingBetweenAreasEndsTheWalk) {
     keys({key::enter, key::enter});
     text("x\r");
     keys({key::space});  // pressed while ONE is worked on
-    upload_to_all_areas(t.data(), count());
+    upload_to_all_areas(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_EQ(names(0), (name_list{"X       .ZIP"}));
     EXPECT_TRUE(names(1).empty());
@@ -258,9 +259,9 @@ TEST_F(UploadTest, AFailedInsertionIsReportedAndLeavesTheFile) {
             keys({key::enter, key::enter, key::enter});
             text("cannot go in\r");
             keys({key::space});
-            upload_to_area(t.data(), count());
+            upload_to_area(bbs.config, t.data(), count());
             const auto texts = message_texts();
-            return texts.size() == 1 && texts[0].find("Could Not Write File: " + dir_path) != std::string::npos ? 0 : 1;
+            return texts.size() == 1 && texts[0].find("Could Not Write File: " + pf_dos_form(dir_path)) != std::string::npos ? 0 : 1;
         },
         0, true);
     EXPECT_EQ(code, 0);
@@ -282,7 +283,7 @@ TEST_F(UploadTest, AFullAreaOffersNothingAndTellsIt) {
         put(0, "NEW.ZIP");
         auto t = table();
         keys({key::enter, key::enter, key::space});  // the area, every file, the box
-        upload_to_area(t.data(), count());
+        upload_to_area(bbs.config, t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
         EXPECT_EQ(windows_titled(" Choose Option / ESC To Abort ").size(), 0u);
         ASSERT_EQ(message_texts().size(), 1u);
@@ -300,7 +301,7 @@ TEST_F(UploadTest, TheScanOffersTheNewFilesInTheirOrderWhateverTheCaseOfNamesAnd
     auto t = table();
     keys({key::enter, key::enter});
     for (int i = 0; i < 4; ++i) keys({key::down, key::enter});  // Skip each one offered
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     std::vector<std::string> offered;
     for (const window_snapshot &w : windows_titled(" Choose Option / ESC To Abort ")) offered.push_back(w.text(1));
@@ -321,7 +322,7 @@ TEST_F(UploadTest, NamesTurnPaddedOnceTheFirstUploadGivesTheAreaARecord) {
     keys({key::enter});             // c.zip: Upload
     text("the c file\r");
     keys({key::down, key::enter});  // d.zip: Skip
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     std::vector<std::string> offered;
     for (const window_snapshot &w : windows_titled(" Choose Option / ESC To Abort ")) {
@@ -369,7 +370,7 @@ TEST_F(UploadTest, TheListOfALongScanEndsAsPrintingEveryNameLeavesIt) {
 
     auto t = table();
     keys({key::enter, key::enter, key::down, key::enter, key::down, key::enter});  // F12A.ZIP, ZNEW.ZIP: Skip
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_EQ(windows_titled(" Choose Option / ESC To Abort ").size(), 2u);
     const window_snapshot *got = nullptr;
