@@ -162,7 +162,7 @@ protected:
 
 struct op_case {
     const char *op;
-    // ALPHA.EXT is written twice (a rename): between the two writes it is
+    // ALPHA.ext is written twice (a rename): between the two writes it is
     // whole as rename_ext_between gives it.
     bool ext_written_twice = false;
 };
@@ -277,7 +277,7 @@ TEST_P(LaterChange, RefusesNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, LaterChange,
                          ::testing::Values(later_change{"dir_rewritten", "DATA/ALPHA.dir", false},
-                                           later_change{"ext_removed", "DATA/ALPHA.EXT", true},
+                                           later_change{"ext_removed", "DATA/ALPHA.ext", true},
                                            later_change{"deleted_file_back", "FILES/A/ZETA.ZIP", false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -515,7 +515,7 @@ TEST_P(KilledOperation, LeavesACompleteEntryOrNone) {
                 continue;  // a replacement's temporary
             const bool as_before = before.count(path) && before.at(path) == f;
             const bool as_after = after.count(path) && after.at(path) == f;
-            const bool between = GetParam().ext_written_twice && path == "DATA/ALPHA.EXT" && f.content == ext_between;
+            const bool between = GetParam().ext_written_twice && path == "DATA/ALPHA.ext" && f.content == ext_between;
             EXPECT_TRUE(as_before || as_after || between) << path << " at change " << n;
         }
         for (const auto &[path, f] : before)
