@@ -449,9 +449,11 @@ TEST_F(JournalTest, EveryFailedChangeLeavesAnEntryThatUndoesOrNothing) {
 
 // ---- Killed at every change ----
 
-// An entry left incomplete is listed as such by the program, and undo
-// refuses it by name before removing it.
-TEST_F(JournalTest, AnInterruptedEntryIsListedAndRefused) {
+// An operation cut short is listed as such by the program; a dry run of
+// undo tells the rollback and changes nothing; undo rolls it back to the
+// state before and removes its entry.
+TEST_F(JournalTest, AnInterruptedEntryIsListedAndRolledBack) {
+    tree before;
     const fs::path journal = root / "DATA" / ".ambrel-journal";
     auto unfinished = [&] {
         if (fs::exists(journal))
@@ -463,26 +465,33 @@ TEST_F(JournalTest, AnInterruptedEntryIsListedAndRefused) {
     for (; n < 100; ++n) {
         fs::remove_all(root);
         make_crash_bbs(root);
-        if (run_op(root, "delete-one", n).killed && unfinished()) break;
+        before = snapshot(root);
+        if (run_op(root, "delete-one", n).killed && unfinished() && differences(before, without_temporaries(snapshot(root))) != "")
+            break;
     }
-    ASSERT_LT(n, 100u) << "no kill left an unfinished entry";
+    ASSERT_LT(n, 100u) << "no kill left an unfinished entry after a change";
+    const tree cut = snapshot(root);
     auto [status, text] = ambrelutil(root, "history");
     EXPECT_EQ(status, 0);
-    EXPECT_NE(text.find("   -  interrupted, incomplete, cannot be undone: "), std::string::npos) << text;
+    EXPECT_NE(text.find("   -  interrupted \"delete-one\", rolled back by the next operation or undo: "), std::string::npos)
+        << text;
     auto [dry_status, dry] = ambrelutil(root, "undo --dry-run");
-    EXPECT_EQ(dry_status, 1);
-    EXPECT_NE(dry.find("was interrupted: its journal entry is incomplete and cannot be undone"), std::string::npos) << dry;
+    EXPECT_EQ(dry_status, 0) << dry;
+    EXPECT_NE(dry.find("would roll back the interrupted operation \"delete-one\""), std::string::npos) << dry;
     EXPECT_TRUE(unfinished()) << "a dry run removes nothing";
+    EXPECT_EQ(differences(cut, snapshot(root)), "") << "a dry run changes nothing";
     auto [undo_status, undo_text] = ambrelutil(root, "undo");
-    EXPECT_EQ(undo_status, 1);
+    EXPECT_EQ(undo_status, 0) << undo_text;
+    EXPECT_NE(undo_text.find("rolled back the interrupted operation \"delete-one\""), std::string::npos) << undo_text;
     EXPECT_FALSE(unfinished()) << undo_text;
+    EXPECT_EQ(differences(before, without_temporaries(snapshot(root))), "");
 }
 
 // An operation killed at each change in turn (its own and the journal's).
 // Afterwards every file is whole as before or as after; with a complete
 // entry the operation is done and undo brings back the state before;
-// without one undo refuses (an interrupted entry) or has nothing to undo,
-// and leaves no unfinished entry behind.
+// without one undo rolls the interrupted operation back to the state
+// before, and leaves no unfinished entry behind.
 class KilledOperation : public JournalTest, public ::testing::WithParamInterface<op_case> {};
 
 TEST_P(KilledOperation, LeavesACompleteEntryOrNone) {
@@ -529,10 +538,12 @@ TEST_P(KilledOperation, LeavesACompleteEntryOrNone) {
             EXPECT_TRUE(h.empty());
 
             const undo_outcome u = undo(run);
-            EXPECT_FALSE(u.ok);
-            EXPECT_FALSE(u.error.empty());
-            EXPECT_TRUE(u.error.find("interrupted") != std::string::npos || u.error.find("empty") != std::string::npos)
-                << u.error;
+            if (u.ok) {
+                EXPECT_EQ(u.rolled_back, op) << "at change " << n;
+            } else {
+                EXPECT_NE(u.error.find("empty"), std::string::npos) << u.error << " at change " << n;
+            }
+            EXPECT_EQ(differences(before, without_temporaries(snapshot(run))), "") << "at change " << n;
             // The interrupted entry is gone; undo now has nothing to do.
             const undo_outcome again = undo(run);
             EXPECT_FALSE(again.ok);
@@ -549,8 +560,9 @@ TEST_P(KilledOperation, LeavesACompleteEntryOrNone) {
 }
 
 // The undo itself killed at each change: every file is whole, as after the
-// operation or as before it, and undo run again finishes the work (an undo
-// cut short leaves no entry; the files it put back already are passed over).
+// operation or as before it. The next undo rolls the undo that was cut
+// short back (the operation in force again, as after it), and the one after
+// takes the operation back.
 TEST_F(JournalTest, AnUndoKilledAtEveryChangeIsFinishedByTheNext) {
     const tree before = snapshot(root);
     run_ok("move");
@@ -583,11 +595,14 @@ TEST_F(JournalTest, AnUndoKilledAtEveryChangeIsFinishedByTheNext) {
             continue;
         }
         undo_outcome u = undo(run);
-        if (!u.ok) {
-            EXPECT_NE(u.error.find("interrupted"), std::string::npos) << u.error << " at change " << n;
+        ASSERT_TRUE(u.ok) << u.error << " at change " << n;
+        if (!u.rolled_back.empty()) {
+            EXPECT_EQ(u.rolled_back, "Undo 1") << "at change " << n;
+            EXPECT_EQ(differences(after, without_temporaries(snapshot(run))), "") << "at change " << n;
             u = undo(run);
         }
         ASSERT_TRUE(u.ok) << u.error << " at change " << n;
+        EXPECT_TRUE(u.rolled_back.empty()) << "at change " << n;
         EXPECT_EQ(differences(before, without_temporaries(snapshot(run))), "") << "at change " << n;
         fs::remove_all(run);
     }
