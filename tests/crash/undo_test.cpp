@@ -608,6 +608,125 @@ TEST_F(JournalTest, AnUndoKilledAtEveryChangeIsFinishedByTheNext) {
     }
 }
 
+// A move of 40 files to another area, in one plan as ambrelutil move makes
+// it, killed at change after change: no copy the journal does not know of
+// is left in the target area and nothing is lost. Undo, or the next
+// operation, rolls the cut operation back first: afterwards the BBS is as
+// before the move (with the next operation's own change). When a file the
+// move touched has changed since, the entry is kept, undo refuses naming
+// it, and history names it.
+class KilledMove : public JournalTest {
+protected:
+    void SetUp() override {
+        JournalTest::SetUp();
+        std::vector<file_record> records;
+        for (int i = 1; i <= 40; ++i) {
+            char name[16], file[16];
+            std::snprintf(name, sizeof name, "F%02d     .ZIP", i);
+            std::snprintf(file, sizeof file, "F%02d.ZIP", i);
+            records.push_back(make_record(name, "File " + std::to_string(i), static_cast<unsigned>(i)));
+            write_file(root / "FILES" / "A" / file, bytes(2000 + static_cast<std::size_t>(i), static_cast<unsigned char>(i)));
+        }
+        write_file(root / "DATA" / "ALPHA.dir", dir_bytes(40, records));
+    }
+    // A copy of the BBS with the files' times (the journal's identities need them).
+    fs::path copy_of(const fs::path &from, const std::string &name) {
+        const fs::path to = base / name;
+        EXPECT_EQ(std::system(("cp -a '" + from.string() + "' '" + to.string() + "'").c_str()), 0);
+        return to;
+    }
+    static std::vector<std::string> unfinished(const fs::path &bbs) {
+        std::vector<std::string> found;
+        const fs::path journal = bbs / "DATA" / ".ambrel-journal";
+        if (fs::exists(journal))
+            for (const auto &e : fs::directory_iterator(journal))
+                if (e.path().filename().string().rfind("tmp.", 0) == 0) found.push_back(e.path().string());
+        return found;
+    }
+    unsigned long changes_of_the_whole_move() {
+        const fs::path whole = copy_of(root, "whole");
+        const run_end end = run_op(whole, "move-all");
+        EXPECT_EQ(end.status, 0) << end.output;
+        EXPECT_NE(end.output.find("move failures: 0"), std::string::npos) << end.output;
+        EXPECT_EQ(fs::exists(whole / "FILES" / "C" / "F40.ZIP"), true) << "the move moved the files";
+        const std::size_t at = end.output.find("changes: ");
+        return at == std::string::npos ? 0 : std::stoul(end.output.substr(at + 9));
+    }
+};
+
+TEST_F(KilledMove, UndoOrTheNextOperationRollsItBack) {
+    const tree before = snapshot(root);
+    const unsigned long changes = changes_of_the_whole_move();
+    ASSERT_GT(changes, 80u);
+    // What the next operation (a sort of the moved area) makes of the BBS as before.
+    const fs::path sorted = copy_of(root, "sorted");
+    ASSERT_EQ(run_op(sorted, "sort-one").status, 0);
+    const tree sorted_before = snapshot(sorted);
+
+    int rolled_back = 0;
+    for (unsigned long n = 1; n < changes; n += changes / 23 + 1) {
+        for (const bool by_undo : {true, false}) {
+            SCOPED_TRACE((by_undo ? "undo after change " : "next operation after change ") + std::to_string(n));
+            const fs::path run = copy_of(root, "run" + std::to_string(n) + (by_undo ? "u" : "o"));
+            ASSERT_TRUE(run_op(run, "move-all", n).killed);
+            if (!history(run).empty()) {  // the entry was complete
+                fs::remove_all(run);
+                continue;
+            }
+            if (by_undo) {
+                const undo_outcome u = undo(run);
+                if (u.ok) {
+                    EXPECT_EQ(u.rolled_back, "move-all");
+                    ++rolled_back;
+                } else {
+                    EXPECT_NE(u.error.find("empty"), std::string::npos) << u.error;  // cut before its first change
+                }
+                EXPECT_EQ(differences(before, without_temporaries(snapshot(run))), "");
+            } else {
+                ASSERT_EQ(run_op(run, "sort-one").status, 0);
+                EXPECT_EQ(differences(sorted_before, without_temporaries(snapshot(run))), "");
+            }
+            EXPECT_EQ(unfinished(run), std::vector<std::string>{});
+            fs::remove_all(run);
+        }
+    }
+    EXPECT_GT(rolled_back, 10) << "the kills cut the move after some of its changes";
+}
+
+TEST_F(KilledMove, AFileChangedSinceKeepsTheEntryAndHistoryNamesIt) {
+    const unsigned long changes = changes_of_the_whole_move();
+    // A kill half way: copies stand in the target area.
+    fs::path copied;
+    for (unsigned long n = changes / 2; n < changes && copied.empty(); ++n) {
+        fs::remove_all(base / "cut");
+        const fs::path run = copy_of(root, "cut");
+        ASSERT_TRUE(run_op(run, "move-all", n).killed);
+        for (const auto &e : fs::directory_iterator(run / "FILES" / "C"))
+            if (e.path().filename().string()[0] == 'F') copied = e.path();
+    }
+    ASSERT_FALSE(copied.empty()) << "no kill left a copy in the target area";
+    const fs::path run = base / "cut";
+    write_file(copied, bytes(10, 'X'));  // another program's change
+    const tree changed = snapshot(run);
+    ASSERT_EQ(unfinished(run).size(), 1u);
+
+    for (const bool dry_run : {true, false}) {
+        const undo_outcome u = undo(run, 0, dry_run);
+        EXPECT_FALSE(u.ok);
+        EXPECT_NE(u.error.find(copied.filename().string() + " has changed since"), std::string::npos) << u.error;
+        EXPECT_NE(u.error.find("it is kept"), std::string::npos) << u.error;
+    }
+    auto [status, text] = ambrelutil(run, "history");
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(text.find("interrupted \"move-all\", kept, cannot be rolled back: "), std::string::npos) << text;
+    EXPECT_NE(text.find(copied.filename().string() + " has changed since"), std::string::npos) << text;
+    EXPECT_EQ(differences(changed, snapshot(run)), "") << "nothing was undone";
+    // The next operation leaves it as well.
+    ASSERT_EQ(run_op(run, "change-info").status, 0);
+    EXPECT_EQ(unfinished(run).size(), 1u);
+    EXPECT_EQ(read_file(copied), bytes(10, 'X'));
+}
+
 INSTANTIATE_TEST_SUITE_P(Operations, KilledOperation,
                          ::testing::Values(op_case{"delete-one"}, op_case{"move-one"}, op_case{"sort-one"},
                                            op_case{"change-info"}, op_case{"add-area"}),
