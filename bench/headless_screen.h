@@ -2,7 +2,6 @@
 // device, set up as interactive mode sets it up, and a BBS made current.
 #pragma once
 
-#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/bbs_files.h"
 #include "window/device/headless.h"
 #include "window/window.h"
@@ -28,11 +27,12 @@ inline void open_headless_screen() {
     }
 }
 
-// Changes into the BBS directory and loads its configuration and areas, as
-// the program does at start; ends the benchmark when that fails.
-inline std::vector<directory_record> enter_bbs(const char *program, const std::string &dir) {
+// Changes into the BBS directory and loads its configuration (into config)
+// and areas, as the program does at start; ends the benchmark when that
+// fails.
+inline std::vector<directory_record> enter_bbs(const char *program, const std::string &dir, config_record &config) {
     std::vector<directory_record> areas;
-    if (::chdir(dir.c_str()) != 0 || !load_config(bbs_config) || load_area_table(bbs_config, areas) < 1) {
+    if (::chdir(dir.c_str()) != 0 || !load_config(config) || load_area_table(config, areas) < 1) {
         std::fprintf(stderr, "%s: cannot load the BBS in %s\n", program, dir.c_str());
         std::exit(1);
     }

@@ -7,7 +7,7 @@
 #include "fuzz/support/screen.h"
 
 #include "app/fileops/new_files.h"
-#include "app/reports/report_prompts.h"
+#include "app/menu_reports/report_prompts.h"
 #include "window/device/headless.h"
 
 namespace {

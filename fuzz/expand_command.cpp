@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/fileops/command_template.h"
-#include "app/fileops/host_names.h"
+#include "app/archivers/command_template.h"
+#include "app/archivers/host_names.h"
 
 namespace {
 

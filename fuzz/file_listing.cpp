@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_listing.h"
 #include "app/dialogs/pick_list.h"
 #include "window/device/headless.h"
@@ -25,8 +24,8 @@ AMBREL_FUZZ_TARGET(file_listing) {
     const std::string dir = in.bytes(in.u16());
     const std::vector<uint16_t> keys = fuzz_keys(in);
 
-    bbs_config = config_record{};
-    bbs_config.set_datadir(fuzz_sandbox());
+    config_record config;
+    config.set_datadir(fuzz_sandbox());
     directory_record areas[2];
     areas[1].set_name("Listed Area");
     areas[1].set_filename("LISTED");
@@ -37,7 +36,7 @@ AMBREL_FUZZ_TARGET(file_listing) {
     clear_tags();
     headless_push_keys(keys);
     int16_t window = -1;
-    const int16_t got = list_area_files(areas, 1, &window, tagging, start, 2);
+    const int16_t got = list_area_files(config, areas, 1, &window, tagging, start, 2);
 
     dir_header header;
     std::copy_n(dir.begin(), std::min(dir.size(), dir_record_size), header.bytes.begin());

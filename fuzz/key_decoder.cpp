@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "window/device/cp437.h"
+#include "charset/cp437.h"
 #include "window/device/key_decoder.h"
 #include "window/device/key_reader.h"
 #include "window/device/key_words.h"

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/hotkeys.h"
 #include "app/fileops/new_files.h"
 #include "app/fileops/search.h"
@@ -101,24 +100,24 @@ AMBREL_FUZZ_TARGET(menu_operations) {
     }
     fuzz_write_file(data_dir + "dirs.dat", dirs);
 
-    bbs_config = config_record{};
-    bbs_config.set_datadir(data_dir);
-    bbs_config.set_temp_dir(root + "TEMP/");
-    bbs_config.set_sysop_name("FUZZ SYSOP");
+    config_record config;
+    config.set_datadir(data_dir);
+    config.set_temp_dir(root + "TEMP/");
+    config.set_sysop_name("FUZZ SYSOP");
     std::vector<directory_record> loaded(64);
-    const int count = load_area_table(bbs_config, loaded);
+    const int count = load_area_table(config, loaded);
     FUZZ_CHECK(count == areas_used);
 
     fuzz_open_screen();
     headless_push_keys(fuzz_keys(in));
     hotkeys = pick_list_hotkeys{};
-    hotkeys.new_file_scan = new_file_scan;
-    hotkeys.search_descriptions = [](const directory_record *a, int16_t n) { search_areas(a, n, 0); };
-    hotkeys.find_files = [](const directory_record *a, int16_t n) { search_areas(a, n, 1); };
+    hotkeys.new_file_scan = [&config](const directory_record *a, int16_t n) { new_file_scan(config, a, n); };
+    hotkeys.search_descriptions = [&config](const directory_record *a, int16_t n) { search_areas(config, a, n, 0); };
+    hotkeys.find_files = [&config](const directory_record *a, int16_t n) { search_areas(config, a, n, 1); };
     {
         fuzz_cwd_guard here(root);
         loaded.resize(64);
-        run_menu_item(item, loaded.data(), int16_t(count));
+        run_menu_item(config, item, loaded.data(), int16_t(count));
     }
     hotkeys = pick_list_hotkeys{};
     FUZZ_CHECK(fuzz_windows_in_table() == 0);

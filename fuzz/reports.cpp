@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/fileops/new_files.h"
 #include "app/fileops/search.h"
 #include "app/reports/master_list.h"
-#include "app/reports/report_by_dates.h"
+#include "app/menu_reports/report_by_dates.h"
 #include "platform/file.h"
 #include "platform/text_writer.h"
 #include "window/device/headless.h"
@@ -46,10 +45,10 @@ AMBREL_FUZZ_TARGET(reports) {
     const std::string root = fuzz_sandbox() + "reports/", temp = root + "temp/";
     ::mkdir(root.c_str(), 0700);
     ::mkdir(temp.c_str(), 0700);
-    bbs_config = config_record{};
-    bbs_config.set_datadir(root);
-    bbs_config.set_temp_dir(temp);
-    bbs_config.set_bbs_name("Fuzzed Board");
+    config_record config;
+    config.set_datadir(root);
+    config.set_temp_dir(temp);
+    config.set_bbs_name("Fuzzed Board");
     std::vector<directory_record> table(1);
     table[0].set_name("Fuzzed Area");
     table[0].set_filename("FUZZED");
@@ -69,7 +68,7 @@ AMBREL_FUZZ_TARGET(reports) {
         master_list_options options;
         std::uint32_t rows = 0;
         options.on_row = [&](std::string_view) { ++rows; };
-        const std::uint32_t total = write_master_list(out, bbs_config, table, level, options);
+        const std::uint32_t total = write_master_list(out, config, table, level, options);
         FUZZ_CHECK(out.finish());
         const bool visible = dsl <= level;
         FUZZ_CHECK(total == (visible ? header.record_count() : 0u));
@@ -78,8 +77,8 @@ AMBREL_FUZZ_TARGET(reports) {
 
     std::FILE *report = std::tmpfile();
     FUZZ_CHECK(report != nullptr);
-    write_search_report(report, bbs_config, table.data(), 1, std::int16_t(mode & 1), what);
-    write_new_files_report(report, bbs_config, table.data(), 1, limit);
+    write_search_report(report, config, table.data(), 1, std::int16_t(mode & 1), what);
+    write_new_files_report(report, config, table.data(), 1, limit);
     std::fclose(report);
 
     // The report by dates, asked for through its two prompts.
@@ -87,7 +86,7 @@ AMBREL_FUZZ_TARGET(reports) {
     headless_push_text(std::to_string(level) + "\nDATES.TXT\n");
     {
         fuzz_cwd_guard here(root);
-        report_by_dates(table.data(), 1);
+        report_by_dates(config, table.data(), 1);
     }
     FUZZ_CHECK(fuzz_windows_in_table() == 0);
     FUZZ_CHECK(fuzz_read_file(root + "FUZZED.dir") == dir);

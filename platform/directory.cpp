@@ -92,3 +92,34 @@ std::vector<std::string> pf_list_names(const std::string &host_dir) {
     closedir(d);
     return names;
 }
+
+int pf_put_dir_in_place(const std::string &new_dir, const std::string &target, unsigned mode) {
+    if (pf_disk_chmod(new_dir.c_str(), static_cast<mode_t>(mode)) != 0) return errno;
+    struct stat st;
+    if (pf_disk_lstat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT) return errno;
+        if (pf_disk_rename(new_dir.c_str(), target.c_str()) != 0) return errno;
+        pf_temp_untrack(new_dir);
+        return 0;
+    }
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    if (pf_disk_exchange(new_dir.c_str(), target.c_str()) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return errno;
+        // Without an exchange: the old one aside under a name of the new
+        // one's, the new one in, the old one back if that fails.
+        const std::string aside = new_dir + "-old";
+        if (pf_disk_rename(target.c_str(), aside.c_str()) != 0) return errno;
+        pf_temp_track_dir(aside);
+        if (pf_disk_rename(new_dir.c_str(), target.c_str()) != 0) {
+            const int err = errno;
+            if (pf_disk_rename(aside.c_str(), target.c_str()) == 0) pf_temp_untrack(aside);
+            return err;
+        }
+        pf_temp_untrack(new_dir);
+        pf_remove_tree(aside);
+        return 0;
+    }
+    // new_dir now holds the old directory, still noted as a temporary.
+    pf_remove_tree(new_dir);
+    return 0;
+}

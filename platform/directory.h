@@ -23,3 +23,14 @@ bool pf_remove_tree(const std::string &dir);
 // The names in a host directory (not "." and ".."), unsorted; nothing when
 // it cannot be read.
 std::vector<std::string> pf_list_names(const std::string &host_dir);
+
+// Puts the finished directory new_dir (made by pf_make_private_dir beside
+// target) at target, given the rights `mode` first: when target is missing
+// new_dir is renamed to it; when target is a directory the two trade places
+// in one step (on a file system that cannot, target is moved aside first and
+// put back if the rename fails) and the old one is removed. Whoever looks at
+// target sees the old directory or the new one, never a part. 0, or the
+// errno of what failed (ENOTDIR when target is something else than a
+// directory); on a failure target is as it was and new_dir is left to the
+// caller.
+int pf_put_dir_in_place(const std::string &new_dir, const std::string &target, unsigned mode);

@@ -2,6 +2,7 @@
 
 #include "platform/write_gate.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>

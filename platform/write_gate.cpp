@@ -75,6 +75,9 @@ bool pf_write_all(int fd, const void *data, std::size_t n) {
 int pf_disk_ftruncate(int fd, off_t length) { return change_allowed() ? ::ftruncate(fd, length) : -1; }
 int pf_disk_fsync(int fd) { return change_allowed() ? ::fsync(fd) : -1; }
 int pf_disk_rename(const char *from, const char *to) { return change_allowed() ? ::rename(from, to) : -1; }
+int pf_disk_exchange(const char *a, const char *b) {
+    return change_allowed() ? ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) : -1;
+}
 int pf_disk_unlink(const char *path) { return change_allowed() ? ::unlink(path) : -1; }
 int pf_disk_unlinkat(int dirfd, const char *name, int flags) {
     return change_allowed() ? ::unlinkat(dirfd, name, flags) : -1;

@@ -34,6 +34,9 @@ bool pf_write_all(int fd, const void *data, std::size_t n);
 int pf_disk_ftruncate(int fd, off_t length);
 int pf_disk_fsync(int fd);
 int pf_disk_rename(const char *from, const char *to);
+// renameat2(2) with RENAME_EXCHANGE: the two entries trade places in one
+// step (both must exist); fails with EINVAL where the file system cannot.
+int pf_disk_exchange(const char *a, const char *b);
 int pf_disk_unlink(const char *path);
 int pf_disk_unlinkat(int dirfd, const char *name, int flags);
 int pf_disk_rmdir(const char *path);

@@ -4,7 +4,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/dialogs/area_names.h"
-#include "app/bbsdata/bbs_config.h"
+#include "app/dialogs/choice_box.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
@@ -21,7 +21,9 @@ constexpr char limit_text[] = "\n\n\n                       Max Numbers of Dirs 
 
 // Carries out a change of dirs.dat; a file that is there but cannot be
 // written is told (one that is missing is not: nothing was written).
-void apply_area_change(const change_plan &plan) { report_plan_failures(plan, apply_plan_waiting(bbs_config, plan), false); }
+void apply_area_change(const config_record &config, const change_plan &plan) {
+    report_plan_failures(plan, apply_plan_waiting(config, plan), false);
+}
 
 int16_t open_list(int16_t rows, const char *tile_title, const directory_record *areas, int16_t area_count) {
     const int16_t w = wn_createw({.vs_rows = rows, .vs_cols = 80, .x = 1, .y = 13, .height = 11, .width = 80,
@@ -33,14 +35,11 @@ int16_t open_list(int16_t rows, const char *tile_title, const directory_record *
 
 }  // namespace
 
-void manage_file_areas(directory_record *areas, int16_t area_count) {
-    const int16_t menu = wn_createw({.vs_rows = 2, .vs_cols = 80, .x = 1, .y = 1, .height = 2, .width = 79,
-                                     .tile_title = " Manage File Areas "});
-    wn_openw(menu);
-    vs_printstr(menu, 0, 15, 0, " Add A Transfer Section\n");
-    vs_printstr(menu, 0, 15, 0, " Delete A Transfer Section");
-    const int16_t choice = pick_list(menu, {.count = 2, .start = menu_position, .wrap = true, .click_picks = true, .clear = true,
-                                            .areas = areas, .area_count = area_count});
+void manage_file_areas(const config_record &config, directory_record *areas, int16_t area_count) {
+    int16_t menu;
+    const int16_t choice = choice_box({.tile_title = " Manage File Areas ", .x = 1, .y = 1, .width = 79,
+                                       .start = menu_position, .areas = areas, .area_count = area_count},
+                                      {" Add A Transfer Section", " Delete A Transfer Section"}, &menu);
     if (choice < 0) {
         wn_delw(menu);
         return;
@@ -50,14 +49,14 @@ void manage_file_areas(directory_record *areas, int16_t area_count) {
         if (area_count + 1 >= area_add_limit)
             message_box(any_key_title, limit_text);
         else
-            add_area(areas, area_count);
+            add_area(config, areas, area_count);
     } else {
-        delete_area(areas, area_count);
+        delete_area(config, areas, area_count);
     }
     wn_delw(menu);
 }
 
-void add_area(directory_record *areas, int16_t area_count) {
+void add_area(const config_record &config, directory_record *areas, int16_t area_count) {
     const int16_t list = open_list(int16_t(area_count + 1), " Select Position To Insert Before ", areas, area_count);
     const int16_t p = pick_list(list, {.count = int16_t(area_count + 1), .start = insert_position,
                                        .clear = true, .search_keys = true, .areas = areas,
@@ -65,13 +64,13 @@ void add_area(directory_record *areas, int16_t area_count) {
     if (p >= 0) {
         insert_position = int16_t(p + 1);
         change_plan plan(areas, area_count);
-        plan_insert_area(plan, 0, 0, p, new_area_record(bbs_config.default_path()));
-        apply_area_change(plan);
+        plan_insert_area(plan, 0, 0, p, new_area_record(config.default_path()));
+        apply_area_change(config, plan);
     }
     wn_delw(list);
 }
 
-void delete_area(directory_record *areas, int16_t area_count) {
+void delete_area(const config_record &config, directory_record *areas, int16_t area_count) {
     if (area_count <= 0) return;  // the list would offer nothing
     const int16_t list = open_list(area_count, " Select Transfer Section To Delete ", areas, area_count);
     const int16_t d = pick_list(list, {.count = area_count, .start = delete_position, .clear = true,
@@ -80,7 +79,7 @@ void delete_area(directory_record *areas, int16_t area_count) {
         delete_position = int16_t(d + 1);
         change_plan plan(areas, area_count);
         plan_remove_area(plan, 0, 0, d);
-        apply_area_change(plan);
+        apply_area_change(config, plan);
     }
     wn_delw(list);
 }

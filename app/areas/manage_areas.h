@@ -7,10 +7,10 @@
 #include <cstdint>
 
 // Main-menu item "Manage File Areas".
-void manage_file_areas(directory_record *areas, int16_t area_count);
+void manage_file_areas(const config_record &config, directory_record *areas, int16_t area_count);
 
-void add_area(directory_record *areas, int16_t area_count);
-void delete_area(directory_record *areas, int16_t area_count);
+void add_area(const config_record &config, directory_record *areas, int16_t area_count);
+void delete_area(const config_record &config, directory_record *areas, int16_t area_count);
 
 // Adding is refused once the count plus one reaches this.
 constexpr int area_add_limit = 64;

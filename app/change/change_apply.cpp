@@ -4,6 +4,7 @@
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/dir_read_at.h"
 #include "app/bbsdata/ext_stream.h"
+#include "app/bbsdata/ext_walk.h"
 #include "app/bbsdata/record_identity.h"
 #include "app/bbsdata/whole_file.h"
 #include "app/change/download_files.h"
@@ -62,7 +63,9 @@ bool is_ext_step(step_kind k) {
     return k == step_kind::put_ext || k == step_kind::remove_ext || k == step_kind::copy_ext;
 }
 bool is_area_step(step_kind k) { return k == step_kind::insert_area || k == step_kind::remove_area; }
-bool is_download_step(step_kind k) { return k == step_kind::copy_download || k == step_kind::delete_download; }
+bool is_download_step(step_kind k) {
+    return k == step_kind::copy_download || k == step_kind::delete_download || k == step_kind::link_download;
+}
 
 // The most of dirs.dat a change reads and carries: far more than its 64
 // areas (9,024 bytes) take. A longer file is damaged and left as it is.
@@ -150,8 +153,8 @@ private:
     plan_result result_;
     std::map<std::string, bbs_file> files_;
     std::set<int> failed_items_;
-    std::vector<bool> made_copy_;
-    std::set<int> copied_items_;  // items with a copy made and not taken back
+    std::vector<bool> made_copy_;  // a copy or a second name, made and not taken back
+    std::set<int> copied_items_;  // items with a copy or second name made and not taken back
     std::vector<bool> settled_ = std::vector<bool>(plan_.steps.size(), false);
 
     const directory_record &area(int i) const { return plan_.areas.at(static_cast<std::size_t>(i)); }
@@ -412,36 +415,53 @@ private:
         return !at->second.present(name);
     }
 
+    // Settles a copy or a second name by what became of it; a file made
+    // (`made` in the directory of `where`) is noted, for the deletion of the
+    // first that waits for it and for taking it back.
+    void settle_made(std::size_t i, copy_outcome outcome, const std::string &from, const directory_record &where,
+                     const std::string &made) {
+        switch (outcome) {
+        case copy_outcome::copied:
+            made_copy_[i] = true;
+            copied_items_.insert(plan_.steps[i].item);
+            copied_in_.insert(copy_key(where, made));
+            settle(i, step_result::done, from);
+            break;
+        case copy_outcome::source_missing:
+        case copy_outcome::same_file:
+            settle(i, step_result::not_needed, from);
+            break;
+        case copy_outcome::name_taken:
+            settle(i, step_result::changed, area_file_path(where, made).value_or(made));
+            break;
+        case copy_outcome::failed:
+            settle(i, step_result::failed, from);
+            break;
+        case copy_outcome::journal_failed:
+            settle(i, step_result::journal, journal_failure());
+            break;
+        }
+    }
+
     void run_download(std::size_t i) {
         const plan_step &s = plan_.steps[i];
         // A name that is not plain names no file (area_file_path): nothing
         // is copied or deleted, and the step names the record's name only.
         const std::optional<std::string> path = area_file_path(area(s.area), s.name);
         const std::string from = path ? *path : s.name;
+        if (s.kind == step_kind::link_download) {
+            // A second name disturbs no reader of the file: nothing is waited for.
+            const copy_outcome outcome = surely_absent(area(s.area), s.name)
+                                             ? copy_outcome::source_missing
+                                             : link_download(area(s.area), s.name, s.new_name);
+            return settle_made(i, outcome, from, area(s.area), s.new_name);
+        }
         if (s.kind == step_kind::copy_download) {
             if (path && !surely_absent(area(s.area), s.name) && !download_free(i, *path)) return;
             const copy_outcome outcome = surely_absent(area(s.area), s.name)
                                              ? copy_outcome::source_missing
                                              : copy_download(area(s.area), area(s.target), s.name);
-            switch (outcome) {
-            case copy_outcome::copied:
-                made_copy_[i] = true;
-                copied_items_.insert(s.item);
-                copied_in_.insert(copy_key(area(s.target), s.name));
-                settle(i, step_result::done, from);
-                break;
-            case copy_outcome::source_missing:
-            case copy_outcome::same_file:
-                settle(i, step_result::not_needed, from);
-                break;
-            case copy_outcome::failed:
-                settle(i, step_result::failed, from);
-                break;
-            case copy_outcome::journal_failed:
-                settle(i, step_result::journal, journal_failure());
-                break;
-            }
-            return;
+            return settle_made(i, outcome, from, area(s.target), s.name);
         }
         if ((s.after_copy && !item_copied(s.item)) || !path || surely_absent(area(s.area), s.name) || !file_exists(*path)) {
             settle(i, step_result::not_needed, from);
@@ -475,22 +495,27 @@ private:
         }
     }
 
-    // Takes back the copies and insertions the item has made, latest first.
+    // Takes back the copies, second names, insertions and renamed entries
+    // the item has made, latest first.
     void undo(int item) {
         for (std::size_t k = plan_.steps.size(); k-- > 0;) {
             const plan_step &s = plan_.steps[k];
             if (s.item != item || !settled_[k] || result_.steps[k].code != step_result::done) continue;
-            if (s.kind == step_kind::copy_download && made_copy_[k])
+            if ((s.kind == step_kind::copy_download || s.kind == step_kind::link_download) && made_copy_[k])
                 undo_copy(k);
             else if (s.kind == step_kind::insert_record)
                 undo_insertion(k);
+            else if (s.kind == step_kind::copy_ext && !s.new_name.empty())
+                undo_entry_copy(k);
         }
     }
 
     void undo_copy(std::size_t k) {
         const plan_step &s = plan_.steps[k];
         // Made only under a plain name, so the path is there.
-        const std::optional<std::string> copy = area_file_path(area(s.target), s.name);
+        const std::optional<std::string> copy = s.kind == step_kind::link_download
+                                                    ? area_file_path(area(s.area), s.new_name)
+                                                    : area_file_path(area(s.target), s.name);
         const bool removed = copy && journal_delete(*copy) == journal_delete_result::deleted;
         made_copy_[k] = false;
         copied_items_.erase(s.item);
@@ -498,10 +523,12 @@ private:
             {static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy.value_or(s.name)}});
     }
 
-    // The record is taken out of the file as it is now, under its lock.
-    void undo_insertion(std::size_t k) {
-        const plan_step &s = plan_.steps[k];
-        const std::string path = written_file(s);
+    // Takes a step back in its file as it is now, under the file's lock:
+    // `without` gives the file's image without the step's change (nothing
+    // when the change is not found there, so the file has changed since).
+    using image_without = std::function<std::optional<std::vector<unsigned char>>(const bbs_file &)>;
+    void take_back_in_file(std::size_t k, const image_without &without) {
+        const std::string path = written_file(plan_.steps[k]);
         pf_bbs_lock lock;
         if (!lock.acquire({path}, pf_lock_kind::exclusive)) {
             result_.undone.push_back({static_cast<int>(k), {step_result::locked, path, lock.holder}});
@@ -509,14 +536,34 @@ private:
         }
         reload({path});
         bbs_file &f = file(path);
-        const std::uint32_t d = f.loaded == step_result::done ? find_record(f.image, identity_of(s.record, 1)) : 0;
-        step_result::code_t code = step_result::changed;
-        if (d) {
-            std::vector<unsigned char> without = image_without_record(f.image, d);
-            code = written_code(journal_replace(path, without.data(), without.size()));
-            if (code == step_result::done) f.image.bytes = std::move(without);
+        std::optional<std::vector<unsigned char>> image;
+        if (f.loaded == step_result::done) image = without(f);
+        step_result::code_t code = image ? step_result::done : step_result::changed;
+        if (image && *image != f.image.bytes) {
+            code = written_code(journal_replace(path, image->data(), image->size()));
+            if (code == step_result::done) f.image.bytes = std::move(*image);
         }
         result_.undone.push_back({static_cast<int>(k), {code, path}});
+    }
+
+    // The record comes out of the file again.
+    void undo_insertion(std::size_t k) {
+        const file_record &record = plan_.steps[k].record;
+        take_back_in_file(k, [&record](const bbs_file &f) -> std::optional<std::vector<unsigned char>> {
+            const std::uint32_t d = find_record(f.image, identity_of(record, 1));
+            if (!d) return std::nullopt;
+            return image_without_record(f.image, d);
+        });
+    }
+
+    // A rename's entry under the new name comes out of the .EXT file again:
+    // the record kept its old name.
+    void undo_entry_copy(std::size_t k) {
+        ext_names names;
+        names.add(plan_.steps[k].new_name, true);
+        take_back_in_file(k, [&names](const bbs_file &f) -> std::optional<std::vector<unsigned char>> {
+            return ext_image_without(f.image.bytes, names);
+        });
     }
 };
 

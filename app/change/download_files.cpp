@@ -6,7 +6,11 @@
 #include "app/journal/journal.h"
 #include "app/journal/journal_store.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
+#include "platform/path.h"
 #include "platform/safe_replace.h"
+
+#include <cerrno>
 
 #include <vector>
 
@@ -43,6 +47,30 @@ copy_outcome copy_download(const directory_record &source, const directory_recor
         return copy_outcome::copied;
     case journal_write_result::file_failed:
         return copy_outcome::failed;
+    case journal_write_result::journal_failed:
+        break;
+    }
+    return copy_outcome::journal_failed;
+}
+
+copy_outcome link_download(const directory_record &area, std::string_view name, std::string_view new_name) {
+    const std::optional<std::string> from = area_file_path(area, name), to = area_file_path(area, new_name);
+    if (!from || !to || !file_exists(*from)) return copy_outcome::source_missing;
+    if (pf_same_file(*from, *to)) return copy_outcome::same_file;
+    const std::optional<std::string> host_from = pf_resolve_path(*from), host_to = pf_resolve_path(*to);
+    if (!host_from || !host_to) return copy_outcome::failed;
+    if (pf_host_stat(*host_to, false).exists) return copy_outcome::name_taken;
+    bool taken = false;
+    const journal_write_result w = journal_write_host(*host_to, [&] {
+        if (pf_host_link_or_copy(*host_from, *host_to)) return true;
+        taken = errno == EEXIST;  // made since it was looked at
+        return false;
+    });
+    switch (w) {
+    case journal_write_result::written:
+        return copy_outcome::copied;
+    case journal_write_result::file_failed:
+        return taken ? copy_outcome::name_taken : copy_outcome::failed;
     case journal_write_result::journal_failed:
         break;
     }

@@ -1,6 +1,5 @@
 #include "app/cli/bbs_session.h"
 
-#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/cli/messages.h"
 #include "app/cli/utf8_text.h"
@@ -15,9 +14,6 @@ bool open_bbs(bbs_session &bbs) {
         print_error(file_error("CONFIG.DAT", "cannot open for reading and writing", errno ? errno : ENOENT));
         return false;
     }
-    // The run's configuration, as the full screen keeps it: the records an
-    // upload makes credit its sysop.
-    bbs_config = bbs.config;
     errno = 0;
     if (load_area_table(bbs.config, bbs.table) < 0) {
         print_error(file_error(dirs_dat_path(bbs.config), "cannot open", errno ? errno : ENOENT));

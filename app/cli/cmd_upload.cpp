@@ -21,7 +21,7 @@
 #include "app/cli/upload_report.h"
 #include "app/cli/upload_rules.h"
 #include "app/cli/utf8_text.h"
-#include "app/cli/work_threads.h"
+#include "platform/work_threads.h"
 #include "platform/file.h"
 
 #include <future>
@@ -69,7 +69,7 @@ void add_upload_options(CLI::App &app, upload_options &o) {
 class uploader {
 public:
     uploader(const bbs_session &bbs, const upload_options &options)
-        : bbs_(bbs), options_(options), names_(bbs), descriptions_(options.diz, options.description),
+        : bbs_(bbs), options_(options), names_(bbs), descriptions_(bbs.config, options.diz, options.description),
           report_(bbs.table, options.json) {}
 
     bool load_list() { return options_.list.empty() || descriptions_.load_list(options_.list); }

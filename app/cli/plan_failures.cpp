@@ -7,12 +7,14 @@
 namespace {
 
 const char *reason_of(const plan_step &step, step_result::code_t code) {
-    const bool download = step.kind == step_kind::copy_download || step.kind == step_kind::delete_download;
+    const bool download = step.kind == step_kind::copy_download || step.kind == step_kind::delete_download ||
+                          step.kind == step_kind::link_download;
     switch (code) {
     case step_result::missing: return "not there; nothing was written";
     case step_result::unreadable: return "cannot be opened for changing or read whole; nothing was written";
     case step_result::failed:
         if (step.kind == step_kind::copy_download) return "cannot be copied; the file was not moved";
+        if (step.kind == step_kind::link_download) return "cannot be renamed; nothing was changed";
         if (download) return "cannot be deleted";
         return "cannot be written; it is as it was";
     case step_result::changed: return "changed since it was read; left alone";

@@ -4,7 +4,7 @@
 #include "app/bbsdata/whole_file.h"
 #include "app/cli/messages.h"
 #include "app/cli/utf8_text.h"
-#include "app/fileops/upload_desc.h"
+#include "app/archivers/upload_desc.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -12,6 +12,10 @@
 #include <cerrno>
 
 namespace {
+
+// The configured archiver runs with no terminal to hand over: the command
+// line has no screen to put away and paint again.
+const pf_terminal_hooks no_terminal{};
 
 // The largest list file read (a file echo's FILES.BBS is far smaller).
 constexpr std::size_t list_file_limit = std::size_t{64} << 20;
@@ -61,7 +65,7 @@ std::optional<described> upload_descriptions::description_of(const directory_rec
         // The name is as the directory listing gave it. The archiver runs
         // from one thread only: it is a child of this process.
         if (may_run_archiver) {
-            if (auto f = offered_description(a, name)) return described{*f, "diz", std::nullopt};
+            if (auto f = offered_description(config_, no_terminal, a, name)) return described{*f, "diz", std::nullopt};
         } else {
             const offered_reading d = read_offered_description(a, name);
             if (d.fields) return described{*d.fields, "diz", std::nullopt};

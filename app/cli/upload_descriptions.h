@@ -19,8 +19,10 @@ struct described {
 
 class upload_descriptions {
 public:
-    // `description` is UTF-8; empty: none.
-    upload_descriptions(bool diz, std::string description) : diz_(diz), description_(std::move(description)) {}
+    // `description` is UTF-8; empty: none. The configured archivers are those
+    // of `config`, which must outlive this.
+    upload_descriptions(const config_record &config, bool diz, std::string description)
+        : config_(config), diz_(diz), description_(std::move(description)) {}
 
     // Reads the --list file (host path); false after printing the error
     // when it cannot be read.
@@ -35,6 +37,7 @@ public:
                                             char *later = nullptr) const;
 
 private:
+    const config_record &config_;
     bool diz_;
     std::string description_;
     std::unordered_map<std::string, list_entry> list_;  // by padded name; the first entry of a name counts

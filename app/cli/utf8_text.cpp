@@ -1,6 +1,6 @@
 #include "app/cli/utf8_text.h"
 
-#include "window/device/cp437.h"
+#include "charset/cp437.h"
 
 std::string cp437_to_utf8(std::string_view cp437) {
     std::string out;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/dir_read_at.h"
 #include "app/dialogs/message_box.h"
@@ -86,13 +85,13 @@ struct listing_rows {
 
 }  // namespace
 
-int16_t list_area_files(const directory_record *areas, int16_t area, int16_t *window,
-                        int16_t tagging, int16_t start, int16_t area_count) {
+int16_t list_area_files(const config_record &config, const directory_record *areas, int16_t area,
+                        int16_t *window, int16_t tagging, int16_t start, int16_t area_count) {
     current_area = areas[area];
     listed_image.bytes.clear();
     // Opened for writing as well: a .dir file that cannot be written is
     // listed as having no files.
-    pf_file f = pf_open(area_dir_path(bbs_config, current_area), pf_mode::read_write);
+    pf_file f = pf_open(area_dir_path(config, current_area), pf_mode::read_write);
     if (!f) return no_files_box(window);
     dir_header header;
     if (!read_dir_header(f, header)) return no_files_box(window);

@@ -99,6 +99,9 @@ bool flag_set(needs n, const pick_list_options &o) {
     return false;
 }
 
+// The marker as text for put_at.
+constexpr char marker_text[] = {char(pick_marker), '\0'};
+
 void put_at(list_state &s, int16_t col, int16_t fg, const char *text) {
     if (s.rows) s.written[std::size_t(s.position)] |= wrote_marker_column;
     vs_locatecur(s.window, 0, col, vs_row(s, s.position));
@@ -144,7 +147,7 @@ void run_shell_key() {
     v_curoff();
 }
 
-void run_area_key(void (*op)(const directory_record *, int16_t), const list_state &s) {
+void run_area_key(const pick_list_hotkeys::area_key &op, const list_state &s) {
     if (op) op(s.areas, s.area_count);
 }
 
@@ -301,7 +304,7 @@ int16_t pick_list(int16_t window, const pick_list_options &o) {
     vs_locatecur(window, 0, 1, vs_row(s, s.position));
     show_view(s);
     update_scroll(s);
-    put_at(s, 1, pick_marker_colour, "\xAF");
+    put_at(s, 1, pick_marker_colour, marker_text);
     if (o.clear) clear_tags();
 
     pick_mouse mouse;
@@ -337,12 +340,12 @@ int16_t pick_list(int16_t window, const pick_list_options &o) {
         if (known && act(s, a)) {
             if (a == action::leave) return pick_escape;
             if (a == action::close) return pick_deleted;
-            put_at(s, 1, pick_chosen_colour, "\xAF");
+            put_at(s, 1, pick_chosen_colour, marker_text);
             return int16_t(s.position - 1);
         }
         bring_into_range(s);
         show_view(s);
-        put_at(s, 1, pick_marker_colour, "\xAF");
+        put_at(s, 1, pick_marker_colour, marker_text);
         vs_locatecur(window, 0, 2, vs_row(s, s.position));
         update_scroll(s);
     }

@@ -1,19 +1,19 @@
 #include "app/fileops/archive_view.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_listing.h"
 #include "app/bbsdata/dir_read_at.h"
-#include "app/fileops/command_template.h"
-#include "app/fileops/host_names.h"
+#include "app/archivers/command_template.h"
+#include "app/archivers/host_names.h"
 #include "app/fileops/terminal_handover.h"
 #include "app/fileops/viewer.h"
+#include "platform/temp_stream.h"
 
 #include <string>
 
-void view_archive(int16_t item) {
+void view_archive(const config_record &config, int16_t item) {
     const directory_record area = current_area;
-    pf_file dir_file = pf_open(area_dir_path(bbs_config, area), pf_mode::read_only);
+    pf_file dir_file = pf_open(area_dir_path(config, area), pf_mode::read_only);
     if (!dir_file) return;
     file_record record;
     if (!read_dir_record(dir_file, item, record)) return;
@@ -25,7 +25,7 @@ void view_archive(int16_t item) {
     if (!archive || !extension) return;
 
     for (int i = 0; i < config_record::archiver_count; ++i) {
-        const archiver_entry entry = bbs_config.archiver(i);
+        const archiver_entry entry = config.archiver(i);
         if (!archiver_serves(entry, *extension)) continue;
         const std::vector<std::string> command = expand_command(entry.list_command(), *archive);
         temp_stream listing = open_temp_stream();

@@ -8,8 +8,10 @@
 #include "app/bbsdata/record_identity.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/area_list.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_listing.h"
+#include "app/dialogs/notice.h"
+#include "app/change/file_plans.h"
+#include "app/bbsdata/names.h"
 #include "app/fileops/field_editor.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
@@ -23,6 +25,8 @@ namespace {
 
 int16_t area_position = 0;   // the area list's remembered position
 int16_t field_position = 0;  // the field list's
+
+constexpr char exists_text[] = "File Already Exists In That Directory";
 
 void print_record(int16_t queue, const directory_record &area, const file_record &r) {
     vs_clear(queue, 0, 0, 0);
@@ -61,9 +65,10 @@ long find_current(const std::string &dir_path, const record_identity &id, file_r
 // is the record the listing showed on the chosen row, wherever it stands
 // now; when another program takes it away or changes it, the operator is
 // told and the queue ends.
-void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_t file) {
+void run_queue(const config_record &config, directory_record *areas, int16_t area, int16_t area_count,
+               int16_t file) {
     const directory_record &a = areas[area];
-    const std::string dir_path = area_dir_path(bbs_config, a);
+    const std::string dir_path = area_dir_path(config, a);
     const std::uint32_t row = static_cast<std::uint32_t>(file) + 1;
     if (file < 0 || !listed_image.has_record(row)) return;
     record_identity id = identity_of(listed_image.record(row), row);
@@ -87,14 +92,28 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
         if (choice >= 0) {
             field_position = int16_t(choice + 1);
             const record_identity as_read = identity_of(r, static_cast<std::uint32_t>(k));
-            edit_file_field(&r, choice, 0, areas, area, area_count);
+            edit_file_field(config, &r, choice, 0, areas, area, area_count);
             change_plan plan(areas, area_count);
-            plan_rewrite_record(plan, 0, 0, area, as_read, r);
-            const plan_result result = apply_plan_waiting(bbs_config, plan);
+            std::size_t record_step = 0;
+            if (choice == 0 && !same_padded_form(as_read.record.filename(), r.filename())) {
+                // A new name: the file and its extended description follow
+                // the record, unless another file has the name already.
+                if (plan_rename_answer(config, plan, 0, area, as_read, r.filename(), &record_step) ==
+                    rename_answer::exists) {
+                    show_notice(exists_text);
+                    id = as_read;
+                    wn_default_scroll = 2;
+                    continue;
+                }
+            } else {
+                plan_rewrite_record(plan, 0, 0, area, as_read, r);
+            }
+            const plan_result result = apply_plan_waiting(config, plan);
             report_plan_failures(plan, result, false);
-            if (result.steps[0].code == step_result::done) {
+            const step_result::code_t code = result.steps[record_step].code;
+            if (code == step_result::done) {
                 id = identity_of(r, static_cast<std::uint32_t>(k));
-            } else if (result.steps[0].code == step_result::changed) {
+            } else if (code == step_result::changed) {
                 wn_default_scroll = 2;
                 break;  // told already
             } else {
@@ -108,7 +127,7 @@ void run_queue(directory_record *areas, int16_t area, int16_t area_count, int16_
 
 }  // namespace
 
-void change_file_information(directory_record *areas, int16_t area_count) {
+void change_file_information(const config_record &config, directory_record *areas, int16_t area_count) {
     if (area_count <= 0) return;  // an empty list: as after Esc
     int16_t last_file = 0;
     for (;;) {
@@ -120,7 +139,7 @@ void change_file_information(directory_record *areas, int16_t area_count) {
         }
         for (;;) {
             int16_t listing = wn_no_window;
-            const int16_t file = list_area_files(areas, area, &listing, 0, last_file, area_count);
+            const int16_t file = list_area_files(config, areas, area, &listing, 0, last_file, area_count);
             if (file == pick_deleted) {
                 wn_delw(list);
                 wn_delw(listing);
@@ -131,7 +150,7 @@ void change_file_information(directory_record *areas, int16_t area_count) {
                 wn_delw(list);
                 return;
             }
-            run_queue(areas, area, area_count, file);
+            run_queue(config, areas, area, area_count, file);
             last_file = int16_t(file + 1);
             wn_delw(listing);
         }

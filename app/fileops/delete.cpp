@@ -1,9 +1,8 @@
 #include "app/fileops/delete.h"
 
-#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
-#include "app/dialogs/pick_list.h"
+#include "app/dialogs/choice_box.h"
 #include "app/dialogs/plan_report.h"
 #include "app/dialogs/wait_box.h"
 #include "app/change/file_plans.h"
@@ -21,23 +20,22 @@ char choice_title[32];      // lives as long as the choice box
 int16_t delete_choice(const file_record &record, int16_t, directory_record *areas, int16_t area_count) {
     const std::string name(record.filename());
     std::snprintf(choice_title, sizeof choice_title, "File: %s", name.c_str());
-    const int16_t box = wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 2, .height = 3, .width = 76,
-                                    .tile_title = choice_title});
-    wn_openw(box);
-    vs_printstr(box, 0, 15, 0, " Remove From BBS Database and Delete File From Disk\n");
-    vs_printstr(box, 0, 15, 0, " Only Remove From BBS Database");
-    const int16_t choice = pick_list(box, {.count = 2, .wrap = true, .click_picks = true, .areas = areas,
-                                           .area_count = area_count});
+    int16_t box;
+    const int16_t choice = choice_box({.tile_title = choice_title, .height = 3, .clear = false, .areas = areas,
+                                       .area_count = area_count},
+                                      {" Remove From BBS Database and Delete File From Disk",
+                                       " Only Remove From BBS Database"},
+                                      &box);
     wn_delw(box);
     return choice;
 }
 
-void delete_tagged_files(directory_record *areas, int16_t area_count) {
+void delete_tagged_files(const config_record &config, directory_record *areas, int16_t area_count) {
     int16_t list = wn_no_window, listing = wn_no_window;
-    const int16_t area = choose_tagged_files(areas, area_count, 79, " Select Section To Remove Files From ",
+    const int16_t area = choose_tagged_files(config, areas, area_count, 79, " Select Section To Remove Files From ",
                                              &area_position, &list, &listing);
     if (area < 0) return;
-    const std::string dir_path = area_dir_path(bbs_config, areas[area]);
+    const std::string dir_path = area_dir_path(config, areas[area]);
     // The answers are gathered into one plan and carried out after the last
     // one, so the .dir and .EXT files are replaced once; an Esc ends the
     // questions and every file answered before it is removed.
@@ -49,7 +47,7 @@ void delete_tagged_files(directory_record *areas, int16_t area_count) {
         plan_delete_file(plan, items++, area, id, choice == 0);
         return true;
     });
-    report_plan_failures(plan, apply_plan_waiting(bbs_config, plan), true);
+    report_plan_failures(plan, apply_plan_waiting(config, plan), true);
     wn_delw(listing);
     wn_delw(list);
 }

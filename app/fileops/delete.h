@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // Main-menu item "Delete Files".
-void delete_tagged_files(directory_record *areas, int16_t area_count);
+void delete_tagged_files(const config_record &config, directory_record *areas, int16_t area_count);
 
 // The choice box for one record: 0 = remove the record and delete the file,
 // 1 = remove the record only, -1 = Esc. Nothing is changed yet on return.

@@ -26,11 +26,12 @@ std::vector<std::string> lines_of(std::string_view text) {
 
 }  // namespace
 
-int16_t edit_file_field(file_record *record, int16_t which, int16_t upload_form, directory_record *areas,
-                        int16_t area, int16_t area_count, std::string_view initial, std::string_view shown_above) {
+int16_t edit_file_field(const config_record &config, file_record *record, int16_t which, int16_t upload_form,
+                        directory_record *areas, int16_t area, int16_t area_count, std::string_view initial,
+                        std::string_view shown_above) {
     wn_default_scroll = 0;
     if (which == 2) {
-        edit_extended_description(record, areas, area, area_count);
+        edit_extended_description(config, record, areas, area, area_count);
         wn_default_scroll = 2;
         return read_line_entered;
     }

@@ -18,13 +18,14 @@
 // opens with `initial` typed in, and the lines of `shown_above` (an extended
 // description, lines ending CR LF) stand in the box above it. Without them
 // the box is as ever.
-int16_t edit_file_field(file_record *record, int16_t which, int16_t upload_form, directory_record *areas,
-                        int16_t area, int16_t area_count, std::string_view initial = {},
+int16_t edit_file_field(const config_record &config, file_record *record, int16_t which, int16_t upload_form,
+                        directory_record *areas, int16_t area, int16_t area_count, std::string_view initial = {},
                         std::string_view shown_above = {});
 
 // Shows, deletes, replaces or adds the record's extended description in the
 // area's .EXT file and sets the record's flags to match.
-void edit_extended_description(file_record *record, directory_record *areas, int16_t area, int16_t area_count);
+void edit_extended_description(const config_record &config, file_record *record, directory_record *areas,
+                               int16_t area, int16_t area_count);
 
 // Up to 10 lines of up to 59 characters, each ended by CR LF, into buffer
 // (10240 bytes); *length gets the bytes collected. -2 when the operator chose

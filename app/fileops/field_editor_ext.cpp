@@ -3,9 +3,8 @@
 #include "app/change/change_apply.h"
 #include "app/bbsdata/ext_lookup.h"
 #include "app/bbsdata/names.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
-#include "app/dialogs/pick_list.h"
+#include "app/dialogs/choice_box.h"
 #include "app/dialogs/plan_report.h"
 #include "app/dialogs/wait_box.h"
 #include "app/dialogs/read_line.h"
@@ -32,53 +31,54 @@ int16_t open_box(int16_t rows, int16_t x, int16_t y, int16_t height, const char 
 
 // Carries out one change of the area's .EXT file at once; true when it was
 // made, else the operator has been told.
-bool apply_ext_change(const change_plan &plan) {
-    const plan_result result = apply_plan_waiting(bbs_config, plan);
+bool apply_ext_change(const config_record &config, const change_plan &plan) {
+    const plan_result result = apply_plan_waiting(config, plan);
     report_plan_failures(plan, result, true);
     return result.item_ok(plan, 0);
 }
 
 // Asks for a new text and, when the operator saves it, puts it in place of
 // every old entry of the name; the flag follows only a successful write.
-void enter_and_save(file_record *record, directory_record *areas, int16_t area, int16_t area_count) {
+void enter_and_save(const config_record &config, file_record *record, directory_record *areas, int16_t area,
+                    int16_t area_count) {
     std::vector<char> buffer(text_buffer_size);
     uint16_t length = 0;
     if (enter_extended_description(buffer.data(), &length, areas, area_count) != read_line_entered) return;
     change_plan plan(areas, area_count);
     plan_put_ext(plan, 0, 0, area, std::string(record->filename()), std::string(buffer.data(), length));
-    if (apply_ext_change(plan)) record->set_flags(flag_extended_description);
+    if (apply_ext_change(config, plan)) record->set_flags(flag_extended_description);
 }
 
 }  // namespace
 
-void edit_extended_description(file_record *record, directory_record *areas, int16_t area, int16_t area_count) {
-    const std::string path = area_ext_path(bbs_config, areas[area]);
+void edit_extended_description(const config_record &config, file_record *record, directory_record *areas,
+                               int16_t area, int16_t area_count) {
+    const std::string path = area_ext_path(config, areas[area]);
     // The entry of the file's name as the change dialog compares names: by
     // padded form, so that a record whose name is not stored in padded form
     // still finds its entry.
     bool opened = false;
-    std::optional<std::string> text = ext_find_same_file(bbs_config, record->filename(), areas[area], &opened);
+    std::optional<std::string> text = ext_find_same_file(config, record->filename(), areas[area], &opened);
     if (!opened) {
         write_failure_box(path);  // there, but it may not be changed
         return;
     }
     if (!text) {
-        enter_and_save(record, areas, area, area_count);
+        enter_and_save(config, record, areas, area, area_count);
         return;
     }
     const int16_t shown = open_box(11, 2, 13, 11, " Current Extended Description ");
     vs_printstr(shown, 0, 4, 0, text->c_str());
-    const int16_t options = open_box(3, 2, 2, 3, " Select Option / ESC To Abort ");
-    vs_printstr(options, 0, 4, 0, " Delete Extended Description?\n");
-    vs_printstr(options, 0, 4, 0, " Replace Extended Description?");
-    const int16_t choice = pick_list(options, {.count = 2, .wrap = true, .click_picks = true, .clear = true, .areas = areas,
-                                               .area_count = area_count});
+    int16_t options;
+    const int16_t choice = choice_box({.tile_title = " Select Option / ESC To Abort ", .height = 3, .colour = 4,
+                                       .areas = areas, .area_count = area_count},
+                                      {" Delete Extended Description?", " Replace Extended Description?"}, &options);
     if (choice == 0) {
         change_plan plan(areas, area_count);
         plan_remove_ext(plan, 0, 0, area, std::string(record->filename()));
-        if (apply_ext_change(plan)) record->set_flags(0);
+        if (apply_ext_change(config, plan)) record->set_flags(0);
     } else if (choice == 1) {
-        enter_and_save(record, areas, area, area_count);
+        enter_and_save(config, record, areas, area, area_count);
     }
     wn_delw(options);
     wn_delw(shown);
@@ -100,11 +100,10 @@ int16_t enter_extended_description(char *buffer, uint16_t *length, directory_rec
 
     const int16_t preview = open_box(11, 2, 13, 11, " New Extended Description ");
     vs_printstr(preview, 0, 4, 0, std::string(buffer, used).c_str());
-    const int16_t options = open_box(2, 2, 2, 2, nullptr);
-    vs_printstr(options, 0, 4, 0, " Save New Extended Description\n");
-    vs_printstr(options, 0, 4, 0, " Don't Save Extended Description");
-    const int16_t choice = pick_list(options, {.count = 2, .wrap = true, .click_picks = true, .clear = true, .areas = areas,
-                                               .area_count = area_count});
+    int16_t options;
+    const int16_t choice = choice_box({.colour = 4, .areas = areas, .area_count = area_count},
+                                      {" Save New Extended Description", " Don't Save Extended Description"},
+                                      &options);
     wn_delw(options);
     wn_delw(preview);
     return choice == 0 ? read_line_entered : read_line_cancelled;

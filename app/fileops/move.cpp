@@ -1,7 +1,6 @@
 // The move operation's dialogs and the order of its steps.
 #include "app/fileops/move.h"
 
-#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/fileops/tagged_files.h"
@@ -29,16 +28,16 @@ char target_title[64];
 
 }  // namespace
 
-void move_tagged_files(directory_record *areas, int16_t area_count) {
+void move_tagged_files(const config_record &config, directory_record *areas, int16_t area_count) {
     int16_t list = wn_no_window, listing = wn_no_window;
-    const int16_t source = choose_tagged_files(areas, area_count, 80, " Select Section To Move Files From ",
+    const int16_t source = choose_tagged_files(config, areas, area_count, 80, " Select Section To Move Files From ",
                                                &source_position, &list, &listing);
     if (source < 0) return;
     // The answers are gathered and carried out together after the last one:
     // an Esc at a target list, or a target that is full, ends the questions,
     // and every file answered before it is moved.
     move_run run(areas, area_count, source);
-    for_each_tagged_identity(area_dir_path(bbs_config, areas[source]), [&](const record_identity &id) {
+    for_each_tagged_identity(area_dir_path(config, areas[source]), [&](const record_identity &id) {
         std::snprintf(target_title, sizeof target_title, " Move %s To Which Section? ",
                       std::string(id.record.filename()).c_str());
         const int16_t targets = wn_createw({.vs_rows = area_count, .vs_cols = 80, .x = 2, .y = 2, .height = 8,
@@ -49,7 +48,7 @@ void move_tagged_files(directory_record *areas, int16_t area_count) {
                                               .area_count = area_count});
         bool go_on = t >= 0;  // Esc at a target list ends the run
         if (t >= 0) {
-            switch (plan_move_answer(bbs_config, run, t, id)) {
+            switch (plan_move_answer(config, run, t, id)) {
             case move_answer::planned:
                 target_position = int16_t(t + 1);
                 break;
@@ -65,7 +64,7 @@ void move_tagged_files(directory_record *areas, int16_t area_count) {
         wn_delw(targets);
         return go_on;
     });
-    report_plan_failures(run.plan, apply_plan_waiting(bbs_config, run.plan), true);
+    report_plan_failures(run.plan, apply_plan_waiting(config, run.plan), true);
     wn_delw(listing);
     wn_delw(list);
 }

@@ -14,4 +14,4 @@
 #include <cstdint>
 
 // Main-menu item "Move Files".
-void move_tagged_files(directory_record *areas, int16_t area_count);
+void move_tagged_files(const config_record &config, directory_record *areas, int16_t area_count);

@@ -1,8 +1,8 @@
 #include "app/fileops/new_files.h"
 
-#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/read_line.h"
 #include "app/fileops/viewer.h"
+#include "platform/temp_stream.h"
 #include "window/window.h"
 
 int16_t enter_limiting_date(std::uint32_t *out) {
@@ -22,7 +22,7 @@ int16_t enter_limiting_date(std::uint32_t *out) {
     return read_line_entered;
 }
 
-void new_file_scan(const directory_record *areas, int16_t area_count) {
+void new_file_scan(const config_record &config, const directory_record *areas, int16_t area_count) {
     std::uint32_t limit = 0;
     if (enter_limiting_date(&limit) == read_line_cancelled) return;
     temp_stream report = open_temp_stream();
@@ -31,7 +31,7 @@ void new_file_scan(const directory_record *areas, int16_t area_count) {
                                           .width = 76});
     wn_openw(searching);
     vs_putscentred(searching, 0, " Searching ", 14, 0, 5);
-    write_new_files_report(report.get(), bbs_config, areas, area_count, limit);
+    write_new_files_report(report.get(), config, areas, area_count, limit);
     std::fflush(report.get());
     show_text_file(report.get(), viewer_new_files);
     report.reset();

@@ -13,7 +13,7 @@
 
 // N of every list: asks for the limiting date, writes the report of newer
 // files to a temporary file and shows it.
-void new_file_scan(const directory_record *areas, int16_t area_count);
+void new_file_scan(const config_record &config, const directory_record *areas, int16_t area_count);
 
 // Asks for the limiting date (MM/DD/YY, Enter alone for today). -2 with the
 // start of that day in calendar seconds through out, -1 when cancelled or

@@ -1,8 +1,8 @@
 #include "app/fileops/search.h"
 
-#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/read_line.h"
 #include "app/fileops/viewer.h"
+#include "platform/temp_stream.h"
 #include "window/window.h"
 
 namespace {
@@ -20,7 +20,7 @@ const prompt_kind prompts[2] = {
 
 }  // namespace
 
-void search_areas(const directory_record *areas, int16_t area_count, int16_t mode) {
+void search_areas(const config_record &config, const directory_record *areas, int16_t area_count, int16_t mode) {
     if (mode != search_descriptions_mode && mode != find_by_mask_mode) return;
     const prompt_kind &p = prompts[mode];
     const int16_t prompt = wn_createw({.vs_rows = 1, .vs_cols = 80, .x = 2, .y = 2, .height = 1, .width = 76,
@@ -40,7 +40,7 @@ void search_areas(const directory_record *areas, int16_t area_count, int16_t mod
                                           .width = 79});
     wn_openw(searching);
     vs_putscentred(searching, 0, " Searching ", 14, 0, 5);
-    write_search_report(report.get(), bbs_config, areas, area_count, mode, what);
+    write_search_report(report.get(), config, areas, area_count, mode, what);
     std::fflush(report.get());
     wn_delw(searching);
     show_text_file(report.get(), viewer_search);

@@ -13,7 +13,7 @@ constexpr int16_t find_by_mask_mode = 1;
 // S and F of the area lists: asks for the text (mode 0) or the mask (mode 1),
 // writes the report of every area's matching files to a temporary file and
 // shows it. Esc, or Enter on an empty text, ends it without a report.
-void search_areas(const directory_record *areas, int16_t area_count, int16_t mode);
+void search_areas(const config_record &config, const directory_record *areas, int16_t area_count, int16_t mode);
 
 // True when the text, without regard to ASCII case, is a contiguous part of
 // the description.

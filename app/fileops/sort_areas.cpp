@@ -3,8 +3,8 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/dialogs/area_names.h"
+#include "app/dialogs/choice_box.h"
 #include "app/dialogs/wait_box.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"
@@ -21,10 +21,11 @@ namespace {
 // old file is still whole), and so is a file too long to be a .dir (never
 // read whole, never copied). A file that cannot be opened or read is passed
 // over without a word.
-void sort_area(const directory_record *areas, int16_t area_count, int16_t area, int16_t order) {
+void sort_area(const config_record &config, const directory_record *areas, int16_t area_count, int16_t area,
+               int16_t order) {
     change_plan plan(areas, area_count);
     plan_sort_records(plan, 0, 0, area, order);
-    const plan_result result = apply_plan_waiting(bbs_config, plan);
+    const plan_result result = apply_plan_waiting(config, plan);
     const step_result::code_t code = result.steps[0].code;
     if (code == step_result::failed || code == step_result::locked || code == step_result::in_use ||
         code == step_result::damaged || code == step_result::journal)
@@ -34,20 +35,17 @@ void sort_area(const directory_record *areas, int16_t area_count, int16_t area, 
 }  // namespace
 
 int16_t pick_sort_order(directory_record *areas, int16_t area_count, int16_t *window) {
-    const int16_t w = wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 1, .y = 1, .height = 3, .width = 80,
-                                  .tile_title = " Pick Sorting Order / ESC To Abort "});
-    *window = w;
-    wn_openw(w);
-    vs_printstr(w, 0, 15, 0, " Sort Files By Alphabetical Order\n");
-    vs_printstr(w, 0, 15, 0, " Sort Files By Download Number ( Most Downloaded Listed First )\n");
-    vs_printstr(w, 0, 15, 0, " Sort Files By Date Uploaded   ( Newest Files Listed First )");
-    const int16_t order = pick_list(w, {.count = 3, .wrap = true, .click_picks = true, .clear = true, .areas = areas,
-                                        .area_count = area_count});
-    if (order < 0) wn_delw(w);
+    const int16_t order = choice_box({.tile_title = " Pick Sorting Order / ESC To Abort ", .x = 1, .y = 1, .width = 80,
+                                      .areas = areas, .area_count = area_count},
+                                     {" Sort Files By Alphabetical Order",
+                                      " Sort Files By Download Number ( Most Downloaded Listed First )",
+                                      " Sort Files By Date Uploaded   ( Newest Files Listed First )"},
+                                     window);
+    if (order < 0) wn_delw(*window);
     return order;
 }
 
-void sort_one_area(directory_record *areas, int16_t area_count) {
+void sort_one_area(const config_record &config, directory_record *areas, int16_t area_count) {
     int16_t order_window;
     const int16_t order = pick_sort_order(areas, area_count, &order_window);
     if (order < 0) return;
@@ -57,12 +55,12 @@ void sort_one_area(directory_record *areas, int16_t area_count) {
     print_area_names(areas, area_count, list);
     const int16_t area = pick_list(list, {.count = area_count, .clear = true, .search_keys = true,
                                           .areas = areas, .area_count = area_count});
-    if (area >= 0) sort_area(areas, area_count, area, order);
+    if (area >= 0) sort_area(config, areas, area_count, area, order);
     wn_delw(list);
     wn_delw(order_window);
 }
 
-void sort_every_area(directory_record *areas, int16_t area_count) {
+void sort_every_area(const config_record &config, directory_record *areas, int16_t area_count) {
     int16_t order_window;
     const int16_t order = pick_sort_order(areas, area_count, &order_window);
     if (order < 0) return;
@@ -75,7 +73,7 @@ void sort_every_area(directory_record *areas, int16_t area_count) {
         line += areas[i].name();
         line += '\n';
         vs_printstr(queue, 0, 15, 0, line.c_str());
-        sort_area(areas, area_count, i, order);
+        sort_area(config, areas, area_count, i, order);
         if (interrupt_key_pressed()) break;
     }
     wn_delw(queue);

@@ -8,11 +8,11 @@
 #include <string_view>
 
 // Asks for the order, then for the area, and sorts that area's .dir file.
-void sort_one_area(directory_record *areas, int16_t area_count);
+void sort_one_area(const config_record &config, directory_record *areas, int16_t area_count);
 
 // Asks for the order and sorts every area's .dir file, listing each in the
 // queue window; a key pressed meanwhile ends the run after the current area.
-void sort_every_area(directory_record *areas, int16_t area_count);
+void sort_every_area(const config_record &config, directory_record *areas, int16_t area_count);
 
 // The order list: a window with the three orders, run through the pick
 // list (its hot keys work on the area table). Returns the order (0..2) with

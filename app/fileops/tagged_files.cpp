@@ -10,8 +10,9 @@
 
 void collect_tagged_names(const dir_image &image) { tagged_names = collect_tagged_names(image, tagged_items()); }
 
-int16_t choose_tagged_files(directory_record *areas, int16_t area_count, int16_t width, const char *tile_title,
-                            int16_t *position, int16_t *list, int16_t *listing) {
+int16_t choose_tagged_files(const config_record &config, directory_record *areas, int16_t area_count,
+                            int16_t width, const char *tile_title, int16_t *position, int16_t *list,
+                            int16_t *listing) {
     if (area_count <= 0) return -1;  // an empty list: as after Esc
     for (;;) {
         const int16_t area = pick_area(areas, area_count, width, tile_title, position, list);
@@ -20,7 +21,7 @@ int16_t choose_tagged_files(directory_record *areas, int16_t area_count, int16_t
             return -1;
         }
         *listing = wn_no_window;
-        const int16_t picked = list_area_files(areas, area, listing, 1, 0, area_count);
+        const int16_t picked = list_area_files(config, areas, area, listing, 1, 0, area_count);
         if (picked >= 0) return area;
         wn_delw(*list);
         wn_delw(*listing);

@@ -18,8 +18,9 @@ void collect_tagged_names(const dir_image &image);
 // file listing with tagging; Del in the listing goes back to the area list.
 // Returns the area, with both windows left open (*list, *listing), or -1
 // when the operator left (nothing left open).
-int16_t choose_tagged_files(directory_record *areas, int16_t area_count, int16_t width, const char *tile_title,
-                            int16_t *position, int16_t *list, int16_t *listing);
+int16_t choose_tagged_files(const config_record &config, directory_record *areas, int16_t area_count,
+                            int16_t width, const char *tile_title, int16_t *position, int16_t *list,
+                            int16_t *listing);
 
 // Calls each(id) for every tagged record of the area's .dir file, in tagging
 // order, until each returns false. The file is read once, as the walk

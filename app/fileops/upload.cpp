@@ -9,7 +9,7 @@
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/recorded_names.h"
 #include "app/dialogs/area_list.h"
-#include "app/bbsdata/bbs_config.h"
+#include "app/dialogs/choice_box.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
@@ -18,9 +18,10 @@
 #include "app/dialogs/read_line.h"
 #include "app/change/area_full.h"
 #include "app/fileops/field_editor.h"
+#include "app/fileops/terminal_handover.h"
 #include "app/change/file_plans.h"
 #include "app/change/upload_candidates.h"
-#include "app/fileops/upload_desc.h"
+#include "app/archivers/upload_desc.h"
 #include "platform/dir_search.h"
 #include "platform/file.h"
 #include "window/text_tail.h"
@@ -57,8 +58,8 @@ bool ask_mask(char *mask) {
 
 // The number of records the area's header counts (0 when unreadable); read
 // with the file opened for writing as well, as the inserter will open it.
-std::uint16_t area_record_count(const directory_record &area) {
-    pf_file f = pf_open(area_dir_path(bbs_config, area), pf_mode::read_write);
+std::uint16_t area_record_count(const config_record &config, const directory_record &area) {
+    pf_file f = pf_open(area_dir_path(config, area), pf_mode::read_write);
     dir_header h;
     if (!f || !read_dir_header(f, h)) return 0;
     return h.record_count();
@@ -68,34 +69,31 @@ std::uint16_t area_record_count(const directory_record &area) {
 // the description is asked for and the record inserted; *inserted tells
 // whether it reached the disk. A description file inside the file gives the
 // prompt's initial text and the extended description stored with it.
-int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t area_count, bool *inserted) {
+int16_t offer(const config_record &config, const char *name, int16_t area, directory_record *areas,
+              int16_t area_count, bool *inserted) {
     *inserted = false;
-    const int16_t box =
-        wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 2, .height = 3, .width = 76,
-                    .tile_title = " Choose Option / ESC To Abort "});
-    wn_openw(box);
-    vs_printstr(box, 0, 15, 0, " Upload ");
-    vs_printf(box, 0, 12, 0, "%s ", name);
-    vs_printstr(box, 0, 15, 0, "into ");
-    vs_printf(box, 0, 12, 0, "%s\n", std::string(areas[area].filename()).c_str());
-    vs_printstr(box, 0, 15, 0, " Skip This File And Continue");
-    const int16_t answer = pick_list(box, {.count = 2, .wrap = true, .click_picks = true, .clear = true, .areas = areas,
-                                           .area_count = area_count});
+    int16_t box;
+    const std::vector<choice_row> rows = {
+        {{" Upload ", 15}, {std::string(name) + " ", 12}, {"into ", 15}, {std::string(areas[area].filename()), 12}},
+        {{" Skip This File And Continue", 15}}};
+    const int16_t answer = choice_box({.tile_title = " Choose Option / ESC To Abort ", .height = 3, .areas = areas,
+                                       .area_count = area_count},
+                                      rows, &box);
     if (answer == 0) {
         file_record record;
         record.set_description("");
-        const std::optional<desc_fields> found = offered_description(areas[area], name);
+        const std::optional<desc_fields> found = offered_description(config, device_terminal_hooks(), areas[area], name);
         const std::string initial = found ? found->description : std::string();
         const std::string extended = found ? found->extended : std::string();
-        const int16_t described = edit_file_field(&record, 1, 1, areas, area, area_count, initial, extended);
+        const int16_t described = edit_file_field(config, &record, 1, 1, areas, area, area_count, initial, extended);
         wn_default_scroll = 0;  // the prompt sets it back; this worker's windows have no bars
         if (described != read_line_cancelled) {
             const std::string description(record.description());
             change_plan plan(areas, area_count);
             const std::size_t insert = plan_upload_file(
-                plan, 0, area, new_upload_record(bbs_config, areas[area], name, description.c_str(), record), extended);
+                plan, 0, area, new_upload_record(config, areas[area], name, description.c_str(), record), extended);
             plan.steps[insert].unique_name = true;  // unless another program has recorded it meanwhile
-            const plan_result result = apply_plan_waiting(bbs_config, plan);
+            const plan_result result = apply_plan_waiting(config, plan);
             report_plan_failures(plan, result, false);  // a missing .dir file is passed over
             *inserted = result.steps[insert].code == step_result::done;
         }
@@ -106,11 +104,11 @@ int16_t offer(const char *name, int16_t area, directory_record *areas, int16_t a
 
 }  // namespace
 
-void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, int16_t all_areas,
-                       const char *mask, int16_t list_window, int16_t area_count) {
+void upload_area_files(const config_record &config, int16_t area, directory_record *areas, int16_t *answer,
+                       int16_t all_areas, const char *mask, int16_t list_window, int16_t area_count) {
     wn_default_scroll = 0;
     const directory_record &a = areas[area];
-    int count = area_record_count(a);
+    int count = area_record_count(config, a);
     // One reading of the directory gives the files and which name reaches
     // which file; the area's names are read once, each file is looked up
     // there and each upload added: the scan reads the .dir file once.
@@ -120,7 +118,7 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
         wn_default_scroll = 2;
         return;
     }
-    recorded_names recorded = read_recorded_names(area_dir_path(bbs_config, a), padded_name_size - 1);
+    recorded_names recorded = read_recorded_names(area_dir_path(config, a), padded_name_size - 1);
     // The names go to the list window as printing each in turn leaves it,
     // written only when the operator next looks (a choice box or a message
     // box, or the area done): the rest would scroll away unseen.
@@ -141,7 +139,7 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
         if (file.skip == upload_skip::recorded) continue;
         listed.write();
         bool inserted = false;
-        *answer = offer(name.c_str(), area, areas, area_count, &inserted);
+        *answer = offer(config, name.c_str(), area, areas, area_count, &inserted);
         if (inserted) {
             ++count;
             recorded.add(name);
@@ -152,7 +150,7 @@ void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, i
     wn_default_scroll = 2;
 }
 
-void upload_to_area(directory_record *areas, int16_t area_count) {
+void upload_to_area(const config_record &config, directory_record *areas, int16_t area_count) {
     if (area_count <= 0) return;  // an empty list: as after Esc
     int16_t list = wn_no_window;
     const int16_t area = pick_area(areas, area_count, 80, " Pick Section To Upload Into ", &area_position, &list);
@@ -170,13 +168,13 @@ void upload_to_area(directory_record *areas, int16_t area_count) {
                                       .width = 80});
     wn_openw(files);
     int16_t answer = read_line_entered;
-    upload_area_files(area, areas, &answer, 0, mask, files, area_count);
+    upload_area_files(config, area, areas, &answer, 0, mask, files, area_count);
     wn_delw(files);
     wn_default_scroll = 2;
     wn_delw(list);
 }
 
-void upload_to_all_areas(directory_record *areas, int16_t area_count) {
+void upload_to_all_areas(const config_record &config, directory_record *areas, int16_t area_count) {
     char mask[16] = {};
     if (!ask_mask(mask)) return;
     const int16_t progress = wn_createw({.vs_rows = 10, .vs_cols = 80, .x = 1, .y = 1, .height = 10,
@@ -189,7 +187,7 @@ void upload_to_all_areas(directory_record *areas, int16_t area_count) {
     int16_t answer = read_line_entered;
     for (int16_t area = 0; area < area_count; ++area) {
         vs_printf(progress, 0, 15, 0, "%s\n", std::string(areas[area].name()).c_str());
-        upload_area_files(area, areas, &answer, 1, mask, files, area_count);
+        upload_area_files(config, area, areas, &answer, 1, mask, files, area_count);
         if (answer == pick_escape) break;
         if (interrupt_key_pressed()) break;
         vs_clear(files, 0, 0, 0);

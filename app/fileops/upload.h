@@ -11,12 +11,12 @@
 #include <string_view>
 
 // Main-menu items "Upload Files" and "Upload Files(ALL)".
-void upload_to_area(directory_record *areas, int16_t area_count);
-void upload_to_all_areas(directory_record *areas, int16_t area_count);
+void upload_to_area(const config_record &config, directory_record *areas, int16_t area_count);
+void upload_to_all_areas(const config_record &config, directory_record *areas, int16_t area_count);
 
 // The worker of both: offers the files of area `area` that match the mask,
 // printing their names into list_window. *answer is the last choice box's
 // result (-1: Esc, which ends the walk).
-void upload_area_files(int16_t area, directory_record *areas, int16_t *answer, int16_t all_areas,
-                       const char *mask, int16_t list_window, int16_t area_count);
+void upload_area_files(const config_record &config, int16_t area, directory_record *areas, int16_t *answer,
+                       int16_t all_areas, const char *mask, int16_t list_window, int16_t area_count);
 

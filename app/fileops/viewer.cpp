@@ -1,7 +1,6 @@
 #include "app/fileops/viewer.h"
 
 #include "window/device/key_words.h"
-#include "platform/write_gate.h"
 #include "window/window.h"
 
 namespace {
@@ -99,5 +98,3 @@ void show_text_file(std::FILE *stream, int16_t kind) {
     browse(w, rows);
     wn_delw(w);
 }
-
-temp_stream open_temp_stream() { return temp_stream(pf_disk_tmpfile()); }

@@ -2,16 +2,16 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/dialogs/area_names.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/file_listing.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"
 #include "app/bbsdata/dir_read_at.h"
-#include "app/fileops/command_template.h"
-#include "app/fileops/host_names.h"
+#include "app/archivers/command_template.h"
+#include "app/archivers/host_names.h"
 #include "app/fileops/terminal_handover.h"
 #include "app/fileops/viewer.h"
+#include "platform/temp_stream.h"
 #include "platform/directory.h"
 #include "platform/system.h"
 #include "window/window.h"
@@ -22,14 +22,6 @@
 namespace {
 
 int16_t remembered_area = 0;
-
-// A new private directory under temp_dir, as an absolute host path.
-std::optional<std::string> make_scan_dir() {
-    if (bbs_config.temp_dir().empty()) return std::nullopt;
-    const std::optional<std::string> parent = absolute_host_path(bbs_config.temp_dir());
-    if (!parent) return std::nullopt;
-    return pf_make_private_dir(*parent, "ambrel-scan-");
-}
 
 void report_skipped(std::string_view name) {
     const std::string text = "\n\n\n               Temporary Directory Not Usable: " + file_name_of(name) + " Skipped";
@@ -67,8 +59,8 @@ void append_stream(std::FILE *from, std::FILE *to) {
     while ((n = std::fread(buffer, 1, sizeof buffer, from)) > 0) std::fwrite(buffer, 1, n, to);
 }
 
-void scan_tagged(const directory_record *areas, int16_t area) {
-    pf_file dir_file = pf_open(area_dir_path(bbs_config, areas[area]), pf_mode::read_only);
+void scan_tagged(const config_record &config, const directory_record *areas, int16_t area) {
+    pf_file dir_file = pf_open(area_dir_path(config, areas[area]), pf_mode::read_only);
     if (!dir_file) return;
     temp_stream report = open_temp_stream();
     bool scanned = false;
@@ -76,7 +68,7 @@ void scan_tagged(const directory_record *areas, int16_t area) {
     for (const int16_t item : items) {
         file_record record;
         if (read_dir_record(dir_file, item, record))
-            scanned = scan_file(record.filename(), areas, area, report.get()) || scanned;
+            scanned = scan_file(config, record.filename(), areas, area, report.get()) || scanned;
         if (interrupt_key_pressed()) break;
     }
     if (scanned && report) show_text_file(report.get(), viewer_scan);
@@ -96,7 +88,8 @@ std::string scan_verdict(int status) {
     return "Scanner Error (Exit Status " + std::to_string(status) + ")";
 }
 
-bool scan_file(std::string_view name, const directory_record *areas, int16_t area, std::FILE *report) {
+bool scan_file(const config_record &config, std::string_view name, const directory_record *areas, int16_t area,
+               std::FILE *report) {
     const directory_record &a = areas[area];
     const std::string stored(name);
     const std::optional<std::string> path = area_file_path(a, stored);
@@ -110,11 +103,11 @@ bool scan_file(std::string_view name, const directory_record *areas, int16_t are
         if (c != ' ') shown_name += c;
     bool scanned = false;
     for (int i = 0; i < config_record::archiver_count; ++i) {
-        const archiver_entry entry = bbs_config.archiver(i);
+        const archiver_entry entry = config.archiver(i);
         if (!archiver_serves(entry, *extension)) continue;
         const std::vector<std::string> extract = expand_command(entry.extract_command(), *archive);
         const temp_stream output = open_temp_stream();
-        const std::optional<std::string> dir = make_scan_dir();
+        const std::optional<std::string> dir = make_work_dir(config, "ambrel-scan-");
         const std::optional<int> status = dir ? unpack_and_scan(*dir, extract, output.get()) : std::nullopt;
         if (dir) pf_remove_tree(*dir);
         if (!status) {
@@ -133,7 +126,7 @@ bool scan_file(std::string_view name, const directory_record *areas, int16_t are
     return scanned;
 }
 
-void virus_scan(const directory_record *areas, int16_t area_count) {
+void virus_scan(const config_record &config, const directory_record *areas, int16_t area_count) {
     if (area_count <= 0) return;
     for (;;) {
         const int16_t list = wn_createw({.vs_rows = area_count, .vs_cols = 80, .x = 1, .y = 1, .height = 10,
@@ -149,13 +142,13 @@ void virus_scan(const directory_record *areas, int16_t area_count) {
         }
         remembered_area = remember_position(remembered_area, area);
         int16_t listing = int16_t(wn_no_window);
-        const int16_t file = list_area_files(areas, area, &listing, 1, 0, area_count);
+        const int16_t file = list_area_files(config, areas, area, &listing, 1, 0, area_count);
         if (file == pick_deleted) {
             wn_delw(listing);
             wn_delw(list);
             continue;
         }
-        if (file >= 0) scan_tagged(areas, area);
+        if (file >= 0) scan_tagged(config, areas, area);
         if (listing != int16_t(wn_no_window)) wn_delw(listing);
         wn_delw(list);
         return;

@@ -25,7 +25,7 @@ std::string scanner_command();
 // the area list, Esc ends. After the scan the viewer shows what the scanner
 // printed for each scanned archive, under a line with the archive's name
 // and the verdict its exit status gives (scan_verdict).
-void virus_scan(const directory_record *areas, int16_t area_count);
+void virus_scan(const config_record &config, const directory_record *areas, int16_t area_count);
 
 // The verdict line's text for the scanner's exit status: 0 no virus found,
 // 1 a virus found, anything else an error of the scanner (-1: it could not
@@ -41,4 +41,5 @@ std::string scan_verdict(int status);
 // gives no private directory, a message says the file is skipped and nothing
 // runs. An absent file or one without "." is passed over. True when the
 // scanner ran.
-bool scan_file(std::string_view name, const directory_record *areas, int16_t area, std::FILE *report = nullptr);
+bool scan_file(const config_record &config, std::string_view name, const directory_record *areas, int16_t area,
+               std::FILE *report = nullptr);

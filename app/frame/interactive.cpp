@@ -2,9 +2,9 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/messages.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/frame/command_line.h"
 #include "app/frame/main_menu.h"
+#include "app/dialogs/hotkeys.h"
 #include "app/frame/operations.h"
 #include "platform/child.h"
 #include "platform/system.h"
@@ -41,7 +41,7 @@ bool enough_memory(std::uint64_t free_bytes, std::FILE *console) {
     return false;
 }
 
-run_end run_main_loop() {
+run_end run_main_loop(const config_record &config) {
     // "cls": the screen blanked in the normal attribute, the cursor home.
     con_textattr(0x07);
     con_clrscr();
@@ -54,11 +54,13 @@ run_end run_main_loop() {
     const int16_t background = wn_createw({.vs_rows = 25, .vs_cols = 80, .x = 1, .y = 7, .height = 15,
                                            .width = 80, .border = wn_border_none});
     wn_openw(background);
-    install_hotkeys();
+    install_hotkeys(config);
 
     pass_end end = pass_end::again;
-    while (end == pass_end::again) end = menu_pass();
+    while (end == pass_end::again) end = menu_pass(config);
 
+    // The hot keys hold the configuration, which is the caller's.
+    hotkeys = pick_list_hotkeys{};
     v_state.cursor_enabled = 1;
     wn_delw(background);
     v_curon();
@@ -67,7 +69,9 @@ run_end run_main_loop() {
 
 int interactive_main(std::FILE *console) {
     if (!enough_memory(pf_free_memory(), console)) return exit_failed;
-    if (!load_config(bbs_config)) {
+    // The run's configuration, read once: every operation is given it.
+    config_record config;
+    if (!load_config(config)) {
         print_failure(console, config_missing_line);
         return exit_failed;
     }
@@ -81,7 +85,7 @@ int interactive_main(std::FILE *console) {
         case dev_open_result::unknown_terminal: print_failure(console, unknown_terminal_line); return exit_failed;
         case dev_open_result::no_memory: print_failure(console, memory_line); return exit_failed;
     }
-    const run_end end = run_main_loop();
+    const run_end end = run_main_loop(config);
     dev_close();
     switch (end) {
         case run_end::left_menu: return exit_ok;

@@ -2,6 +2,8 @@
 // giving the terminal back.
 #pragma once
 
+#include "app/bbsdata/records.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -22,6 +24,6 @@ enum class run_end { left_menu, dirs_missing, no_memory };
 
 // With the terminal (or the headless device) taken and the configuration
 // read: clears the screen, sets up the window library and its background
-// window, runs menu passes until one ends the run, and shuts the screen down
-// with the cursor switched on.
-run_end run_main_loop();
+// window, runs menu passes with the configuration until one ends the run,
+// and shuts the screen down with the cursor switched on.
+run_end run_main_loop(const config_record &config);

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/pick_list.h"
 #include "app/frame/about.h"
 #include "app/frame/operations.h"
@@ -31,16 +30,16 @@ int16_t main_menu(directory_record *areas, int16_t area_count) {
     return result >= 0 ? int16_t(result + 1) : result;
 }
 
-pass_end menu_pass() {
+pass_end menu_pass(const config_record &config) {
     // Room for the most records dirs.dat can give, whatever the count.
     std::vector<directory_record> areas;
-    const int loaded = load_area_table(bbs_config, areas);
+    const int loaded = load_area_table(config, areas);
     const int16_t count = int16_t(loaded < 0 ? 0 : loaded);
     areas.resize(max_areas);
 
     const int16_t item = main_menu(areas.data(), count);
     if (loaded < 0) return pass_end::dirs_missing;
     if (item == pick_escape) return pass_end::left_menu;
-    if (item >= 1 && item <= menu_item_count) run_menu_item(item, areas.data(), count);
+    if (item >= 1 && item <= menu_item_count) run_menu_item(config, item, areas.data(), count);
     return pass_end::again;
 }

@@ -16,5 +16,6 @@ int16_t main_menu(directory_record *areas, int16_t area_count);
 // because the operator left the menu or dirs.dat could not be opened.
 enum class pass_end { again, left_menu, dirs_missing };
 
-// One pass: reads dirs.dat afresh, shows the menu and runs the chosen item.
-pass_end menu_pass();
+// One pass: reads dirs.dat afresh through the configuration's paths, shows
+// the menu and runs the chosen item with the configuration.
+pass_end menu_pass(const config_record &config);

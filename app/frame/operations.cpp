@@ -3,7 +3,6 @@
 #include "app/frame/operations.h"
 
 #include "app/areas/manage_areas.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/journal/journal.h"
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/hotkeys.h"
@@ -17,8 +16,8 @@
 #include "app/fileops/sort_areas.h"
 #include "app/fileops/upload.h"
 #include "app/fileops/virus_scan.h"
-#include "app/reports/master_list_menu.h"
-#include "app/reports/report_by_dates.h"
+#include "app/menu_reports/master_list_menu.h"
+#include "app/menu_reports/report_by_dates.h"
 
 menu_item menu_items[menu_item_count] = {
     {"Change File Information", change_file_information},
@@ -31,30 +30,34 @@ menu_item menu_items[menu_item_count] = {
     {"Sort Files(ALL)", sort_every_area},
     {"Upload Files", upload_to_area},
     {"Upload Files(ALL)", upload_to_all_areas},
-    {"Virus Scan Files", [](directory_record *areas, int16_t area_count) { virus_scan(areas, area_count); }},
+    {"Virus Scan Files", [](const config_record &config, directory_record *areas, int16_t area_count) {
+         virus_scan(config, areas, area_count);
+     }},
 };
 
-void run_menu_item(int16_t item, directory_record *areas, int16_t area_count) {
+void run_menu_item(const config_record &config, int16_t item, directory_record *areas, int16_t area_count) {
     if (item < 1 || item > menu_item_count) return;
     // One journal entry for everything the operation changes, from the
     // choice of the item until it returns.
     if (menu_operation op = menu_items[item - 1].operation) {
-        journal_operation recorded(menu_items[item - 1].title, bbs_config);
-        op(areas, area_count);
+        journal_operation recorded(menu_items[item - 1].title, config);
+        op(config, areas, area_count);
         // The changes are made; only their entry could not be completed.
         if (!recorded.finish()) write_failure_box(recorded.failure());
     }
 }
 
-void install_hotkeys() {
+void install_hotkeys(const config_record &config) {
     hotkeys = pick_list_hotkeys{};
     hotkeys.shell = run_shell;
-    hotkeys.new_file_scan = new_file_scan;
-    hotkeys.search_descriptions = [](const directory_record *areas, int16_t count) {
-        search_areas(areas, count, search_descriptions_mode);
+    hotkeys.new_file_scan = [&config](const directory_record *areas, int16_t count) {
+        new_file_scan(config, areas, count);
     };
-    hotkeys.find_files = [](const directory_record *areas, int16_t count) {
-        search_areas(areas, count, find_by_mask_mode);
+    hotkeys.search_descriptions = [&config](const directory_record *areas, int16_t count) {
+        search_areas(config, areas, count, search_descriptions_mode);
     };
-    hotkeys.view_archive = view_archive;
+    hotkeys.find_files = [&config](const directory_record *areas, int16_t count) {
+        search_areas(config, areas, count, find_by_mask_mode);
+    };
+    hotkeys.view_archive = [&config](int16_t item) { view_archive(config, item); };
 }

@@ -8,9 +8,10 @@
 
 constexpr int menu_item_count = 11;
 
-// An operation of the main menu: it gets the area table of the pass (room
-// for 64 records) and its area count, and returns to the menu.
-using menu_operation = void (*)(directory_record *areas, int16_t area_count);
+// An operation of the main menu: it gets the run's configuration, the area
+// table of the pass (room for 64 records) and its area count, and returns to
+// the menu.
+using menu_operation = void (*)(const config_record &config, directory_record *areas, int16_t area_count);
 
 // One item of the main menu: its title, shown from column 2, and what it runs.
 struct menu_item {
@@ -22,7 +23,8 @@ struct menu_item {
 extern menu_item menu_items[menu_item_count];
 
 // Runs item (1..11) when it has an operation.
-void run_menu_item(int16_t item, directory_record *areas, int16_t area_count);
+void run_menu_item(const config_record &config, int16_t item, directory_record *areas, int16_t area_count);
 
-// Fills the pick list's hot-key table with the operations that exist.
-void install_hotkeys();
+// Fills the pick list's hot-key table with the operations that exist, each
+// working with `config`, which must stay in place while the table is used.
+void install_hotkeys(const config_record &config);

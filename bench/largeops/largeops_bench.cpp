@@ -23,7 +23,6 @@
 // The operations run below the file listing: their answers are given to
 // the plan building and apply functions directly. Each figure is the median
 // of several warm runs; the ratio is printed beside it.
-#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/bbsdata/dir_image.h"
@@ -115,12 +114,13 @@ void command_line(const char *what, double t, double floor) {
 // The BBS of the current directory, with the window library on the headless
 // device: every list or box that asks meets Esc.
 struct bbs_session {
+    config_record config;
     std::vector<directory_record> areas;
     int16_t count = 0;
 
     bbs_session() {
-        if (!load_config(bbs_config)) std::exit(1);
-        count = static_cast<int16_t>(load_area_table(bbs_config, areas));
+        if (!load_config(config)) std::exit(1);
+        count = static_cast<int16_t>(load_area_table(config, areas));
         areas.resize(64);
     }
 };
@@ -140,7 +140,7 @@ int16_t scan_area(bbs_session &s, int16_t area) {
     const int16_t files = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11, .width = 80});
     wn_openw(files);
     int16_t answer = -2;
-    upload_area_files(area, s.areas.data(), &answer, 1, "*.*", files, s.count);
+    upload_area_files(s.config, area, s.areas.data(), &answer, 1, "*.*", files, s.count);
     wn_delw(files);
     return answer;
 }
@@ -243,7 +243,7 @@ void move_and_delete(const std::string &base) {
     }
     const std::vector<unsigned char> source0 = slurp("DATA/AREA01.dir"), target0 = slurp("DATA/AREA02.dir");
     bbs_session s;
-    const std::string source_path = area_dir_path(bbs_config, s.areas[0]);
+    const std::string source_path = area_dir_path(s.config, s.areas[0]);
     const std::vector<std::int16_t> tags = thousand_tags(32767, 1996);
 
     std::vector<double> move, delete_, floor2, floor1, move_apply, delete_apply;
@@ -253,9 +253,9 @@ void move_and_delete(const std::string &base) {
         move.push_back(bench::millis([&] {
             move_run run(s.areas.data(), s.count, 0);
             for (const record_identity &id : tagged(source_path, tags))
-                if (plan_move_answer(bbs_config, run, 1, id) != move_answer::planned) std::fprintf(stderr, "largeops_bench: not planned\n");
+                if (plan_move_answer(s.config, run, 1, id) != move_answer::planned) std::fprintf(stderr, "largeops_bench: not planned\n");
             plan_result result;
-            move_apply.push_back(bench::millis([&] { result = apply_plan(bbs_config, run.plan); }));
+            move_apply.push_back(bench::millis([&] { result = apply_plan(s.config, run.plan); }));
             if (!no_failure(result)) std::fprintf(stderr, "largeops_bench: a move failed\n");
         }));
         if (dir_image{slurp("DATA/AREA02.dir")}.count() != 32767 || dir_image{slurp("DATA/AREA01.dir")}.count() != 31767)
@@ -267,7 +267,7 @@ void move_and_delete(const std::string &base) {
             int item = 0;
             for (const record_identity &id : tagged(source_path, tags)) plan_delete_file(plan, item++, 0, id, false);
             plan_result result;
-            delete_apply.push_back(bench::millis([&] { result = apply_plan(bbs_config, plan); }));
+            delete_apply.push_back(bench::millis([&] { result = apply_plan(s.config, plan); }));
             if (!no_failure(result)) std::fprintf(stderr, "largeops_bench: a removal failed\n");
         }));
         if (dir_image{slurp("DATA/AREA01.dir")}.count() != 31767) std::fprintf(stderr, "largeops_bench: the delete left another count\n");

@@ -29,12 +29,13 @@ double ms(clock_type::time_point a, clock_type::time_point b) {
 
 // The child: lists the area to its end and back (or only starts the screen).
 int child(const std::string &dir, bool list) {
-    std::vector<directory_record> areas = bench::enter_bbs("listing_bench", dir);
+    config_record config;
+    std::vector<directory_record> areas = bench::enter_bbs("listing_bench", dir, config);
     bench::open_headless_screen();
     if (list) {
         headless_push_keys({key::end, key::T, key::home, key::pgdn, key::esc});
         int16_t w = -1;
-        list_area_files(areas.data(), 0, &w, 1, 0, 1);
+        list_area_files(config, areas.data(), 0, &w, 1, 0, 1);
         wn_delw(w);
     }
     std::FILE *status = std::fopen("/proc/self/status", "r");
@@ -77,10 +78,11 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "listing_bench: %s\n", error.c_str());
         return 1;
     }
-    std::vector<directory_record> areas = bench::enter_bbs("listing_bench", dir);
+    config_record config;
+    std::vector<directory_record> areas = bench::enter_bbs("listing_bench", dir, config);
     bench::open_headless_screen();
     hotkeys.new_file_scan = stamp;
-    const std::string dir_path = area_dir_path(bbs_config, areas[0]);
+    const std::string dir_path = area_dir_path(config, areas[0]);
 
     std::vector<double> first, end, floor;
     std::vector<unsigned char> buffer(32768 * dir_record_size);
@@ -93,7 +95,7 @@ int main(int argc, char **argv) {
         headless_push_keys({key::N, key::end, key::N, key::esc});
         int16_t w = -1;
         const auto t0 = clock_type::now();
-        const int16_t got = list_area_files(areas.data(), 0, &w, 1, 0, 1);
+        const int16_t got = list_area_files(config, areas.data(), 0, &w, 1, 0, 1);
         wn_delw(w);
         if (got != pick_escape || stamps.size() != 2) {
             std::fprintf(stderr, "listing_bench: the listing did not run as scripted\n");

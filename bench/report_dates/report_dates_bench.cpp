@@ -4,7 +4,7 @@
 // of the same BBS measured in the same run (the goal: at most 1.5 x). Prints
 // the best of RUNS warm runs of each and their ratio.
 #include "app/reports/master_list_batch.h"
-#include "app/reports/report_by_dates.h"
+#include "app/menu_reports/report_by_dates.h"
 #include "bench/bench_util.h"
 #include "bench/headless_screen.h"
 #include "bench/large_bbs.h"
@@ -14,7 +14,8 @@
 int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string dir = bench::large_bbs("report_dates_bench");
-    std::vector<directory_record> areas = bench::enter_bbs("report_dates_bench", dir);
+    config_record config;
+    std::vector<directory_record> areas = bench::enter_bbs("report_dates_bench", dir, config);
     bench::open_headless_screen();
     std::FILE *console = std::fopen("/dev/null", "w");
 
@@ -25,7 +26,7 @@ int main(int argc, char **argv) {
         });
         const double report = bench::millis([&] {
             headless_push_text("255\rDATES.TXT\r");
-            report_by_dates(areas.data(), int16_t(areas.size()));
+            report_by_dates(config, areas.data(), int16_t(areas.size()));
         });
         if (headless_keys_left() != 0) {
             std::fprintf(stderr, "report_dates_bench: the report did not take its keys\n");

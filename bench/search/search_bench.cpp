@@ -66,13 +66,14 @@ long plain_scan(const std::vector<directory_record> &areas, const std::vector<st
 int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string dir = bench::large_bbs("search_bench");
-    std::vector<directory_record> areas = bench::enter_bbs("search_bench", dir);
+    config_record config;
+    std::vector<directory_record> areas = bench::enter_bbs("search_bench", dir, config);
     bench::open_headless_screen();
 
     // The host paths of the .dir files, as a plain program would be given them.
     std::vector<std::string> paths;
     for (const directory_record &area : areas)
-        paths.push_back(pf_resolve_path(area_dir_path(bbs_config, area)).value_or(""));
+        paths.push_back(pf_resolve_path(area_dir_path(config, area)).value_or(""));
 
     double floor_best = 1e300, search_best = 1e300;
     long hits = 0;
@@ -86,7 +87,7 @@ int main(int argc, char **argv) {
         const double search = bench::millis([&] {
             headless_push_text(std::string(word) + "\r");
             headless_push_key(key::esc);
-            search_areas(areas.data(), int16_t(areas.size()), search_descriptions_mode);
+            search_areas(config, areas.data(), int16_t(areas.size()), search_descriptions_mode);
         });
         if (headless_keys_left() != 0) {
             std::fprintf(stderr, "search_bench: the search did not take its keys\n");

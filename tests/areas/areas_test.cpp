@@ -29,7 +29,7 @@ struct AreasTest : OperationTest {
     }
     void run() {
         auto t = table();
-        manage_file_areas(t.data(), count());
+        manage_file_areas(bbs.config, t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
     }
 };
@@ -159,7 +159,7 @@ TEST_F(AreasTest, AReadOnlyDirsDatIsReportedAndKept) {
             [&] {
                 keys(choice);
                 keys({key::home, key::enter, key::space});
-                manage_file_areas(t.data(), count());
+                manage_file_areas(bbs.config, t.data(), count());
                 const auto texts = message_texts();
                 return texts.size() == 1 && texts[0].find("dirs.dat") != std::string::npos ? 0 : 1;
             },

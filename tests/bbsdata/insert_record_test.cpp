@@ -2,7 +2,6 @@
 // but its name, which takes its padded form; an upload's record gets the
 // upload fields, its size from the file and its uploader from the
 // configuration it is given, and keeps the bytes the texts leave.
-#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/insert_record.h"
 #include "platform/system.h"
 #include "tests/fileops/bbs_fixture.h"
@@ -46,14 +45,11 @@ TEST(new_upload_record, has_the_upload_fields_the_files_size_and_the_given_sysop
     config_record config = bbs.config;
     config.set_sysop_name("MARY-ANN MCDONALD");
     config.set_system_number(7);
-    const config_record run = bbs_config;
-    bbs_config.set_sysop_name("SOMEONE ELSE");  // the run's configuration is not the one asked
 
     const file_record base = make_record("XXXXXXXX.XXX", "an old description that is long", 5);
     const std::uint32_t t0 = pf_clock_seconds();
     const file_record r = new_upload_record(config, area, "tool.zip", "New tool", base);
     const std::uint32_t t1 = pf_clock_seconds();
-    bbs_config = run;
 
     EXPECT_EQ(r.filename(), "TOOL    .ZIP");
     EXPECT_EQ(r.description(), "New tool");

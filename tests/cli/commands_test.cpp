@@ -160,6 +160,7 @@ TEST(ambrelutil_read_only, no_command_changes_the_bbs) {
         {"export", "master", "255", elsewhere / "m.txt"}, {"export", "master", "255", elsewhere / "m.json", "--format", "json"},
         {"export", "list", "files-bbs", "--out", elsewhere.path()}, {"export", "list", "descript-ion", "--out", elsewhere.path()},
         {"check"}, {"check", "--content", "--json"}, {"check", "1"},
+        {"export", "html", "--out", elsewhere / "web", "--link-relative"},
     };
     for (const auto &args : runs) {
         program_result r = run_util(dir.path(), args);
@@ -244,6 +245,41 @@ TEST(ambrelutil_program, bbs_option_and_paths_of_the_starting_directory) {
     r = run_util(start, {"--bbs", dir.path(), "files", "main"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("GAME    .ZIP    2K"), std::string::npos);  // FILES\MAIN\ taken from the BBS's directory
+}
+
+}  // namespace
+
+namespace {
+
+// export html end to end: the pages in place and the line that says so,
+// the usage errors, and a directory that is no export left alone.
+TEST(ambrelutil_export, html_pages_into_a_directory_and_what_it_refuses) {
+    scratch_dir dir, elsewhere;
+    small_bbs(dir);
+    program_result r = run_util(dir.path(), {"export", "html", "--out", elsewhere / "web", "--title", "My <BBS>"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("wrote " + (elsewhere / "web") + ": "), std::string::npos) << r.out;
+    const std::string index = read_whole_file(elsewhere / "web/index.html");
+    EXPECT_NE(index.find("<h1>My &lt;BBS&gt;</h1>"), std::string::npos);
+    EXPECT_NE(index.find("href=\"area-1.html\""), std::string::npos);
+    for (const char *name : {"new.html", "stats.html", "ambrel.css", "ambrel.js", "area-1.html"})
+        EXPECT_TRUE(std::filesystem::exists(elsewhere / ("web/" + std::string(name)))) << name;
+
+    const status_case cases[] = {
+        {{"export", "html", "--out", elsewhere / "w2", "--link-base", "javascript:alert(1)//"}, 2, "", "--link-base"},
+        {{"export", "html", "--out", elsewhere / "w2", "--link-base", "x/", "--link-relative"}, 2, "", "excludes"},
+        {{"export", "html", "--out", elsewhere / "w2", "--codes", "blink"}, 2, "", "--codes"},
+        {{"export", "html", "--out", elsewhere / "w2", "--new-days", "0"}, 2, "", "--new-days"},
+        {{"export", "html", "--out", elsewhere / "w2", "NO-SUCH-AREA"}, 2, "", "NO-SUCH-AREA"},
+        {{"export", "html", "--out", dir.path()}, 1, "", "other files than an export"},
+    };
+    for (const status_case &c : cases) {
+        program_result got = run_util(dir.path(), c.args);
+        EXPECT_EQ(got.status, c.status) << c.args.back() << got.err;
+        EXPECT_NE(got.err.find(c.err_has), std::string::npos) << got.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "w2"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "CONFIG.DAT"));
 }
 
 }  // namespace

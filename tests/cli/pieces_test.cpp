@@ -4,7 +4,7 @@
 #include "app/cli/same_content.h"
 #include "app/cli/utf8_text.h"
 #include "tools/samplebbs/scratch_dir.h"
-#include "window/device/cp437.h"
+#include "charset/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // change fail in turn.
 //
 //   crash_driver upload|move|delete|sort|add-area|delete-area
-//   crash_driver upload-one|move-one|delete-one|sort-one|change-info|batch-list
+//   crash_driver upload-one|move-one|delete-one|sort-one|change-info|rename|batch-list
 //   crash_driver sort-all [ROUNDS]      Sort Files(ALL) by name, ROUNDS times (1)
 //   crash_driver upload-all N           Upload Files(ALL), mask *.*, the first
 //                                       N files offered uploaded
@@ -36,7 +36,6 @@
 // batch list, and last "changes: C failed: F" from the gate.
 #include "app/areas/manage_areas.h"
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/change/change_apply.h"
 #include "app/change/file_plans.h"
 #include "app/bbsdata/record_identity.h"
@@ -113,14 +112,15 @@ int main(int argc, char **argv) {
         std::printf("status: %d\n", status);
         return finish(0);
     }
-    if (!load_config(bbs_config)) return 3;
+    config_record config;
+    if (!load_config(config)) return 3;
     if (op == "undo") {
-        const undo_outcome out = journal_undo(bbs_config, 0, false);
+        const undo_outcome out = journal_undo(config, 0, false);
         std::printf("undo: %s\n", out.ok ? "done" : out.error.c_str());
         return finish(out.ok ? 0 : 1);
     }
     std::vector<directory_record> areas;
-    const int loaded = load_area_table(bbs_config, areas);
+    const int loaded = load_area_table(config, areas);
     if (loaded < 0) return 3;
     areas.resize(max_areas);
     const int16_t n = static_cast<int16_t>(loaded);
@@ -132,8 +132,8 @@ int main(int argc, char **argv) {
             char name[16];
             std::snprintf(name, sizeof name, "%s%04d.ZIP", prefix.c_str(), i);
             change_plan plan(areas.data(), n);
-            plan_insert_record(plan, 0, 0, 0, new_upload_record(bbs_config, areas[0], name, "Inserted meanwhile"));
-            if (apply_plan(bbs_config, plan).steps[0].code != step_result::done) ++failed;
+            plan_insert_record(plan, 0, 0, 0, new_upload_record(config, areas[0], name, "Inserted meanwhile"));
+            if (apply_plan(config, plan).steps[0].code != step_result::done) ++failed;
             ::usleep(1000);  // a busy writer, not one that never lets go
         }
         std::printf("insert failures: %d\n", failed);
@@ -163,7 +163,7 @@ int main(int argc, char **argv) {
     wn_default_scroll = 2;
     if (wn_init() != 0) return 4;
     std::optional<journal_operation> recorded;
-    if (std::getenv("CRASH_JOURNAL")) recorded.emplace(op, bbs_config);
+    if (std::getenv("CRASH_JOURNAL")) recorded.emplace(op, config);
 
     if (op == "upload") {
         // ALPHA, every file; three new files, each uploaded with a description.
@@ -172,60 +172,67 @@ int main(int argc, char **argv) {
             keys({enter});
             headless_push_text(d);
         }
-        upload_to_area(areas.data(), n);
+        upload_to_area(config, areas.data(), n);
     } else if (op == "upload-one") {
         // ALPHA, the mask NEW2.*: the one new file NEW2.ARJ.
         keys({enter});
         headless_push_text("NEW2.*\r");
         keys({enter});
         headless_push_text("The new file\r");
-        upload_to_area(areas.data(), n);
+        upload_to_area(config, areas.data(), n);
     } else if (op == "move-one") {
         // ALPHA's record 1 (ZETA.ZIP, with an extended description) to BRAVO.
         keys({enter, space, enter, down, enter});
-        move_tagged_files(areas.data(), n);
+        move_tagged_files(config, areas.data(), n);
     } else if (op == "delete-one") {
         // ALPHA's record 1 with its file.
         keys({enter, space, enter, enter});
-        delete_tagged_files(areas.data(), n);
+        delete_tagged_files(config, areas.data(), n);
     } else if (op == "change-info") {
         // ALPHA's record 1 (ZETA.ZIP): a new description; Esc leaves the
         // queue and the listing.
         keys({enter, enter, down, enter});
         headless_push_text("Other words\r");
         keys({esc, esc});
-        change_file_information(areas.data(), n);
+        change_file_information(config, areas.data(), n);
+    } else if (op == "rename") {
+        // ALPHA's record 1 (ZETA.ZIP, with an extended description and its
+        // file) gets the name ZED.ZIP.
+        keys({enter, enter, enter});
+        headless_push_text("zed.zip\r");
+        keys({esc, esc});
+        change_file_information(config, areas.data(), n);
     } else if (op == "move") {
         // ALPHA's records 1 and 3, the first to BRAVO, the second to DELTA
         // (which shares ALPHA's download directory).
         keys({enter, space, down, down, space, enter, down, enter, down, down, enter});
-        move_tagged_files(areas.data(), n);
+        move_tagged_files(config, areas.data(), n);
     } else if (op == "delete") {
         // ALPHA's records 1 and 2: the first with its file, the second only
         // from the records.
         keys({enter, space, down, space, enter, enter, down, enter});
-        delete_tagged_files(areas.data(), n);
+        delete_tagged_files(config, areas.data(), n);
     } else if (op == "upload-all") {
         keys({enter});  // the mask: *.*
         for (int i = 0; i < count; ++i) {
             keys({enter});
             headless_push_text("Uploaded in a run over all areas\r");
         }
-        upload_to_all_areas(areas.data(), n);
+        upload_to_all_areas(config, areas.data(), n);
     } else if (op == "sort-all") {
         for (int round = 0; round < count; ++round) {
             keys({enter});  // by name
-            sort_every_area(areas.data(), n);
+            sort_every_area(config, areas.data(), n);
         }
     } else if (op == "sort" || op == "sort-one") {
         keys({enter, enter});  // by name; ALPHA
-        sort_one_area(areas.data(), n);
+        sort_one_area(config, areas.data(), n);
     } else if (op == "add-area") {
         keys({enter, down, enter});  // a new area before BRAVO
-        manage_file_areas(areas.data(), n);
+        manage_file_areas(config, areas.data(), n);
     } else if (op == "delete-area") {
         keys({down, enter, down, enter});  // BRAVO goes
-        manage_file_areas(areas.data(), n);
+        manage_file_areas(config, areas.data(), n);
     } else {
         return 2;
     }

@@ -25,7 +25,7 @@ protected:
 
     int16_t list(const std::vector<uint16_t> &keys, int16_t tagging = 0, int16_t start = 0) {
         headless_push_keys(keys);
-        const int16_t r = list_area_files(&bbs.area, 0, &window, tagging, start, 1);
+        const int16_t r = list_area_files(bbs.config, &bbs.area, 0, &window, tagging, start, 1);
         EXPECT_EQ(headless_keys_left(), 0u);
         return r;
     }

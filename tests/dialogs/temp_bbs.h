@@ -9,14 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/records.h"
 #include "tests/support/throwaway_bbs.h"
 
 struct temp_bbs : throwaway_bbs {
     directory_record &area;
 
-    temp_bbs() : throwaway_bbs(bbs_layout{"", "files", {}, {}, false}), area(utilities()) { bbs_config = config; }
+    temp_bbs() : throwaway_bbs(bbs_layout{"", "files", {}, {}, false}), area(utilities()) { }
 
     static file_record record(const std::string &padded, const std::string &description, uint32_t size) {
         file_record r;

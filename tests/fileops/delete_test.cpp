@@ -39,7 +39,7 @@ struct DeleteTest : OperationTest {
     }
     void run() {
         auto t = table();
-        delete_tagged_files(t.data(), count());
+        delete_tagged_files(bbs.config, t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
     }
 };
@@ -99,7 +99,7 @@ TEST_F(DeleteTest, AFileThatCannotBeDeletedIsNamedAndItsRecordStillGoes) {
     const int code = in_child(
         [&] {
             script({2}, {with_file, {key::space}});
-            delete_tagged_files(t.data(), count());
+            delete_tagged_files(bbs.config, t.data(), count());
             const auto texts = message_texts();
             return texts.size() == 1 && texts[0].find("Could Not Delete File: " + file) != std::string::npos ? 0 : 1;
         },
@@ -118,7 +118,7 @@ TEST_F(DeleteTest, AReadOnlyDirFileIsReportedAndKept) {
     const int code = in_child(
         [&] {
             script({1}, {{key::space}});
-            delete_tagged_files(t.data(), count());
+            delete_tagged_files(bbs.config, t.data(), count());
             return message_texts().size() == 1 ? 0 : 1;
         },
         0, true);
@@ -153,7 +153,7 @@ TEST_F(DeleteTest, WhenTheRecordCannotGoNothingElseIsTouched) {
     const int code = in_child(
         [&] {
             script({2}, {with_file, {key::space}});
-            delete_tagged_files(t.data(), count());
+            delete_tagged_files(bbs.config, t.data(), count());
             return message_texts().empty() ? 1 : 0;
         },
         0, true);

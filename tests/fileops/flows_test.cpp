@@ -76,7 +76,7 @@ TEST_F(FlowTest, SearchShowsTheReportInTheViewerAndLeavesNoFile) {
     const auto before = entries_of(bbs->dir.path());
     headless_push_text("zip\r");
     headless_push_key(key::esc);
-    search_areas(bbs->areas.data(), bbs->count(), search_descriptions_mode);
+    search_areas(bbs->config, bbs->areas.data(), bbs->count(), search_descriptions_mode);
     EXPECT_EQ(open_windows(), 0);
     EXPECT_EQ(headless_keys_left(), 0u);
     ASSERT_EQ(deleted_windows::seen.size(), 3u);
@@ -100,7 +100,7 @@ TEST_F(FlowTest, FindWithEnterAloneListsEveryFile) {
     make(two_areas());
     headless_push_text("\r");
     headless_push_key(key::esc);
-    search_areas(bbs->areas.data(), bbs->count(), find_by_mask_mode);
+    search_areas(bbs->config, bbs->areas.data(), bbs->count(), find_by_mask_mode);
     EXPECT_EQ(deleted_windows::seen.front().tile_title, find_prompt);
     const window_snapshot *viewer = window_titled(search_viewer);
     ASSERT_NE(viewer, nullptr);
@@ -122,7 +122,7 @@ TEST_P(SearchEnds, WithoutAnyReport) {
     make(two_areas());
     headless_push_text(GetParam().typed);
     headless_push_key(key::down);  // must still be waiting afterwards
-    search_areas(bbs->areas.data(), bbs->count(), GetParam().mode);
+    search_areas(bbs->config, bbs->areas.data(), bbs->count(), GetParam().mode);
     EXPECT_EQ(open_windows(), 0);
     ASSERT_EQ(deleted_windows::seen.size(), 1u);
     EXPECT_EQ(headless_keys_left(), 1u);
@@ -143,7 +143,7 @@ TEST_F(FlowTest, NewFileScanWithEnterAloneListsTodaysUploads) {
                             make_file_record("OLD.ZIP", "two days ago", "u", 1, now - 2 * 86400)});
     headless_push_text("\r");
     headless_push_key(key::esc);
-    new_file_scan(bbs->areas.data(), bbs->count());
+    new_file_scan(bbs->config, bbs->areas.data(), bbs->count());
     EXPECT_EQ(open_windows(), 0);
     ASSERT_EQ(deleted_windows::seen.size(), 3u);
     const window_snapshot &prompt = deleted_windows::seen[0];
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FlowTest, InvalidDateEndsTheScanWithoutAReport) {
     make(two_areas());
     headless_push_text("02/31/1\r");
-    new_file_scan(bbs->areas.data(), bbs->count());
+    new_file_scan(bbs->config, bbs->areas.data(), bbs->count());
     ASSERT_EQ(deleted_windows::seen.size(), 1u);
     EXPECT_EQ(deleted_windows::seen[0].tile_title, date_prompt);
 }
@@ -217,7 +217,7 @@ protected:
             archiver_entry e;
             e.set_extension(entries[i][0]);
             e.set_list_command(entries[i][1]);
-            bbs_config.set_archiver(i, e);
+            bbs->config.set_archiver(i, e);
         }
         current_area = bbs->areas[0];
     }
@@ -227,7 +227,7 @@ protected:
 TEST_F(ArchiveViewTest, EveryServingEntryListsTheArchiveInTurn) {
     const auto before = entries_of(bbs->dir.path());
     headless_push_keys({key::esc, key::esc});
-    view_archive(1);
+    view_archive(bbs->config, 1);
     EXPECT_EQ(open_windows(), 0);
     ASSERT_EQ(windows_titled(archive_viewer), 2);
     const window_snapshot &first = *window_titled(archive_viewer, 0), &second = *window_titled(archive_viewer, 1);
@@ -241,7 +241,7 @@ TEST_F(ArchiveViewTest, EveryServingEntryListsTheArchiveInTurn) {
 
 TEST_F(ArchiveViewTest, HostileNameIsOneArgumentAndRunsNothing) {
     headless_push_keys({key::esc, key::esc});
-    view_archive(4);
+    view_archive(bbs->config, 4);
     ASSERT_EQ(windows_titled(archive_viewer), 2);
     // The viewer shows the tab in the name as blanks to the next tab stop.
     const std::vector<std::string> rows = rows_of(*window_titled(archive_viewer, 0));
@@ -276,13 +276,13 @@ TEST_F(FlowTest, AQuotedTemplateRunsNoCommandFromAName) {
     archiver_entry e;
     e.set_extension("ZIP");
     e.set_list_command("cat \"%1\"");
-    bbs_config.set_archiver(0, e);
+    bbs->config.set_archiver(0, e);
     current_area = bbs->areas[0];
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
         deleted_windows::seen.clear();
         headless_push_keys({key::esc});
-        view_archive(static_cast<int16_t>(i + 1));
+        view_archive(bbs->config, static_cast<int16_t>(i + 1));
         ASSERT_EQ(windows_titled(archive_viewer), 1);
         std::string lower = names[i];
         for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -293,17 +293,17 @@ TEST_F(FlowTest, AQuotedTemplateRunsNoCommandFromAName) {
 
 TEST_F(ArchiveViewTest, NothingShownWithoutAServingEntryOrFile) {
     headless_push_key(key::down);
-    view_archive(2);  // DOC.TX: "TX " is not "TX"
-    view_archive(3);  // recorded, not on disk
-    view_archive(5);  // beyond the records
-    view_archive(0);
+    view_archive(bbs->config, 2);  // DOC.TX: "TX " is not "TX"
+    view_archive(bbs->config, 3);  // recorded, not on disk
+    view_archive(bbs->config, 5);  // beyond the records
+    view_archive(bbs->config, 0);
     EXPECT_TRUE(deleted_windows::seen.empty());
     EXPECT_EQ(headless_keys_left(), 1u);
 }
 
 TEST_F(ArchiveViewTest, UnreadableDirFileShowsNothing) {
     fs::remove(bbs->dir / "DATA/ARCS.dir");
-    view_archive(1);
+    view_archive(bbs->config, 1);
     EXPECT_TRUE(deleted_windows::seen.empty());
 }
 
@@ -329,7 +329,7 @@ protected:
         fs::permissions(unpack, fs::perms(0755));
         path = std::make_unique<env_guard>("PATH", (bbs->dir / "bin" + ":/usr/bin:/bin").c_str());
         e.set_extract_command("unpack %1");
-        bbs_config.set_archiver(0, e);
+        bbs->config.set_archiver(0, e);
         log = std::make_unique<env_guard>("SCANLOG", (bbs->dir / "scan.log").c_str());
         scanner = std::make_unique<env_guard>("AMBREL_SCAN", "echo \"$PWD $(ls | grep -i zip)\" >> \"$SCANLOG\"");
     }
@@ -366,7 +366,7 @@ protected:
 TEST_F(VirusScanTest, TaggedFilesAreScannedInTaggingOrderEachInAPrivateDirectory) {
     headless_push_keys(tag_five_two_nine());
     headless_push_key(key::enter);
-    virus_scan(bbs->areas.data(), bbs->count());
+    virus_scan(bbs->config, bbs->areas.data(), bbs->count());
     EXPECT_EQ(open_windows(), 0);
     EXPECT_EQ(scanned(), (std::vector<std::string>{"FILE05.ZIP", "FILE02.ZIP", "FILE09.ZIP"}));
     expect_temp_as_before();
@@ -384,7 +384,7 @@ TEST_F(VirusScanTest, VerdictAndScannerOutputOfEachArchiveStayInTheViewer) {
     headless_push_keys(tag_five_two_nine());
     // A key typed meanwhile would stop the scan; the viewer ends when the keys run out.
     headless_push_key(key::enter);
-    virus_scan(bbs->areas.data(), bbs->count());
+    virus_scan(bbs->config, bbs->areas.data(), bbs->count());
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_EQ(open_windows(), 0);
     const window_snapshot *viewer = window_titled(" Virus Scan Results / ESC To Exit ");
@@ -406,10 +406,10 @@ TEST_F(VirusScanTest, VerdictOfTheScannersExitStatus) {
 }
 
 TEST_F(VirusScanTest, NothingScannedShowsNoViewer) {
-    bbs_config.set_archiver(0, archiver_entry{});  // no archiver serves ZIP
+    bbs->config.set_archiver(0, archiver_entry{});  // no archiver serves ZIP
     headless_push_keys(tag_five_two_nine());
     headless_push_key(key::enter);
-    virus_scan(bbs->areas.data(), bbs->count());
+    virus_scan(bbs->config, bbs->areas.data(), bbs->count());
     EXPECT_EQ(window_titled(" Virus Scan Results / ESC To Exit "), nullptr);
     EXPECT_EQ(open_windows(), 0);
 }
@@ -417,7 +417,7 @@ TEST_F(VirusScanTest, NothingScannedShowsNoViewer) {
 TEST_F(VirusScanTest, AKeyStopsTheScanAfterTheCurrentFileAndIsConsumed) {
     headless_push_keys(tag_five_two_nine());
     headless_push_keys({key::enter, key::a});
-    virus_scan(bbs->areas.data(), bbs->count());
+    virus_scan(bbs->config, bbs->areas.data(), bbs->count());
     EXPECT_EQ(scanned(), std::vector<std::string>{"FILE05.ZIP"});
     EXPECT_EQ(headless_keys_left(), 0u);
     expect_temp_as_before();
@@ -425,28 +425,28 @@ TEST_F(VirusScanTest, AKeyStopsTheScanAfterTheCurrentFileAndIsConsumed) {
 
 TEST_F(VirusScanTest, EnterWithoutTagsScansNothing) {
     headless_push_keys({key::home, key::enter, key::down, key::enter});
-    virus_scan(bbs->areas.data(), bbs->count());
+    virus_scan(bbs->config, bbs->areas.data(), bbs->count());
     EXPECT_FALSE(fs::exists(bbs->dir / "scan.log"));
     EXPECT_EQ(open_windows(), 0);
 }
 
 TEST_F(VirusScanTest, DelGoesBackToTheAreaListAndItsPositionIsRemembered) {
     headless_push_keys({key::home, key::down, key::enter, key::del, key::enter, key::esc});
-    virus_scan(bbs->areas.data(), bbs->count());
+    virus_scan(bbs->config, bbs->areas.data(), bbs->count());
     EXPECT_EQ(windows_titled(scan_title), 2);
     EXPECT_EQ(current_area.name(), "Second");  // the second showing started on the chosen area
     EXPECT_EQ(open_windows(), 0);
     headless_push_keys({key::enter, key::esc});
-    virus_scan(bbs->areas.data(), bbs->count());
+    virus_scan(bbs->config, bbs->areas.data(), bbs->count());
     EXPECT_EQ(current_area.name(), "Second");
 }
 
 TEST_F(VirusScanTest, UnusableTempDirSkipsTheFileWithAMessage) {
     for (const char *temp : {"NOTEMP\\", "", "TEMP\\KEEP.TXT\\"}) {
         deleted_windows::seen.clear();
-        bbs_config.set_temp_dir(temp);
+        bbs->config.set_temp_dir(temp);
         headless_push_keys({key::home, key::enter, key::space, key::enter, key::esc});
-        virus_scan(bbs->areas.data(), bbs->count());
+        virus_scan(bbs->config, bbs->areas.data(), bbs->count());
         EXPECT_FALSE(fs::exists(bbs->dir / "scan.log")) << temp;
         const window_snapshot *box = window_titled(" Any Key To Continue ");
         ASSERT_NE(box, nullptr) << temp;
@@ -469,7 +469,7 @@ TEST_F(VirusScanTest, DefaultScannerCommand) {
 
 TEST_F(VirusScanTest, EmptyAreaTableEndsAtOnce) {
     headless_push_key(key::enter);
-    virus_scan(bbs->areas.data(), 0);
+    virus_scan(bbs->config, bbs->areas.data(), 0);
     EXPECT_TRUE(deleted_windows::seen.empty());
     EXPECT_EQ(headless_keys_left(), 1u);
 }

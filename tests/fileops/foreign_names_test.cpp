@@ -7,7 +7,7 @@
 #include "app/bbsdata/names.h"
 #include "app/fileops/change_info.h"
 #include "app/fileops/delete.h"
-#include "app/fileops/host_names.h"
+#include "app/archivers/host_names.h"
 #include "app/fileops/move.h"
 #include "app/fileops/upload.h"
 #include "app/reports/master_list.h"
@@ -105,7 +105,7 @@ TEST_F(ForeignNameTest, DeleteFromDiskRemovesOnlyTheRecords) {
     keys({key::enter});
     for (std::size_t i = 0; i < recs.size(); ++i) keys({key::home, key::enter});  // "and Delete File From Disk"
     auto t = table();
-    delete_tagged_files(t.data(), count());
+    delete_tagged_files(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_EQ(names(0), name_list{});
     EXPECT_TRUE(message_texts().empty());
@@ -128,7 +128,7 @@ TEST_F(ForeignNameTest, AnUploadMaskThatLeavesTheAreaIsRefused) {
         text(std::string(mask) + "\r");
         keys({key::space});  // the box's key
         auto t = table();
-        upload_to_area(t.data(), count());
+        upload_to_area(bbs.config, t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
         ASSERT_EQ(message_texts().size(), 1u);
         EXPECT_NE(message_texts()[0].find("Invalid File Mask"), std::string::npos) << message_texts()[0];
@@ -139,7 +139,7 @@ TEST_F(ForeignNameTest, AnUploadMaskThatLeavesTheAreaIsRefused) {
     text("..\\*.*\r");
     keys({key::space});
     auto t = table();
-    upload_to_all_areas(t.data(), count());
+    upload_to_all_areas(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     ASSERT_EQ(message_texts().size(), 1u);
     EXPECT_NE(message_texts()[0].find("Invalid File Mask"), std::string::npos);
@@ -156,7 +156,7 @@ TEST_F(ForeignNameTest, ARenameToAForeignNameIsRefused) {
         keys({key::space});  // the box's key
         keys({key::esc, key::esc});
         auto t = table();
-        change_file_information(t.data(), count());
+        change_file_information(bbs.config, t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
         ASSERT_EQ(message_texts().size(), 1u);
         EXPECT_NE(message_texts()[0].find("Invalid File Name"), std::string::npos) << message_texts()[0];

@@ -84,20 +84,20 @@ struct HugeDirTest : OperationTest {
 
 TEST_F(HugeDirTest, SortNamesTheFileInABox) {
     keys({key::enter, key::home, key::enter, key::space});  // by name, the first area, the box's key
-    EXPECT_EQ(run_bounded([&](directory_record *t) { sort_one_area(t, count()); }), 0);
+    EXPECT_EQ(run_bounded([&](directory_record *t) { sort_one_area(bbs.config, t, count()); }), 0);
     expect_untouched();
 }
 
 TEST_F(HugeDirTest, DeleteNamesTheFileInABox) {
     keys({key::home, key::enter, key::space, key::enter, key::space});  // area, tag file 1, Enter, the box's key
-    EXPECT_EQ(run_bounded([&](directory_record *t) { delete_tagged_files(t, count()); }), 0);
+    EXPECT_EQ(run_bounded([&](directory_record *t) { delete_tagged_files(bbs.config, t, count()); }), 0);
     expect_untouched();
     EXPECT_TRUE(fs::exists(bbs.download(0) / "FILE0001.ZIP"));
 }
 
 TEST_F(HugeDirTest, MoveFromItNamesTheFileInABox) {
     keys({key::home, key::enter, key::space, key::enter, key::space});
-    EXPECT_EQ(run_bounded([&](directory_record *t) { move_tagged_files(t, count()); }), 0);
+    EXPECT_EQ(run_bounded([&](directory_record *t) { move_tagged_files(bbs.config, t, count()); }), 0);
     expect_untouched();
     EXPECT_EQ(read_file(bbs.dir_file(1)), dir_bytes(1, numbered(1, 50)));
 }
@@ -105,7 +105,7 @@ TEST_F(HugeDirTest, MoveFromItNamesTheFileInABox) {
 TEST_F(HugeDirTest, MoveIntoItNamesTheFileInABox) {
     // From OTHER: its file, then the target HUGE (first in the list).
     keys({key::home, key::down, key::enter, key::space, key::enter, key::home, key::enter, key::space});
-    EXPECT_EQ(run_bounded([&](directory_record *t) { move_tagged_files(t, count()); }), 0);
+    EXPECT_EQ(run_bounded([&](directory_record *t) { move_tagged_files(bbs.config, t, count()); }), 0);
     expect_untouched();
     EXPECT_EQ(read_file(bbs.dir_file(1)), dir_bytes(1, numbered(1, 50)));
 }
@@ -130,14 +130,14 @@ struct HugeExtTest : OperationTest {
 TEST_F(HugeExtTest, DeleteNamesTheFileInABox) {
     keys({key::home, key::enter, key::space, key::enter, key::down, key::enter, key::space});  // record only
     auto t = table();
-    EXPECT_EQ(run_bounded([&] { delete_tagged_files(t.data(), count()); }, box()), 0);
+    EXPECT_EQ(run_bounded([&] { delete_tagged_files(bbs.config, t.data(), count()); }, box()), 0);
     expect_sparse(bbs.ext_file(0));
 }
 
 TEST_F(HugeExtTest, MoveNamesTheFileInABoxAndKeepsTheRecord) {
     keys({key::home, key::enter, key::space, key::enter, key::home, key::down, key::enter, key::space});
     auto t = table();
-    EXPECT_EQ(run_bounded([&] { move_tagged_files(t.data(), count()); }, box()), 0);
+    EXPECT_EQ(run_bounded([&] { move_tagged_files(bbs.config, t.data(), count()); }, box()), 0);
     expect_sparse(bbs.ext_file(0));
     EXPECT_EQ(dir_image{read_file(bbs.dir_file(1))}.count(), 0u) << "the move was taken back";
     EXPECT_EQ(dir_image{read_file(bbs.dir_file(0))}.count(), 2u);
@@ -149,6 +149,6 @@ TEST_F(HugeExtTest, ManagingAreasNamesADirsDatOfAnySize) {
     make_huge(bbs.dirs_dat());
     keys({key::home, key::down, key::enter, key::home, key::enter, key::space});  // delete the first area
     auto t = table();
-    EXPECT_EQ(run_bounded([&] { manage_file_areas(t.data(), count()); }, "File Damaged: " + bbs.dirs_dat().string()), 0);
+    EXPECT_EQ(run_bounded([&] { manage_file_areas(bbs.config, t.data(), count()); }, "File Damaged: " + bbs.dirs_dat().string()), 0);
     expect_sparse(bbs.dirs_dat());
 }

@@ -41,7 +41,7 @@ TEST_F(LargeAreaTest, TheLastRecordOfTheLargestAreaIsListedTaggedAndMoved) {
     // The source area, End and Space in its listing, Enter; the target area.
     keys({key::home, key::enter, key::end, key::space, key::enter, key::home, key::down, key::enter});
     auto t = table();
-    move_tagged_files(t.data(), count());
+    move_tagged_files(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
 
     const std::vector<std::string> left = names(0);
@@ -61,7 +61,7 @@ TEST_F(LargeAreaTest, TagAllTagsEveryFileAndTheWalkGivesThemInOrder) {
     keys({key::home, key::enter, key::T, key::enter});
     auto t = table();
     int16_t position = 0, list = -1, listing = -1;
-    ASSERT_EQ(choose_tagged_files(t.data(), count(), 80, " Select ", &position, &list, &listing), 0);
+    ASSERT_EQ(choose_tagged_files(bbs.config, t.data(), count(), 80, " Select ", &position, &list, &listing), 0);
     wn_delw(listing);
     wn_delw(list);
     ASSERT_EQ(tag_count(), 2000);

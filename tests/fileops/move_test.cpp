@@ -53,7 +53,7 @@ struct MoveTest : OperationTest {
     }
     void run() {
         auto t = table();
-        move_tagged_files(t.data(), count());
+        move_tagged_files(bbs.config, t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
     }
 };
@@ -186,7 +186,7 @@ TEST_F(MoveTest, ACopyThatCannotBeWrittenMovesNothing) {
     const int code = in_child(
         [&] {
             script({1}, {to_dst, {key::space}});
-            move_tagged_files(t.data(), count());
+            move_tagged_files(bbs.config, t.data(), count());
             const auto texts = message_texts();
             return texts.size() == 1 && texts[0].find("Could Not Copy File: " + std::string(bbs.areas[0].path()) +
                                                       "FILE0001.ZIP") != std::string::npos

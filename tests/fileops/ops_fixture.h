@@ -1,8 +1,7 @@
 // Operations driven on the headless screen with scripted keys, on a
-// throw-away BBS (bbs_fixture.h) that the run's configuration points at.
+// throw-away BBS (bbs_fixture.h), given its configuration (bbs.config).
 #pragma once
 
-#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/tags.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/fileops/bbs_fixture.h"
@@ -20,10 +19,8 @@ protected:
         DialogTest::SetUp();
         clear_tags();
     }
-    // Makes the configuration of the run the fixture's, and the area table
-    // as the main loop passes it (room for 64 records).
-    std::vector<directory_record> table() {
-        bbs_config = bbs.config;
+    // The area table as the main loop passes it (room for 64 records).
+    std::vector<directory_record> table() const {
         std::vector<directory_record> t = bbs.areas;
         t.resize(64);
         return t;

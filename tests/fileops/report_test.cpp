@@ -4,7 +4,7 @@
 
 #include "app/fileops/new_files.h"
 #include "app/fileops/search.h"
-#include "app/fileops/viewer.h"
+#include "platform/temp_stream.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::vector<fixture_area> search_fixture() {
 std::string search_report(const search_bbs &bbs, int16_t mode, const char *what) {
     temp_stream out = open_temp_stream();
     EXPECT_TRUE(out);
-    write_search_report(out.get(), bbs_config, bbs.areas.data(), bbs.count(), mode, what);
+    write_search_report(out.get(), bbs.config, bbs.areas.data(), bbs.count(), mode, what);
     return stream_text(out.get());
 }
 
@@ -84,7 +84,7 @@ TEST(NewFilesReport, FilesUploadedAfterTheLimitWithSizeText) {
     bbs.write_dir("OLD", {make_file_record("OLD.ZIP", "old", "u", 1, limit - 86400 * 30)});
     temp_stream out = open_temp_stream();
     ASSERT_TRUE(out);
-    write_new_files_report(out.get(), bbs_config, bbs.areas.data(), bbs.count(), limit);
+    write_new_files_report(out.get(), bbs.config, bbs.areas.data(), bbs.count(), limit);
     EXPECT_EQ(stream_text(out.get()),
               rule42 + "\n New Uploads\n" + rule42 + "\n"
               " HERE    .ZIP    2K a second later\n"
@@ -98,7 +98,7 @@ TEST(NewFilesReport, UploadTimesCompareUnsigned) {
     bbs.write_dir("NEWS", {make_file_record("HIGH.ZIP", "beyond 2038", "u", 1, 0x90000000u)});
     temp_stream out = open_temp_stream();
     ASSERT_TRUE(out);
-    write_new_files_report(out.get(), bbs_config, bbs.areas.data(), bbs.count(), 0x7FFFFFFFu);
+    write_new_files_report(out.get(), bbs.config, bbs.areas.data(), bbs.count(), 0x7FFFFFFFu);
     EXPECT_NE(stream_text(out.get()).find("HIGH    .ZIP"), std::string::npos);
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/bbs_files.h"
 #include "tests/support/throwaway_bbs.h"
 #include "tools/samplebbs/fixture.h"
@@ -22,9 +21,8 @@ struct search_bbs : throwaway_bbs {
     explicit search_bbs(const std::vector<fixture_area> &fixture) {
         write_fixture_bbs(dir, "Test BBS", fixture);
         here = std::make_unique<cwd_guard>(dir.path());
-        bbs_config = config_record{};
-        EXPECT_TRUE(load_config(bbs_config));
-        EXPECT_EQ(load_area_table(bbs_config, areas), int(fixture.size()));
+        EXPECT_TRUE(load_config(config));
+        EXPECT_EQ(load_area_table(config, areas), int(fixture.size()));
     }
     int16_t count() const { return int16_t(areas.size()); }
 

@@ -55,7 +55,7 @@ TEST_F(SortMenu, OneAreaInTheChosenOrder) {
     for (const auto &c : cases) {
         for (int a = 0; a < 2; ++a) bbs.write_dir(bbs.areas[static_cast<std::size_t>(a)], three());
         headless_push_keys(c.keys);
-        sort_one_area(bbs.areas.data(), count());
+        sort_one_area(bbs.config, bbs.areas.data(), count());
         EXPECT_EQ(letters(0), c.games) << c.what;
         EXPECT_EQ(letters(1), c.utils) << c.what;
         EXPECT_EQ(open_windows(), 0) << c.what;
@@ -66,7 +66,7 @@ TEST_F(SortMenu, OneAreaInTheChosenOrder) {
 
 TEST_F(SortMenu, OrderListAndAreaList) {
     headless_push_keys({key::enter, key::esc});
-    sort_one_area(bbs.areas.data(), count());
+    sort_one_area(bbs.config, bbs.areas.data(), count());
     const window_snapshot *order = deleted_window(" Pick Sorting Order / ESC To Abort ");
     const window_snapshot *list = deleted_window(" Pick Directory To Sort ");
     ASSERT_TRUE(order && list);
@@ -88,14 +88,14 @@ TEST_F(SortMenu, OrderListAndAreaList) {
 
 TEST_F(SortMenu, NoAreasEndsAfterTheOrder) {
     headless_push_keys({key::enter});
-    sort_one_area(bbs.areas.data(), 0);
+    sort_one_area(bbs.config, bbs.areas.data(), 0);
     EXPECT_EQ(open_windows(), 0);
     EXPECT_EQ(headless_keys_left(), 0u);
 }
 
 TEST_F(SortMenu, EveryAreaWithItsQueueLine) {
     headless_push_keys({key::down, key::enter});
-    sort_every_area(bbs.areas.data(), count());
+    sort_every_area(bbs.config, bbs.areas.data(), count());
     EXPECT_EQ(letters(0), "ZMA");
     EXPECT_EQ(letters(1), "ZMA");
     EXPECT_EQ(open_windows(), 0);
@@ -113,14 +113,14 @@ TEST_F(SortMenu, KeyDuringTheRunStopsAfterTheCurrentArea) {
     for (uint16_t interrupt : {key::x, key::f1}) {
         for (int a = 0; a < 2; ++a) bbs.write_dir(bbs.areas[static_cast<std::size_t>(a)], three());
         headless_push_keys({key::enter, interrupt});
-        sort_every_area(bbs.areas.data(), count());
+        sort_every_area(bbs.config, bbs.areas.data(), count());
         EXPECT_EQ(letters(0), "AMZ");
         EXPECT_EQ(letters(1), "ZAM") << "not reached";
         EXPECT_EQ(headless_keys_left(), 0u) << "the key is consumed";
         EXPECT_EQ(open_windows(), 0);
     }
     headless_push_keys({key::esc});
-    sort_every_area(bbs.areas.data(), count());
+    sort_every_area(bbs.config, bbs.areas.data(), count());
     EXPECT_EQ(letters(1), "ZAM");
     EXPECT_EQ(deleted_windows::seen.back().tile_title, " Pick Sorting Order / ESC To Abort ");
 }
@@ -132,7 +132,7 @@ TEST_F(SortMenu, FailedWriteIsToldByName) {
     const std::string before = menu_bbs::read(path);
     EXPECT_TRUE(with_small_file_limit([&] {
         headless_push_keys({key::enter, key::enter, key::enter});
-        sort_one_area(bbs.areas.data(), count());
+        sort_one_area(bbs.config, bbs.areas.data(), count());
         const window_snapshot *box = deleted_window(" Any Key To Continue ");
         return box && shown_text(*box).find("Could Not Write File: " + path) != std::string::npos &&
                headless_keys_left() == 0 && open_windows() == 0;

@@ -31,7 +31,7 @@ struct UploadDescTest : OperationTest {
     static void to_the_prompt() { keys({key::enter, key::enter, key::enter}); }
     void upload() {
         auto t = table();
-        upload_to_area(t.data(), count());
+        upload_to_area(bbs.config, t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
     }
     std::string prompt_box() const {

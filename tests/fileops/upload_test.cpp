@@ -55,7 +55,7 @@ TEST_F(UploadTest, NewFilesGoToTheFrontWithTheUploadFields) {
     keys({key::enter});
     text("The second one\r");
     const std::uint32_t t0 = pf_clock_seconds();
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     const std::uint32_t t1 = pf_clock_seconds();
     EXPECT_EQ(headless_keys_left(), 0u);
 
@@ -99,7 +99,7 @@ TEST_F(UploadTest, RecordedAndUnreachableNamesAreListedButNotOffered) {
     put(0, "NEW.ZIP");              // the one new file
     auto t = table();
     keys({key::enter, key::enter, key::down, key::enter});  // Skip at the one choice box
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     EXPECT_EQ(windows_titled(" Choose Option / ESC To Abort ").size(), 1u);
     EXPECT_EQ(listed(), (name_list{"NEW     .ZIP", "a.b.c", "long file name.zip", "README  .TXT"}))
         << "names shown padded once the area has records; unreachable ones as on disk";
@@ -129,7 +129,7 @@ TEST_F(UploadTest, AreaIsFullAfterOneFile) {
     keys({key::enter, key::enter, key::enter});
     text("only this\r");
     keys({key::space});  // the key for the message box
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_EQ(names(0), (name_list{"A       .ZIP", "FILE0001.ZIP", "FILE0002.ZIP", "FILE0003.ZIP"}));
     ASSERT_EQ(message_texts().size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(UploadTest, NothingMatchesTheMask) {
     keys({key::enter});
     text("*.ARJ\r");
     keys({key::space});
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     ASSERT_EQ(message_texts().size(), 1u);
     EXPECT_NE(message_texts()[0].find("                              No Files To Upload"), std::string::npos);
 }
@@ -157,7 +157,7 @@ TEST_F(UploadTest, AnEmptyDescriptionSkipsTheFile) {
     auto t = table();
     keys({key::enter, key::enter, key::enter, key::enter, key::enter});  // A: Upload, Enter on an empty line
     text("b file\r");
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     EXPECT_EQ(names(0), (name_list{"B       .ZIP"}));
 }
 
@@ -173,7 +173,7 @@ TEST_F(UploadTest, AllAreasStopsAtEscAndShowsNoMessages) {
     // script has run dry, which reads as Esc at the choice box.
     keys({key::enter, key::enter});
     text("x\r");
-    upload_to_all_areas(t.data(), count());
+    upload_to_all_areas(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_EQ(names(0), (name_list{"X       .ZIP"}));
     EXPECT_TRUE(names(2).empty());
@@ -194,7 +194,7 @@ TEST_F(UploadTest, AKeyWaitingBetweenAreasEndsTheWalk) {
     keys({key::enter, key::enter});
     text("x\r");
     keys({key::space});  // pressed while ONE is worked on
-    upload_to_all_areas(t.data(), count());
+    upload_to_all_areas(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_EQ(names(0), (name_list{"X       .ZIP"}));
     EXPECT_TRUE(names(1).empty());
@@ -215,7 +215,7 @@ TEST_F(UploadTest, AFailedInsertionIsReportedAndLeavesTheFile) {
             keys({key::enter, key::enter, key::enter});
             text("cannot go in\r");
             keys({key::space});
-            upload_to_area(t.data(), count());
+            upload_to_area(bbs.config, t.data(), count());
             const auto texts = message_texts();
             return texts.size() == 1 && texts[0].find("Could Not Write File: " + dir_path) != std::string::npos ? 0 : 1;
         },
@@ -239,7 +239,7 @@ TEST_F(UploadTest, AFullAreaOffersNothingAndTellsIt) {
         put(0, "NEW.ZIP");
         auto t = table();
         keys({key::enter, key::enter, key::space});  // the area, every file, the box
-        upload_to_area(t.data(), count());
+        upload_to_area(bbs.config, t.data(), count());
         EXPECT_EQ(headless_keys_left(), 0u);
         EXPECT_EQ(windows_titled(" Choose Option / ESC To Abort ").size(), 0u);
         ASSERT_EQ(message_texts().size(), 1u);
@@ -257,7 +257,7 @@ TEST_F(UploadTest, TheScanOffersTheNewFilesInTheirOrderWhateverTheCaseOfNamesAnd
     auto t = table();
     keys({key::enter, key::enter});
     for (int i = 0; i < 4; ++i) keys({key::down, key::enter});  // Skip each one offered
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     std::vector<std::string> offered;
     for (const window_snapshot &w : windows_titled(" Choose Option / ESC To Abort ")) offered.push_back(w.text(1));
@@ -278,7 +278,7 @@ TEST_F(UploadTest, NamesTurnPaddedOnceTheFirstUploadGivesTheAreaARecord) {
     keys({key::enter});             // c.zip: Upload
     text("the c file\r");
     keys({key::down, key::enter});  // d.zip: Skip
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     std::vector<std::string> offered;
     for (const window_snapshot &w : windows_titled(" Choose Option / ESC To Abort ")) {
@@ -326,7 +326,7 @@ TEST_F(UploadTest, TheListOfALongScanEndsAsPrintingEveryNameLeavesIt) {
 
     auto t = table();
     keys({key::enter, key::enter, key::down, key::enter, key::down, key::enter});  // F12A.ZIP, ZNEW.ZIP: Skip
-    upload_to_area(t.data(), count());
+    upload_to_area(bbs.config, t.data(), count());
     EXPECT_EQ(headless_keys_left(), 0u);
     EXPECT_EQ(windows_titled(" Choose Option / ESC To Abort ").size(), 2u);
     const window_snapshot *got = nullptr;

@@ -7,6 +7,7 @@
 
 #include "app/fileops/search.h"
 #include "app/fileops/viewer.h"
+#include "platform/temp_stream.h"
 #include "window/device/headless.h"
 #include "window/device/key_words.h"
 
@@ -55,7 +56,7 @@ TEST_F(ViewerLines, SearchWithManyHitsEndsAsEveryLinePrinted) {
     search_bbs bbs(fixture);
     headless_push_text("zip\r");
     headless_push_keys({key::end, key::up, key::up, key::right, key::esc});
-    search_areas(bbs.areas.data(), bbs.count(), search_descriptions_mode);
+    search_areas(bbs.config, bbs.areas.data(), bbs.count(), search_descriptions_mode);
     ASSERT_NE(viewer(), nullptr);
     const window_snapshot kept = *viewer();  // printing below records windows too
     const window_snapshot *shown = &kept;
@@ -63,7 +64,7 @@ TEST_F(ViewerLines, SearchWithManyHitsEndsAsEveryLinePrinted) {
 
     // The same report, written afresh, printed line by line.
     temp_stream report = open_temp_stream();
-    write_search_report(report.get(), bbs_config, bbs.areas.data(), bbs.count(), search_descriptions_mode, "zip");
+    write_search_report(report.get(), bbs.config, bbs.areas.data(), bbs.count(), search_descriptions_mode, "zip");
     std::fflush(report.get());
     EXPECT_TRUE(shown->cells == printed_one_by_one(report.get(), 301));
     EXPECT_EQ(shown->view_row, 291) << "End, then Up twice within the last page";

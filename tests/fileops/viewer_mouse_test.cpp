@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/fileops/viewer.h"
+#include "platform/temp_stream.h"
 #include "window/device/headless.h"
 #include "window/device/key_words.h"
 

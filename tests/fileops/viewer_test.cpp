@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/fileops/viewer.h"
+#include "platform/temp_stream.h"
 #include "window/device/headless.h"
 #include "tests/support/case_name.h"
 #include "window/device/key_words.h"

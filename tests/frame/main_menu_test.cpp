@@ -19,18 +19,19 @@ struct op_call {
     int item;
     int16_t count;
     std::vector<std::string> names;
+    const config_record *config;  // the configuration the operation was given
 };
 std::vector<op_call> op_calls;
 std::string dirs_dat;  // appended to by the fake "Manage File Areas"
 
 template <int Item>
-void fake_operation(directory_record *areas, int16_t count) {
-    op_call c{Item, count, {}};
+void fake_operation(const config_record &config, directory_record *areas, int16_t count) {
+    op_call c{Item, count, {}, &config};
     for (int i = 0; i < count; ++i) c.names.emplace_back(areas[i].name());
     op_calls.push_back(c);
 }
-void add_area_operation(directory_record *areas, int16_t count) {
-    fake_operation<5>(areas, count);
+void add_area_operation(const config_record &config, directory_record *areas, int16_t count) {
+    fake_operation<5>(config, areas, count);
     directory_record r;
     r.set_name("Added By Item 5");
     std::ofstream(dirs_dat, std::ios::binary | std::ios::app).write(reinterpret_cast<const char *>(r.bytes.data()), 141);
@@ -38,8 +39,8 @@ void add_area_operation(directory_record *areas, int16_t count) {
 
 // An operation that reads keys until Esc, as every dialog does.
 std::vector<uint16_t> keys_seen;
-void key_reading_operation(directory_record *areas, int16_t count) {
-    fake_operation<7>(areas, count);
+void key_reading_operation(const config_record &config, directory_record *areas, int16_t count) {
+    fake_operation<7>(config, areas, count);
     for (;;) {
         keys_seen.push_back(kb_getkey());
         if (keys_seen.back() == key::esc) return;
@@ -83,7 +84,7 @@ protected:
     }
     run_end run(const std::vector<uint16_t> &keys) {
         headless_push_keys(keys);
-        const run_end e = run_main_loop();
+        const run_end e = run_main_loop(bbs.config);
         EXPECT_EQ(headless_keys_left(), 0u);
         return e;
     }
@@ -165,7 +166,7 @@ TEST_F(MainMenuTest, QOnTheTooSmallNoticeEndsTheRunAsEscDoes) {
     write_areas({"General"});
     headless_push_too_small(true);
     headless_push_keys({key::down, key::enter, key::q, key::enter});
-    EXPECT_EQ(run_main_loop(), run_end::left_menu);
+    EXPECT_EQ(run_main_loop(bbs.config), run_end::left_menu);
     EXPECT_TRUE(op_calls.empty()) << "Down and Enter on the notice were dropped";
     EXPECT_EQ(headless_keys_left(), 1u);
     EXPECT_EQ(open_windows(), 0);
@@ -179,7 +180,7 @@ TEST_F(MainMenuTest, EscOnTheTooSmallNoticeBacksOutOfAnOperationAndEndsTheRun) {
     headless_push_keys(choose(7) + std::vector<uint16_t>{key::x});
     headless_push_too_small(true);
     headless_push_keys({key::down, key::esc, key::enter, key::enter});
-    EXPECT_EQ(run_main_loop(), run_end::left_menu);
+    EXPECT_EQ(run_main_loop(bbs.config), run_end::left_menu);
     ASSERT_EQ(op_calls.size(), 1u);
     EXPECT_EQ(op_calls[0].item, 7);
     EXPECT_EQ(keys_seen, (std::vector<uint16_t>{key::x, key::esc})) << "x, then the Esc that backs out";
@@ -198,6 +199,7 @@ TEST_F(MainMenuTest, EveryPassReadsDirsDatAfresh) {
     EXPECT_EQ(op_calls[1].count, 4) << "the area added by item 5 is seen by the next operation";
     EXPECT_EQ(op_calls[1].names.back(), "Added By Item 5");
     EXPECT_EQ(op_calls[2].item, 6) << "the menu reopened on item 6";
+    for (const op_call &c : op_calls) EXPECT_EQ(c.config, &bbs.config) << "each operation gets the run's configuration";
 }
 
 TEST_F(MainMenuTest, ItemsWithoutAnOperationReturnToTheMenu) {
@@ -237,12 +239,12 @@ TEST_F(MainMenuTest, MissingDirsDatShowsTheMenuOnceAndEndsWhateverIsChosen) {
 
 TEST_F(MainMenuTest, APassTellsHowItEnded) {
     headless_push_keys(choose(6));
-    EXPECT_EQ(menu_pass(), pass_end::dirs_missing) << "no dirs.dat: the run ends whatever is chosen";
+    EXPECT_EQ(menu_pass(bbs.config), pass_end::dirs_missing) << "no dirs.dat: the run ends whatever is chosen";
     EXPECT_TRUE(op_calls.empty());
     write_areas({"General"});
     headless_push_keys({key::enter, key::esc});  // the menu reopens on item 6
-    EXPECT_EQ(menu_pass(), pass_end::again);
-    EXPECT_EQ(menu_pass(), pass_end::left_menu);
+    EXPECT_EQ(menu_pass(bbs.config), pass_end::again);
+    EXPECT_EQ(menu_pass(bbs.config), pass_end::left_menu);
     ASSERT_EQ(op_calls.size(), 1u);
     EXPECT_EQ(op_calls[0].item, 6);
     EXPECT_EQ(headless_keys_left(), 0u);
@@ -264,7 +266,7 @@ TEST_F(MainMenuTest, RunEndsWithTheDesktopAndTheCursorOn) {
 TEST_F(MainMenuTest, BackgroundWindowIsABlankBandBehindTheMenu) {
     write_areas({"General"});
     headless_push_keys({key::esc});
-    run_main_loop();
+    run_main_loop(bbs.config);
     ASSERT_FALSE(deleted_windows::seen.empty());
     const window_snapshot &bg = deleted_windows::seen.back();
     EXPECT_EQ(bg.x, 1);

@@ -41,7 +41,10 @@ outcome run_with_limit(const scratch_dir &bbs, rlim_t kib) {
             execl(ambrel_program.c_str(), ambrel_program.c_str(), static_cast<char *>(nullptr));
             return 127;
         },
-        {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}});
+        // The loader tells when it hands control to the program
+        // ("transferring control"), so a crash before that is known for the
+        // loader's own.
+        {{"TERM", "xterm"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"LD_DEBUG", "files"}});
     EXPECT_TRUE(child.started());
     const bool menu = child.wait_output(menu_title);
     if (menu) child.type("\x1b");
@@ -57,11 +60,14 @@ outcome run_with_limit(const scratch_dir &bbs, rlim_t kib) {
     }
     // The system's loader, before the program: a library it could not map,
     // no memory for its own work (it says only "out of memory"), or (with
-    // more libraries linked) no room for their thread-local data.
+    // more libraries linked) no room for their thread-local data; or the
+    // loader itself killed by a signal (it does not check every mapping it
+    // makes) before it handed control to the program.
     if (status == 127 && (out.find("error while loading shared libraries") != std::string::npos ||
-                          out.rfind("out of memory", 0) == 0 ||
+                          out.find("out of memory") != std::string::npos ||
                           out.find("cannot allocate TLS data structures") != std::string::npos))
         return outcome::loader_failed;
+    if (status > 128 && out.find("transferring control:") == std::string::npos) return outcome::loader_failed;
     EXPECT_EQ(status, 1) << at;
     EXPECT_NE(out.find(memory_line), std::string::npos) << at;
     return outcome::no_memory;

@@ -12,15 +12,15 @@ namespace {
 
 // Two plans, as an operation applies one per answer: a sort, then an
 // extended description.
-void two_plans(directory_record *areas, int16_t count) {
+void two_plans(const config_record &config, directory_record *areas, int16_t count) {
     change_plan sort(areas, count);
     plan_sort_records(sort, 0, 0, 0, 0);
-    apply_plan(bbs_config, sort);
+    apply_plan(config, sort);
     change_plan ext(areas, count);
     plan_put_ext(ext, 0, 0, 0, "FILE0002.ZIP", "more words\r\n");
-    apply_plan(bbs_config, ext);
+    apply_plan(config, ext);
 }
-void looks_only(directory_record *, int16_t) {}
+void looks_only(const config_record &, directory_record *, int16_t) {}
 
 class MenuJournalTest : public DialogTest {
 protected:
@@ -43,17 +43,17 @@ protected:
 
 TEST_F(MenuJournalTest, OneEntryPerOperationWhateverItApplies) {
     directory_record areas[1] = {bbs.area};
-    run_menu_item(1, areas, 1);
-    std::vector<history_row> h = journal_history(bbs_config);
+    run_menu_item(bbs.config, 1, areas, 1);
+    std::vector<history_row> h = journal_history(bbs.config);
     ASSERT_EQ(h.size(), 1u);
     EXPECT_EQ(h[0].entry.operation, menu_items[0].title);
     EXPECT_EQ(h[0].entry.files.size(), 2u) << "the .dir file and the .EXT file it created";
     EXPECT_EQ(h[0].entry.areas, std::vector<std::string>{"Utilities For Everyone"});
 
-    run_menu_item(2, areas, 1);
-    EXPECT_EQ(journal_history(bbs_config).size(), 1u) << "looking changes nothing and records nothing";
+    run_menu_item(bbs.config, 2, areas, 1);
+    EXPECT_EQ(journal_history(bbs.config).size(), 1u) << "looking changes nothing and records nothing";
 
-    const undo_outcome u = journal_undo(bbs_config, 0, false);
+    const undo_outcome u = journal_undo(bbs.config, 0, false);
     ASSERT_TRUE(u.ok) << u.error;
     EXPECT_FALSE(std::filesystem::exists(bbs.root / "UTILS.EXT")) << "the file it created is removed";
 }

@@ -7,7 +7,6 @@
 #include "tests/hostile/hostile_bbs.h"
 
 #include "app/bbsdata/bbs_files.h"
-#include "app/bbsdata/bbs_config.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/tags.h"
 #include "app/frame/interactive.h"
@@ -361,7 +360,8 @@ std::string window_text(const window_snapshot &w) {
         const struct rlimit lim = {fx.file_size_limit, fx.file_size_limit};
         if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(124);
     }
-    if (!load_config(bbs_config)) ::_exit(123);
+    config_record config;
+    if (!load_config(config)) ::_exit(123);
     dev_open_headless();
     headless_set_exhausted_key(key::esc);
     wn_heap_alloc = std::malloc;
@@ -370,7 +370,7 @@ std::string window_text(const window_snapshot &w) {
     clear_tags();
     menu_position = 0;
     headless_push_keys(op.script);
-    run_main_loop();
+    run_main_loop(config);
     std::string shown;
     for (const window_snapshot &w : deleted_windows::seen)
         if (w.tile_title == any_key_title) shown += window_text(w);

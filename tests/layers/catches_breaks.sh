@@ -12,7 +12,7 @@ failures=0
 fresh() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
-  cp -r "$src/app" "$src/platform" "$src/window" "$work/tree/"
+  cp -r "$src/app" "$src/charset" "$src/platform" "$src/window" "$work/tree/"
 }
 
 # expect_break WHAT FILE LINE: appends LINE to FILE in a fresh copy; the check
@@ -66,6 +66,15 @@ expect_break "the formats include a change" app/bbsdata/records.cpp '#include "a
 expect_break "the journal includes a change" app/journal/journal.cpp '#include "app/change/change_apply.h"'
 expect_break "a change includes fileops, a room above it" app/change/change_plan.cpp '#include "app/fileops/upload.h"'
 expect_break "dialogs include fileops, added after them" app/dialogs/notice.cpp '#include "app/fileops/move.h"'
+expect_break "the master list writer includes a dialog" app/reports/master_list.cpp '#include "app/dialogs/notice.h"'
+expect_break "the archivers include the device layer" app/archivers/desc_extract.cpp '#include "window/device/device.h"'
+expect_break "the command line includes the window library" app/cli/cmd_files.cpp '#include "window/window.h"'
+expect_break "the command line includes the device layer" app/cli/utf8_text.cpp '#include "window/device/device.h"'
+expect_break "the command line includes a dialog" app/cli/cmd_files.cpp '#include "app/dialogs/pick_list.h"'
+expect_break "the command line includes a menu report" app/cli/cmd_export_master.cpp '#include "app/menu_reports/report_by_dates.h"'
+expect_break "the command line includes fileops" app/cli/cmd_upload.cpp '#include "app/fileops/upload.h"'
+expect_break "the command line includes areas" app/cli/cmd_areas.cpp '#include "app/areas/manage_areas.h"'
+expect_break "the command line includes the frame" app/cli/program.cpp '#include "app/frame/operations.h"'
 fresh
 mkdir -p "$work/tree/app/stray"
 printf '%s\n' 'int stray;' >"$work/tree/app/stray/stray.cpp"
@@ -78,6 +87,10 @@ expect_break "platform includes app" platform/file.cpp '#include "app/bbsdata/re
 expect_break "platform includes the window library" platform/file.cpp '#include "window/device/device.h"'
 expect_break "the device layer includes the window library" window/device/video.cpp '#include "window/window.h"'
 expect_break "the device layer includes platform" window/device/video.cpp '#include "platform/file.h"'
+expect_break "the character table includes the device layer" charset/cp437.cpp '#include "window/device/device.h"'
+expect_break "the character table includes platform" charset/cp437.cpp '#include "platform/file.h"'
+expect_break "the character table includes app" charset/cp437.h '#include "app/bbsdata/records.h"'
+expect_break "getenv in the character table" charset/cp437.cpp 'const char *v() { return std::getenv("X"); }'
 
 expect_pass "a marked write to the terminal in the device layer" window/device/video.cpp 'void w(int fd) { (void)!write(fd, "x", 1); }  // not-a-disk-change: the terminal'
 expect_pass "a member named write" app/fileops/move_copy.cpp 'void r(pf_replacement &out) { out.write("x", 1); }'
@@ -85,6 +98,10 @@ expect_pass "a call named in a comment" app/fileops/move_copy.cpp '// unlink(2) 
 expect_pass "a reader's own read" app/bbsdata/names.cpp 'void x(dir_reader &r, file_record &f) { r.next(f); r.read(f); }'
 expect_pass "fopen for reading" platform/system.cpp 'void s() { std::fopen("/proc/meminfo", "r"); }'
 expect_pass "a change includes the journal below it" app/change/change_plan.cpp '#include "app/journal/journal.h"'
+expect_pass "the command line includes the master list writer" app/cli/cmd_files.cpp '#include "app/reports/master_list.h"'
+expect_pass "the command line includes the archivers" app/cli/cmd_files.cpp '#include "app/archivers/upload_desc.h"'
+expect_pass "the command line includes the character table" app/cli/cmd_files.cpp '#include "charset/cp437.h"'
+expect_pass "the device layer includes the character table" window/device/video.cpp '#include "charset/cp437.h"'
 expect_pass "the gate itself" platform/write_gate.cpp 'int t(const char *p) { return ::unlink(p); }'
 
 if [ $failures -gt 0 ]; then

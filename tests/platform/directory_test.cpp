@@ -167,3 +167,73 @@ TEST(PrivateDir, NoneWhenTheDiskRefusesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A finished directory put at a target: what stands there is the old one or
+// the new one at every change, and a failure leaves the old one whole.
+std::string made_beside(const scratch_dir &dir, const std::string &content) {
+    const auto made = pf_make_private_dir(dir.path(), ".out.new-");
+    if (!made) return {};
+    write_whole_file(*made + "/page.html", content);
+    return *made;
+}
+
+TEST(PutDirInPlace, NewTargetOrTheOldOneReplacedWithTheRightsGiven) {
+    scratch_dir dir;
+    const std::string first = made_beside(dir, "one");
+    ASSERT_EQ(pf_put_dir_in_place(first, dir / "out", 0755), 0);
+    EXPECT_EQ(read_whole_file(dir / "out/page.html"), "one");
+    struct stat st;
+    ASSERT_EQ(stat((dir / "out").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+    dir.write("out/stale.html", "old");
+    const std::string second = made_beside(dir, "two");
+    ASSERT_EQ(pf_put_dir_in_place(second, dir / "out", 0755), 0);
+    EXPECT_EQ(read_whole_file(dir / "out/page.html"), "two");
+    EXPECT_FALSE(fs::exists(dir / "out/stale.html"));
+    // Nothing is left beside it: the old directory is gone.
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"out"});
+}
+
+TEST(PutDirInPlace, AFileInThePlaceIsNeverReplaced) {
+    scratch_dir dir;
+    dir.write("out", "a file");
+    const std::string made = made_beside(dir, "new");
+    EXPECT_EQ(pf_put_dir_in_place(made, dir / "out", 0755), ENOTDIR);
+    EXPECT_EQ(read_whole_file(dir / "out"), "a file");
+    EXPECT_EQ(read_whole_file(made + "/page.html"), "new");
+    EXPECT_TRUE(pf_remove_tree(made));
+}
+
+TEST(PutDirInPlace, EachChangeFailingLeavesTheOldOneWhole) {
+    bool completed = false;
+    for (unsigned long n = 1; n <= 20 && !completed; ++n) {
+        SCOPED_TRACE("change " + std::to_string(n));
+        scratch_dir dir;
+        dir.write("out/page.html", "old");
+        const std::string made = made_beside(dir, "new");
+        pf_gate_fail_at(n, EIO, pf_fault_repeat::always);
+        const int err = pf_put_dir_in_place(made, dir / "out", 0755);
+        const unsigned long failed = pf_gate_failed();
+        pf_gate_reset();
+        const std::string now = read_whole_file(dir / "out/page.html");
+        if (failed == 0) {
+            EXPECT_EQ(err, 0);
+            EXPECT_EQ(now, "new");
+            completed = true;
+        } else if (err != 0) {
+            EXPECT_EQ(now, "old");
+            EXPECT_EQ(read_whole_file(made + "/page.html"), "new");
+        } else {
+            // Only the removal of the old one failed: the new one is in place.
+            EXPECT_EQ(now, "new");
+        }
+    }
+    EXPECT_TRUE(completed);
+}
+
+}  // namespace

@@ -1,9 +1,8 @@
 // A throw-away BBS for the menu operations: DATA/ with dirs.dat-less areas
 // (the tests hand the area table over directly), TEMP/ and one download
-// directory per area under FILES/. Sets the run's configuration.
+// directory per area under FILES/, and its configuration.
 #pragma once
 
-#include "app/bbsdata/bbs_config.h"
 #include "app/bbsdata/records.h"
 #include "tests/support/throwaway_bbs.h"
 #include "tools/samplebbs/scratch_dir.h"
@@ -16,7 +15,6 @@
 struct menu_bbs : throwaway_bbs {
     menu_bbs() : throwaway_bbs(bbs_layout{"DATA", "FILES", "TEMP", {}, false}) {
         config.set_bbs_name("Harbour 100% BBS");
-        bbs_config = config;
     }
     std::string data() const { return data_dir().string(); }
     std::string temp() const { return at(layout.temp).string(); }

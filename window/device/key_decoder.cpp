@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "window/device/cp437.h"
+#include "charset/cp437.h"
 #include "window/device/key_words.h"
 
 namespace {

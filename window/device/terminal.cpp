@@ -22,7 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "window/device/cp437.h"
+#include "charset/cp437.h"
 #include "window/device/device_internal.h"
 #include "window/device/key_reader.h"
 #include "window/device/key_words.h"

@@ -1,3 +1,0 @@
-#include "app/bbsdata/bbs_config.h"
-
-config_record bbs_config;
