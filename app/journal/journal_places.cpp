@@ -94,7 +94,7 @@ std::string journal_writable_problem(const std::string &path) {
 }
 
 pf_file journal_open_kept(const std::string &entry_dir, const std::string &kept, pf_host_info &info,
-                          std::string &problem, const std::string &of) {
+                          std::string &problem, const std::vector<std::string> &named) {
     problem.clear();
     if (!journal_kept_name(kept)) {
         problem = "names a kept file \"" + kept + "\" that is not one the journal makes";
@@ -106,9 +106,12 @@ pf_file journal_open_kept(const std::string &entry_dir, const std::string &kept,
         if (errno != ENOENT) problem = "keeps " + kept + ", which is not a regular file";
         return f;
     }
-    const pf_host_info other = of.empty() ? pf_host_info{} : pf_host_stat(of, false);
-    const bool same_as_of = other.exists && !other.link && other.device == info.device && other.inode == info.inode;
-    if (info.links > (same_as_of ? 2u : 1u)) {
+    unsigned names = 1;
+    for (const std::string &p : named) {
+        const pf_host_info other = pf_host_stat(p, false);
+        if (other.exists && !other.link && other.device == info.device && other.inode == info.inode) ++names;
+    }
+    if (info.links > names) {
         problem = "keeps " + kept + ", which has another name (a hard link)";
         return pf_file();
     }
@@ -116,9 +119,9 @@ pf_file journal_open_kept(const std::string &entry_dir, const std::string &kept,
 }
 
 journal_identity journal_kept_identity(const std::string &entry_dir, const std::string &kept, std::string &problem,
-                                       const std::string &of, journal_hasher *also) {
+                                       const std::vector<std::string> &named, journal_hasher *also) {
     pf_host_info info;
-    pf_file f = journal_open_kept(entry_dir, kept, info, problem, of);
+    pf_file f = journal_open_kept(entry_dir, kept, info, problem, named);
     if (!f) return {};
     return journal_identity_of_file(f, info, also);
 }

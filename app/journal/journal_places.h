@@ -40,12 +40,13 @@ bool journal_kept_name(const std::string &name);
 std::string journal_writable_problem(const std::string &path);
 
 // Opens a file an entry keeps: its own plain name, never through a link,
-// a regular file with no other name but, while the operation that kept it
-// has not yet replaced it, the file it was kept of (`of`). Not open when it
-// is not one; `problem` then says why ("" when it is simply missing).
+// a regular file with no other name but files the entry itself names
+// (`named`: a file kept and not yet replaced, the second name a rename
+// gave a file it then moved into the entry). Not open when it is not one;
+// `problem` then says why ("" when it is simply missing).
 pf_file journal_open_kept(const std::string &entry_dir, const std::string &kept, pf_host_info &info,
-                          std::string &problem, const std::string &of = {});
+                          std::string &problem, const std::vector<std::string> &named);
 // What a kept file holds (not present when it is missing or not one);
-// `problem` and `of` as for journal_open_kept, `also` fed its bytes.
+// `problem` and `named` as for journal_open_kept, `also` fed its bytes.
 journal_identity journal_kept_identity(const std::string &entry_dir, const std::string &kept, std::string &problem,
-                                       const std::string &of = {}, journal_hasher *also = nullptr);
+                                       const std::vector<std::string> &named, journal_hasher *also = nullptr);

@@ -33,11 +33,12 @@ bool read_text(const std::string &path, std::string &out, bool &missing) {
 }
 
 // The areas of a dirs.dat the entry keeps.
-std::vector<directory_record> kept_areas(const std::string &dir, const std::string &kept) {
+std::vector<directory_record> kept_areas(const std::string &dir, const std::string &kept,
+                                        const std::vector<std::string> &named) {
     std::vector<directory_record> areas;
     pf_host_info info;
     std::string problem;
-    pf_file f = journal_open_kept(dir, kept, info, problem);
+    pf_file f = journal_open_kept(dir, kept, info, problem, named);
     if (!f) return areas;
     directory_record a;
     while (areas.size() < 64 && pf_read(f, a.bytes.data(), a.bytes.size()) == static_cast<long>(a.bytes.size()))
@@ -66,9 +67,12 @@ void look_at(const config_record &config, journal_interrupted &e) {
     }
     e.operation = log.operation;
     e.areas = log.areas;
+    std::vector<std::string> named;
+    for (const journal_log_file &f : log.files) named.push_back(f.path);
     journal_places places = journal_places_of(config);
     for (const journal_log_file &f : log.files)
-        if (f.path == places.dirs_dat && !f.kept.empty()) journal_add_download_dirs(places, kept_areas(e.dir, f.kept));
+        if (f.path == places.dirs_dat && !f.kept.empty())
+            journal_add_download_dirs(places, kept_areas(e.dir, f.kept, named));
 
     std::vector<undo_action> actions;
     for (auto f = log.files.rbegin(); f != log.files.rend(); ++f) {
@@ -80,7 +84,7 @@ void look_at(const config_record &config, journal_interrupted &e) {
         journal_identity before;  // not there
         if (!f->kept.empty()) {
             std::string why;
-            before = journal_kept_identity(e.dir, f->kept, why, f->path);
+            before = journal_kept_identity(e.dir, f->kept, why, named);
             if (!why.empty()) {
                 e.problem = "its entry " + why;
                 return;
@@ -114,11 +118,11 @@ void look_at(const config_record &config, journal_interrupted &e) {
 }
 
 // Copies the kept file over (or, where the file is gone, into) its place.
-bool carry_out(const std::string &dir, const undo_action &a) {
+bool carry_out(const std::string &dir, const undo_action &a, const std::vector<std::string> &named) {
     if (a.kind == undo_action::remove) return pf_host_unlink(a.path) || errno == ENOENT;
     pf_host_info info;
     std::string why;
-    pf_file in = journal_open_kept(dir, a.kept, info, why);
+    pf_file in = journal_open_kept(dir, a.kept, info, why, named);
     if (!in) return false;
     if (a.kind == undo_action::restore) return pf_host_copy_new(in, a.path);
     pf_replacement out;
@@ -170,8 +174,10 @@ std::string journal_roll_back(const config_record &config, const journal_interru
     for (const undo_action &a : now.actions) paths.push_back(a.path);
     if (const std::optional<pf_file_user> user = pf_file_in_use(paths))
         return user->bbs_path + " is in use by " + pf_holder_text(user->holder);
+    std::vector<std::string> named;
+    for (const undo_action &a : now.actions) named.push_back(a.path);
     for (const undo_action &a : now.actions)
-        if (!carry_out(now.dir, a)) return "cannot write " + a.path;
+        if (!carry_out(now.dir, a, named)) return "cannot write " + a.path;
     if (!pf_remove_tree(now.dir)) return "cannot remove " + now.dir;
     return "";
 }

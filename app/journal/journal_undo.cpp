@@ -30,13 +30,20 @@ std::map<int, int> undone_by(const std::vector<journal_entry> &entries, const st
     return by;
 }
 
+// The files an entry names: a kept file's other names may be only these.
+std::vector<std::string> paths_of(const journal_entry &e) {
+    std::vector<std::string> paths;
+    for (const journal_file &f : e.files) paths.push_back(f.path);
+    return paths;
+}
+
 // The kept copy of a file written back to its place through the journal:
 // over the file (put back), or as a new file (restore, never a link to
 // the entry's file).
-journal_write_result write_back(const std::string &dir, const std::string &kept, const undo_action &a) {
+journal_write_result write_back(const journal_entry &e, const std::string &kept, const undo_action &a) {
     pf_host_info info;
     std::string why;
-    pf_file in = journal_open_kept(dir, kept, info, why);
+    pf_file in = journal_open_kept(e.dir, kept, info, why, paths_of(e));
     if (!in) return journal_write_result::file_failed;
     journal_hasher hash;
     if (a.kind == undo_action::restore) {
@@ -112,7 +119,7 @@ bool already_back(const file_states::state &now, const journal_entry &e, const j
     if (f.kept.empty()) return !now.id.present;
     if (!now.id.present) return false;
     std::string why;
-    const journal_identity kept = journal_kept_identity(e.dir, f.kept, why);
+    const journal_identity kept = journal_kept_identity(e.dir, f.kept, why, paths_of(e));
     return kept.present && kept.size == now.id.size && kept.hash == now.id.hash;
 }
 
@@ -126,7 +133,7 @@ std::string untrusted(const journal_entry &e, const journal_places &places) {
         if (const std::string why = journal_target_problem(places, f.path); !why.empty()) return f.path + " " + why;
         if (f.kept.empty()) continue;
         std::string why;
-        journal_kept_identity(e.dir, f.kept, why);
+        journal_kept_identity(e.dir, f.kept, why, paths_of(e));
         if (!why.empty()) return "it " + why;
     }
     return "";
@@ -222,7 +229,7 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
             if (f.path == places.dirs_dat && !f.kept.empty()) {
                 std::string why;
                 pf_host_info info;
-                pf_file kept = journal_open_kept(entry(n).dir, f.kept, info, why);
+                pf_file kept = journal_open_kept(entry(n).dir, f.kept, info, why, paths_of(entry(n)));
                 std::vector<directory_record> areas;
                 directory_record a;
                 while (kept && areas.size() < 64 && pf_read(kept, a.bytes.data(), a.bytes.size()) == static_cast<long>(a.bytes.size()))
@@ -270,7 +277,7 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
                 files.set(f->path, {});
             } else {
                 std::string why;
-                const journal_identity kept = journal_kept_identity(e.dir, f->kept, why);
+                const journal_identity kept = journal_kept_identity(e.dir, f->kept, why, paths_of(e));
                 if (!kept.present)
                     return refused("cannot undo " + entry_label(e) + ": its copy of " + f->path +
                                    " is missing from the journal; nothing was undone");
@@ -314,7 +321,7 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
             }
         } else {
             const bool back = a.kind == undo_action::put_back;
-            const journal_write_result r = write_back(e.dir, a.kept, a);
+            const journal_write_result r = write_back(e, a.kept, a);
             if (r != journal_write_result::written) {
                 op.finish();
                 return stop(r == journal_write_result::journal_failed ? "the journal could not be written: " + journal_failure()

@@ -141,14 +141,14 @@ int main(int argc, char **argv) {
     }
 
     if (op == "move-all") {
-        journal_operation recorded(op, bbs_config);
-        pf_file dir = pf_open(area_dir_path(bbs_config, areas[0]), pf_mode::read_only);
+        journal_operation recorded(op, config);
+        pf_file dir = pf_open(area_dir_path(config, areas[0]), pf_mode::read_only);
         dir_image from;
         if (!dir || read_dir_image(dir, from.bytes) != dir_image_read::whole) return 3;
         move_run run(areas.data(), n, 0);
         for (std::uint32_t i = 1; i <= from.count() && from.has_record(i); ++i)
-            plan_move_answer(bbs_config, run, 2, identity_of(from.record(i), i));
-        const plan_result result = apply_plan(bbs_config, run.plan);
+            plan_move_answer(config, run, 2, identity_of(from.record(i), i));
+        const plan_result result = apply_plan(config, run.plan);
         int failed = 0;
         for (const step_result &r : result.steps) failed += r.failure() ? 1 : 0;
         std::printf("move failures: %d\n", failed);
