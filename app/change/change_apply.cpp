@@ -67,6 +67,13 @@ bool is_download_step(step_kind k) {
     return k == step_kind::copy_download || k == step_kind::delete_download || k == step_kind::link_download;
 }
 
+// The directory part of a BBS path, its separator kept ("FILES\NEW\" of
+// "FILES\NEW\X.ZIP"); "" for a name alone.
+std::string directory_of(const std::string &bbs_path) {
+    const std::size_t end = bbs_path.find_last_of("\\/:");
+    return end == std::string::npos ? std::string() : bbs_path.substr(0, end + 1);
+}
+
 // The most of dirs.dat a change reads and carries: far more than its 64
 // areas (9,024 bytes) take. A longer file is damaged and left as it is.
 constexpr std::size_t dirs_dat_limit = 1 << 20;
@@ -223,7 +230,7 @@ private:
         std::vector<std::string> paths;
         for (const auto &[path, type] : all) paths.push_back(path);
         pf_bbs_lock lock;
-        lock.acquire(paths, pf_lock_kind::shared);
+        acquire(lock, paths, pf_lock_kind::shared);
         for (const auto &[path, type] : all) ensure_loaded(path, type, lock);
     }
 
@@ -232,9 +239,25 @@ private:
     bool wait_for(const pf_file_user &user, std::chrono::steady_clock::time_point deadline) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         waiting_ = true;
-        if (waiter_ && waiter_->waiting && !waiter_->waiting(user.bbs_path, user.holder)) return false;
+        if (waiter_ && waiter_->waiting && !waiter_->waiting(user.bbs_path, user.holder, plan_wait::in_use))
+            return false;
         std::this_thread::sleep_for(in_use_poll);
         return true;
+    }
+
+    // Takes the locks, the waiter told while another process holds one and
+    // the wait over once they are had or given up.
+    bool acquire(pf_bbs_lock &lock, const std::vector<std::string> &paths, pf_lock_kind kind) {
+        bool told = false;
+        pf_lock_waiting tell;
+        if (waiter_ && waiter_->waiting)
+            tell = [this, &told](const std::string &file, const pf_holder &holder) {
+                told = waiting_ = true;
+                return waiter_->waiting(file, holder, plan_wait::locked);
+            };
+        const bool held = lock.acquire(paths, kind, tell);
+        if (told) wait_over();
+        return held;
     }
 
     void wait_over() {
@@ -303,7 +326,7 @@ private:
         const std::vector<std::size_t> todo = steps_on(phase, path, paths);
         if (todo.empty()) return false;
         pf_bbs_lock lock;
-        if (!lock.acquire(paths, pf_lock_kind::exclusive)) {
+        if (!acquire(lock, paths, pf_lock_kind::exclusive)) {
             for (std::size_t i : todo) settle(i, step_result::locked, lock.blocked, lock.holder);
             return false;
         }
@@ -437,6 +460,9 @@ private:
         case copy_outcome::failed:
             settle(i, step_result::failed, from);
             break;
+        case copy_outcome::no_target:
+            settle(i, step_result::no_target, directory_of(area_file_path(where, made).value_or(made)));
+            break;
         case copy_outcome::journal_failed:
             settle(i, step_result::journal, journal_failure());
             break;
@@ -530,7 +556,7 @@ private:
     void take_back_in_file(std::size_t k, const image_without &without) {
         const std::string path = written_file(plan_.steps[k]);
         pf_bbs_lock lock;
-        if (!lock.acquire({path}, pf_lock_kind::exclusive)) {
+        if (!acquire(lock, {path}, pf_lock_kind::exclusive)) {
             result_.undone.push_back({static_cast<int>(k), {step_result::locked, path, lock.holder}});
             return;
         }

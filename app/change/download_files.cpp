@@ -30,7 +30,8 @@ copy_outcome copy_download(const directory_record &source, const directory_recor
     if (!in) return copy_outcome::failed;
     const std::int64_t length = pf_length(in);
     pf_replacement out;
-    if (length < 0 || !out.begin_entry(to, from)) return copy_outcome::failed;
+    if (length < 0) return copy_outcome::failed;
+    if (!out.begin_entry(to, from)) return pf_can_create_beside(to) ? copy_outcome::failed : copy_outcome::no_target;
     std::vector<unsigned char> block(block_size);
     const bool recording = journal_recording();
     journal_hasher hash;

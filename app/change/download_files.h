@@ -14,6 +14,7 @@ enum class copy_outcome {
     same_file,       // both paths reach the same file: nothing to copy
     name_taken,      // link_download only: another file has the new name; nothing done
     failed,          // nothing copied; the target directory is as it was
+    no_target,       // the target directory is missing or may not be written; nothing copied
     journal_failed,  // the journal could not record the copy (journal_failure()); nothing copied
 };
 

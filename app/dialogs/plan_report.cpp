@@ -31,7 +31,9 @@ void box_for(step_kind kind, const step_result &r) {
         const std::string note = "In Use By " + pf_holder_text(r.holder) + "; " + kept(kind);
         file_failure_box("File In Use: ", file, note.c_str());
     } else if (r.code == step_result::journal) {
-        write_failure_box(file);  // the journal's file, whatever the step
+        journal_failure_box(file);  // the journal's file, whatever the step
+    } else if (r.code == step_result::no_target) {
+        file_failure_box("Could Not Copy File To: ", file, "The File Was Not Moved");
     } else if (kind == step_kind::copy_download)
         file_failure_box("Could Not Copy File: ", file, "The File Was Not Moved");
     else if (kind == step_kind::delete_download)

@@ -1,6 +1,7 @@
 // The operation and its queue window.
 #include "app/fileops/change_info.h"
 
+#include "app/bbsdata/area_damage.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/bbsdata/dir_read_at.h"
@@ -136,6 +137,13 @@ void change_file_information(const config_record &config, directory_record *area
         if (area < 0) {
             wn_delw(list);
             return;
+        }
+        // A damaged .dir or .EXT is told when the area is chosen, before any
+        // file or field is asked for; the area list comes back.
+        if (const std::string damaged = damaged_area_file(config, areas[area]); !damaged.empty()) {
+            damaged_file_box(damaged);
+            wn_delw(list);
+            continue;
         }
         for (;;) {
             int16_t listing = wn_no_window;

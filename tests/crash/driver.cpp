@@ -17,11 +17,15 @@
 //                                       plan, with no screen, as ambrelutil move
 //                                       makes it
 //   crash_driver undo                   takes back the journal's last operation
+//   crash_driver purge                  ambrelutil purge ALPHA --older-than 3650
+//                                       --downloads-below 20000 --disk: BETA.ZIP
+//                                       and MU.TXT (extended description) go
 //
 // With AMBREL_TEST_NO_LOCKS=1 the locks and the open-file check are off (to
 // show what they guard against).
 // With CRASH_JOURNAL set in the environment the operation is recorded in the
-// journal, as the menu loop records it (one entry for the whole operation).
+// journal, as the menu loop records it (one entry for the whole operation);
+// purge, as ambrelutil records it (without CRASH_JOURNAL the journal is off).
 //
 // The "-one" forms work on a single file, so that every key of their script
 // is taken before the first change and a failure box, whenever it comes,
@@ -35,6 +39,7 @@
 // Continue " box shown (its rows joined by blanks), "status: N" for the
 // batch list, and last "changes: C failed: F" from the gate.
 #include "app/areas/manage_areas.h"
+#include "app/cli/program.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/change/file_plans.h"
@@ -111,6 +116,17 @@ int main(int argc, char **argv) {
         const int status = master_list_batch("255", 255, "LIST.TXT", stdout);
         std::printf("status: %d\n", status);
         return finish(0);
+    }
+    if (op == "purge") {
+        if (!std::getenv("CRASH_JOURNAL")) ::setenv("AMBREL_JOURNAL", "off", 1);
+        std::vector<std::string> args = {"ambrelutil", "purge", "ALPHA", "--older-than", "3650",
+                                         "--downloads-below", "20000", "--disk"};
+        std::vector<char *> argv_purge;
+        for (std::string &a : args) argv_purge.push_back(a.data());
+        argv_purge.push_back(nullptr);
+        const int status = ambrelutil_main(static_cast<int>(args.size()), argv_purge.data());
+        std::printf("status: %d\n", status);
+        return finish(status == 0 ? 0 : 1);
     }
     config_record config;
     if (!load_config(config)) return 3;

@@ -200,7 +200,7 @@ TEST_P(EveryOperation, IsTakenBackByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Operations, EveryOperation,
                          ::testing::Values(op_case{"upload"}, op_case{"move"}, op_case{"delete"},
-                                           op_case{"delete-one"}, op_case{"sort"}, op_case{"sort-all"},
+                                           op_case{"delete-one"}, op_case{"purge"}, op_case{"sort"}, op_case{"sort-all"},
                                            op_case{"change-info"}, op_case{"rename"}, op_case{"add-area"},
                                            op_case{"delete-area"}),
                          [](const auto &info) {
@@ -734,7 +734,7 @@ TEST_F(KilledMove, AFileChangedSinceKeepsTheEntryAndHistoryNamesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, KilledOperation,
-                         ::testing::Values(op_case{"delete-one"}, op_case{"move-one"}, op_case{"sort-one"},
+                         ::testing::Values(op_case{"delete-one"}, op_case{"purge"}, op_case{"move-one"}, op_case{"sort-one"},
                                            op_case{"change-info"}, op_case{"rename", true}, op_case{"add-area"}),
                          [](const auto &info) {
                              std::string n = info.param.op;

@@ -6,6 +6,7 @@
 #include "app/journal/journal_undo.h"
 #include "tests/fileops/ops_fixture.h"
 #include "window/device/headless.h"
+#include "platform/path.h"
 
 using namespace fixture;
 
@@ -295,7 +296,7 @@ TEST_F(ChangeInfoTest, ADescriptionFileThatCannotBeWrittenIsReportedAndLeavesThe
                 change_file_information(bbs.config, t.data(), count());
                 const auto texts = message_texts();
                 return headless_keys_left() == 0 && texts.size() == 1 &&
-                               texts[0].find("Could Not Write File: " + std::string(bbs.config.datadir()) + "AREA.EXT") !=
+                               texts[0].find("Could Not Write File: " + pf_dos_form(std::string(bbs.config.datadir()) + "AREA.EXT")) !=
                                    std::string::npos
                            ? 0
                            : 1;
