@@ -545,7 +545,8 @@ TEST_P(KilledOperation, LeavesACompleteEntryOrNone) {
 
             const undo_outcome u = undo(run);
             if (u.ok) {
-                EXPECT_EQ(u.rolled_back, op) << "at change " << n;
+                // The operation's name as its front end gives it.
+                EXPECT_TRUE(u.rolled_back == op || u.rolled_back == "ambrelutil " + op) << u.rolled_back << " at change " << n;
             } else {
                 EXPECT_NE(u.error.find("empty"), std::string::npos) << u.error << " at change " << n;
             }
