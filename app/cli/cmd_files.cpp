@@ -78,8 +78,8 @@ int run_files(const bbs_session &bbs, const files_options &options) {
                       std::string(r.date()).c_str(), r.times_downloaded());
         std::string name(r.filename());
         if (name.size() < 12) name.append(12 - name.size(), ' ');
-        print_line(cp437_to_utf8(name) + row + cp437_to_utf8(r.description()));
-        for (const std::string &l : extended) print_line(std::string(34, ' ') + "| " + cp437_to_utf8(l));
+        print_line(cp437_to_shown_utf8(name) + row + cp437_to_shown_utf8(r.description()));
+        for (const std::string &l : extended) print_line(std::string(34, ' ') + "| " + cp437_to_shown_utf8(l));
     }
     return cli_done;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using nlohmann::json;
@@ -185,6 +187,7 @@ struct status_case {
 TEST(ambrelutil_program, exit_statuses_and_messages) {
     scratch_dir dir;
     small_bbs(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     const std::vector<status_case> cases = {
         {{"--version"}, 0, "ambrelutil 1.0.0\n", ""},
         {{"--help"}, 0, "Usage: ambrelutil [OPTIONS] SUBCOMMAND", ""},
@@ -204,6 +207,15 @@ TEST(ambrelutil_program, exit_statuses_and_messages) {
          "ambrelutil: error: CONFIG.DAT: cannot open for reading and writing: No such file or directory\n"},
         {{"export", "master", "1", dir / "nodir/x.txt"}, 1, "",
          "ambrelutil: error: " + (dir / "nodir/x.txt") + ": cannot create: No such file or directory\n"},
+        // What stands in a file's place is named for what it is.
+        {{"export", "master", "255", "/dev/full"}, 1, "",
+         "ambrelutil: error: /dev/full: cannot write: No space left on device\n"},
+        {{"upload", "1", "--list", dir / "fifo"}, 1, "",
+         "ambrelutil: error: " + (dir / "fifo") + ": cannot open: is not a regular file\n"},
+        {{"upload", "1", "--list", "/dev/zero"}, 1, "", "ambrelutil: error: /dev/zero: cannot open: is not a regular file\n"},
+        {{"upload", "1", "--list", "/dev/null"}, 1, "", "ambrelutil: error: /dev/null: cannot open: is not a regular file\n"},
+        {{"upload", "1", "--list", dir / "DATA"}, 1, "",
+         "ambrelutil: error: " + (dir / "DATA") + ": cannot open: Is a directory\n"},
     };
     for (const auto &c : cases) {
         program_result r = run_util(dir.path(), c.args);
