@@ -10,6 +10,7 @@
 #include "app/change/download_files.h"
 #include "app/change/plan_images.h"
 #include "app/journal/journal.h"
+#include "app/journal/journal_rollback.h"
 #include "platform/bbs_lock.h"
 #include "platform/file.h"
 #include "platform/open_check.h"
@@ -149,6 +150,8 @@ public:
 
     plan_result run() {
         if (plan_.empty()) return result_;
+        // An operation cut short is rolled back before anything is read.
+        if (journal_recording()) journal_roll_back_interrupted(config_);
         note_areas();
         load_all();
         check_all();
