@@ -196,7 +196,7 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
                     record.set_date(upload_date_text(*when));
                     record.set_upload_time(*when);
                 }
-        if (!d->fields.extended.empty()) record.set_flags(flag_extended_description);
+        if (!d->fields.extended.empty()) record.set_extended_description(true);
         upload_event e;
         e.kind = upload_event::added;
         e.file = name;
