@@ -125,7 +125,9 @@ const std::vector<hostile_entry> entries = {
      [](planted &p) {
          p.files = file_line("-", p.bbs / "FILES/A/new1.zip", "../FILES/A/new1.zip");
          fs::permissions(p.entry, fs::perms(0775));
-         if (::geteuid() == 0) ASSERT_EQ(::chown(p.entry.c_str(), 4321, 4321), 0);
+         if (::geteuid() == 0) {
+             ASSERT_EQ(::chown(p.entry.c_str(), 4321, 4321), 0);
+         }
      },
      "can be written by"},
     {"manifest_cut_short",
