@@ -247,6 +247,7 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
         e.record = record;
         e.extended = d->fields.extended;
         e.source = d->source;
+        e.cut_lines = d->fields.cut_lines;
         plan_upload_file(plan, e.item, index, record, e.extended);
         events.push_back(std::move(e));
         ++count;

@@ -89,6 +89,6 @@ std::optional<described> upload_descriptions::description_of(const directory_rec
         }
     }
     if (!description_.empty())
-        if (auto f = map_desc_lines({utf8_to_cp437(description_)})) return described{{f->description, {}}, "option", std::nullopt, std::nullopt};
+        if (auto f = map_desc_lines({utf8_to_cp437(description_)})) return described{*f, "option", std::nullopt, std::nullopt};
     return std::nullopt;
 }

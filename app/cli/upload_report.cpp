@@ -1,5 +1,6 @@
 #include "app/cli/upload_report.h"
 
+#include "app/archive_desc/desc_map.h"
 #include "app/cli/area_contents.h"
 #include "app/cli/bbs_session.h"
 #include "app/cli/messages.h"
@@ -87,6 +88,16 @@ void upload_report::tell(int index, const upload_event &e, bool ok, const change
         print_json_line(o);
     else if (!line.empty())
         print_line(line);
+    if (e.kind == upload_event::added && ok && e.cut_lines > 0) {
+        // Text the record could not hold is told, never dropped in silence.
+        const std::string lines = std::to_string(e.cut_lines) + (e.cut_lines == 1 ? " line" : " lines");
+        if (json_)
+            print_json_line({{"action", "cut"}, {"area", index + 1}, {"area_name", json_text(table_[index].name())},
+                             {"file", file}, {"lines", e.cut_lines}});
+        else
+            print_line("cut: " + label + ": " + file + ": " + lines + " beyond the extended description's " +
+                       std::to_string(ext_max_lines) + " dropped");
+    }
 }
 
 void upload_report::tell_no_file(const std::string &name, std::size_t line) {

@@ -23,6 +23,7 @@ struct upload_event {
     file_record record;      // added
     std::string extended;    // added: the .EXT text
     const char *source = ""; // added
+    std::size_t cut_lines = 0;  // added: extended lines past the tenth, dropped
 };
 
 // A skipped file with the JSON name of the reason and its text.

@@ -381,6 +381,45 @@ TEST(ambrelutil_upload, delete_list_removes_a_settled_list_and_a_list_naming_no_
     EXPECT_EQ(r.status, 1);
 }
 
+TEST(ambrelutil_upload, a_long_description_opens_the_extended_one_and_dropped_lines_are_told) {
+    scratch_dir dir;
+    write_bbs(dir);
+    dir.write("FILES/MAIN/NEW1.ZIP", "twelve bytes");
+    dir.write("FILES/MAIN/NEW2.ZIP", "22");
+    std::string list = "NEW1.ZIP  A utility that sorts, merges and splits text files of any size quickly\r\n";
+    for (int i = 1; i <= 11; ++i) list += "          | line " + std::to_string(i) + "\r\n";
+    list += "NEW2.ZIP  Short one\r\n";
+    dir.write("lists/FILES.BBS", list);
+    program_result r = run_util(dir.path(), {"upload", "1", "--list", "lists/FILES.BBS", "--json", "--dry-run"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<json> told = json_lines(r.out);
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_EQ(told[1], json::parse(R"({"action":"cut","area":1,"area_name":"Main Files","file":"NEW1.ZIP","lines":2})"));
+    r = run_util(dir.path(), {"upload", "1", "--list", "lists/FILES.BBS"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "added: area 1 (Main Files): NEW1.ZIP \"A utility that sorts, merges and splits text files of any\" "
+              "(10 extended lines)\n"
+              "cut: area 1 (Main Files): NEW1.ZIP: 2 lines beyond the extended description's 10 dropped\n"
+              "added: area 1 (Main Files): NEW2.ZIP \"Short one\"\n"
+              "added 2 files to 1 areas, 0 skipped, 0 duplicates, 0 failed\n");
+    std::string ext = "size quickly\r\n";
+    for (int i = 1; i <= 9; ++i) ext += " line " + std::to_string(i) + "\r\n";
+    EXPECT_NE(read_whole_file(dir / "DATA/MAIN.EXT").find(ext_entry_bytes("NEW1    .ZIP", ext)), std::string::npos);
+
+    // --description: the rest of a long text is kept too; JSON tells a cut as an object of its own.
+    scratch_dir other;
+    write_bbs(other);
+    other.write("FILES/MAIN/NEW3.ZIP", "3");
+    r = run_util(other.path(), {"upload", "1", "--json", "--description",
+                                "One two three four five six seven eight nine ten eleven twelve thirteen"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<json> lines = json_lines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["description"], "One two three four five six seven eight nine ten eleven");
+    EXPECT_EQ(lines[0]["extended"], json::parse(R"(["twelve thirteen"])"));
+}
+
 TEST(ambrelutil_upload, a_missing_list_or_dir_file_fails_and_writes_nothing) {
     scratch_dir dir;
     write_bbs(dir);
