@@ -274,7 +274,7 @@ void checker::ext_checks(int index, const std::vector<file_record> &records, con
     if (!ext.image.empty()) {
         flagged.reserve(records.size());
         for (std::size_t k = 0; k < records.size(); ++k)
-            flagged.emplace_back(name_key(padded[k]), (records[k].flags() & flag_extended_description) != 0);
+            flagged.emplace_back(name_key(padded[k]), records[k].has_extended_description());
         std::sort(flagged.begin(), flagged.end());
         // Sorted, a name's flagged records come last: keep that one per name.
         std::vector<std::pair<name_key, bool>> one;
@@ -318,7 +318,7 @@ void checker::ext_checks(int index, const std::vector<file_record> &records, con
     std::unordered_set<std::string> told;
     for (std::size_t k = 0; k < records.size(); ++k) {
         const file_record &r = records[k];
-        if (!(r.flags() & flag_extended_description)) continue;
+        if (!r.has_extended_description()) continue;
         if (with_entry.count(padded[k]) || !told.insert(padded[k]).second) continue;
         const std::string plain = cp437_to_shown_utf8(pf_plain_name(r.filename()));
         emit(damaged("flag_without_ext", "no entry for " + plain + ", whose record has the flag", plain));

@@ -68,7 +68,7 @@ int run_files(const bbs_session &bbs, const files_options &options) {
                              {"downloads", r.times_downloaded()},
                              {"uploader", json_text(r.uploader())},
                              {"upload_time", r.upload_time()},
-                             {"extended_flag", (r.flags() & flag_extended_description) != 0},
+                             {"extended_flag", r.has_extended_description()},
                              {"description", json_text(r.description())},
                              {"extended", lines}});
             continue;

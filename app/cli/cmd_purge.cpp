@@ -127,7 +127,7 @@ bool read_area(const bbs_session &bbs, const purge_options &options, std::uint32
                          {"size", r.size()},
                          {"upload_time", r.upload_time()},
                          {"downloads", r.times_downloaded()},
-                         {"extended", (r.flags() & flag_extended_description) != 0}};
+                         {"extended", r.has_extended_description()}};
             if (options.disk) line["on_disk"] = item.on_disk;
             print_json_line(line);
             continue;

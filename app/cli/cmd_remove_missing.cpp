@@ -96,7 +96,7 @@ bool clean_area(const bbs_session &bbs, int index, const remove_missing_options 
             }
         }
         ++totals.removed;
-        const bool extended = (r.flags() & flag_extended_description) != 0;
+        const bool extended = r.has_extended_description();
         if (options.json)
             print_json_line({{"action", "missing"}, {"area", index + 1}, {"area_name", area_name}, {"file", file},
                              {"name", json_text(r.filename())}, {"extended", extended}});

@@ -239,7 +239,7 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
                     record.set_upload_time(*when);
                 }
         if (options_.list_date && d->date) record.set_date(record_date_text(*d->date));
-        if (!d->fields.extended.empty()) record.set_flags(flag_extended_description);
+        if (!d->fields.extended.empty()) record.set_extended_description(true);
         upload_event e;
         e.kind = upload_event::added;
         e.file = name;

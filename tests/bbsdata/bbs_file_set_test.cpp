@@ -66,7 +66,7 @@ TEST(open_list_file, creates_new_files_anywhere_and_refuses_existing_bbs_files) 
         {"config.dat", "CONFIG.DAT"},
         {"DATA\\dirs.dat", "DATA\\dirs.dat"},
         {"DATA\\MAIN.dir", "DATA\\MAIN.dir"},
-        {"DATA\\MAIN.EXT", "DATA\\MAIN.EXT"},
+        {"DATA\\MAIN.EXT", "DATA\\MAIN.ext"},  // the name its first write gets
         {"FILES\\MAIN\\A.ZIP", "FILES\\MAIN\\A.ZIP"},
         {"FILES\\MAIN\\UPLOAD.ZIP", "FILES\\MAIN\\UPLOAD.ZIP"},
         {"DIRLINK.TXT", "DATA\\MAIN.dir"},

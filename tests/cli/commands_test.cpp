@@ -27,7 +27,7 @@ void small_bbs(const scratch_dir &dir) {
                           {"Games \x8e", "GAMES", 20, {{"DOOM.ZIP", "Doom", 1025, true, "doom.zip"}}},
                       });
     dir.write("DATA/MAIN.EXT", ext_entry_bytes("GAME    .ZIP", "First line\r\nSecond \x82\r\n"));
-    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x8000);
+    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x0800);
     distinct_contents(dir);
 }
 
@@ -228,12 +228,19 @@ TEST(ambrelutil_program, exit_statuses_and_messages) {
             EXPECT_EQ(r.err, "") << args;
         }
     }
-    // An area's .dir missing: files fails naming it, areas shows "-".
+    // An area's .dir missing: an empty area (a new one has none until its
+    // first upload), which files lists without a word; areas shows "-".
+    // One that is no file fails naming it.
     std::filesystem::remove(dir / "DATA/GAMES.dir");
     program_result r = run_util(dir.path(), {"files", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::filesystem::create_directory(dir / "DATA/GAMES.dir");
+    r = run_util(dir.path(), {"files", "2"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "ambrelutil: error: DATA\\GAMES.dir: cannot open: No such file or directory\n");
+    EXPECT_EQ(r.err.rfind("ambrelutil: error: DATA\\GAMES.dir: cannot open: ", 0), 0u) << r.err;
+    std::filesystem::remove(dir / "DATA/GAMES.dir");
     r = run_util(dir.path(), {"areas", "--json"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(json_lines(r.out).at(1)["files"].is_null());

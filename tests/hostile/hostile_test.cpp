@@ -54,7 +54,7 @@ bytes filled(std::size_t n, unsigned char c) { return bytes(n, c); }
 file_record record_without_nul() {
     file_record r;
     for (std::size_t i = 0; i < r.bytes.size(); ++i) r.bytes[i] = static_cast<unsigned char>('A' + i % 26);
-    r.set_flags(flag_extended_description);
+    r.set_flags(file_record::extended_description_bit);
     return r;
 }
 
@@ -417,7 +417,7 @@ bool bbs_file_name(const std::string &p) {
     if (name.find('/') != std::string::npos) return false;
     if (name == "dirs.dat") return true;
     const std::size_t dot = name.rfind('.');
-    return dot != std::string::npos && dot > 0 && (name.substr(dot) == ".dir" || name.substr(dot) == ".EXT");
+    return dot != std::string::npos && dot > 0 && (name.substr(dot) == ".dir" || name.substr(dot) == ".EXT" || name.substr(dot) == ".ext");
 }
 
 class HostileTable : public ::testing::TestWithParam<hostile_fixture> {
