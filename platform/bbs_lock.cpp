@@ -276,7 +276,8 @@ bool pf_bbs_lock::acquire(const std::vector<std::string> &bbs_paths, pf_lock_kin
         if (!dir.empty()) wanted.emplace(dir, p);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(pf_lock_wait_ms);
-    for (const auto &[dir, path] : wanted) {
+    for (const auto &wanted_dir : wanted) {
+        const std::string &dir = wanted_dir.first, &path = wanted_dir.second;  // a lambda below takes path
         directory_lock *d = lock_of(dir, kind == pf_lock_kind::exclusive);
         if (!d) continue;  // this account cannot change anything there
         std::function<bool()> keep_waiting;
