@@ -576,9 +576,9 @@ TEST(ambrelutil_upload, beside_another_program_holding_the_areas_lock_writes_not
     scratch_dir dir;
     write_bbs(dir);
     dir.write("FILES/MAIN/NEW.ZIP", "n");
-    const auto before = picture_of(dir.path());
     {
         other_process other(locks_directory(dir / "DATA", LOCK_EX));
+        const auto before = picture_of(dir.path());
         program_result r = run_util(dir.path(), {"upload", "1", "--description", "New"});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("ambrelutil: error: area 1 (Main Files): NEW.ZIP: DATA\\MAIN.dir: locked by another program"),
