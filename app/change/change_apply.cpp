@@ -11,6 +11,7 @@
 #include "app/journal/journal.h"
 #include "platform/bbs_lock.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/open_check.h"
 #include "platform/path.h"
 
@@ -61,7 +62,10 @@ bool is_ext_step(step_kind k) {
     return k == step_kind::put_ext || k == step_kind::remove_ext || k == step_kind::copy_ext;
 }
 bool is_area_step(step_kind k) { return k == step_kind::insert_area || k == step_kind::remove_area; }
-bool is_download_step(step_kind k) { return k == step_kind::copy_download || k == step_kind::delete_download; }
+bool is_download_step(step_kind k) {
+    return k == step_kind::copy_download || k == step_kind::delete_download || k == step_kind::import_file ||
+           k == step_kind::delete_host;
+}
 
 // The most of dirs.dat a change reads and carries: far more than its 64
 // areas (9,024 bytes) take. A longer file is damaged and left as it is.
@@ -409,8 +413,55 @@ private:
         return !at->second.present(name);
     }
 
+    // A host file brought into an area, or a host file deleted.
+    void run_host_file(std::size_t i) {
+        const plan_step &s = plan_.steps[i];
+        if (s.kind == step_kind::delete_host) {
+            if (!pf_host_stat(s.text, false).exists) {
+                settle(i, step_result::not_needed, s.text);
+                return;
+            }
+            switch (journal_delete_host(s.text)) {
+            case journal_delete_result::deleted:
+                settle(i, step_result::done, s.text);
+                break;
+            case journal_delete_result::file_failed:
+                settle(i, step_result::failed, s.text);
+                break;
+            case journal_delete_result::journal_failed:
+                settle(i, step_result::journal, journal_failure());
+                break;
+            }
+            return;
+        }
+        const std::optional<std::string> path = area_file_path(area(s.area), s.name);
+        if (path && file_exists(*path) && !download_free(i, *path)) return;
+        switch (import_host_file(s.text, area(s.area), s.name, area_dir_path(config_, area(s.area)))) {
+        case copy_outcome::copied:
+            made_copy_[i] = true;
+            copied_items_.insert(s.item);
+            copied_in_.insert(copy_key(area(s.area), s.name));
+            settle(i, step_result::done, s.text);
+            break;
+        case copy_outcome::source_missing:
+            settle(i, step_result::missing, s.text);
+            break;
+        case copy_outcome::same_file:
+        case copy_outcome::failed:
+            settle(i, step_result::failed, s.text);
+            break;
+        case copy_outcome::journal_failed:
+            settle(i, step_result::journal, journal_failure());
+            break;
+        }
+    }
+
     void run_download(std::size_t i) {
         const plan_step &s = plan_.steps[i];
+        if (s.kind == step_kind::import_file || s.kind == step_kind::delete_host) {
+            run_host_file(i);
+            return;
+        }
         // A name that is not plain names no file (area_file_path): nothing
         // is copied or deleted, and the step names the record's name only.
         const std::optional<std::string> path = area_file_path(area(s.area), s.name);
@@ -477,7 +528,7 @@ private:
         for (std::size_t k = plan_.steps.size(); k-- > 0;) {
             const plan_step &s = plan_.steps[k];
             if (s.item != item || !settled_[k] || result_.steps[k].code != step_result::done) continue;
-            if (s.kind == step_kind::copy_download && made_copy_[k])
+            if ((s.kind == step_kind::copy_download || s.kind == step_kind::import_file) && made_copy_[k])
                 undo_copy(k);
             else if (s.kind == step_kind::insert_record)
                 undo_insertion(k);
@@ -487,7 +538,8 @@ private:
     void undo_copy(std::size_t k) {
         const plan_step &s = plan_.steps[k];
         // Made only under a plain name, so the path is there.
-        const std::optional<std::string> copy = area_file_path(area(s.target), s.name);
+        const std::optional<std::string> copy =
+            area_file_path(area(s.kind == step_kind::import_file ? s.area : s.target), s.name);
         const bool removed = copy && journal_delete(*copy) == journal_delete_result::deleted;
         made_copy_[k] = false;
         copied_items_.erase(s.item);

@@ -71,6 +71,19 @@ plan_step &plan_delete_download(change_plan &plan, int item, int phase, int area
     return s;
 }
 
+plan_step &plan_import_file(change_plan &plan, int item, int phase, int area, std::string host_path, std::string name) {
+    plan_step &s = plan.add(step_kind::import_file, item, phase, area);
+    s.text = std::move(host_path);
+    s.name = std::move(name);
+    return s;
+}
+
+plan_step &plan_delete_host(change_plan &plan, int item, int phase, std::string host_path) {
+    plan_step &s = plan.add(step_kind::delete_host, item, phase, -1);
+    s.text = std::move(host_path);
+    return s;
+}
+
 plan_step &plan_insert_area(change_plan &plan, int item, int phase, int position, const directory_record &record) {
     plan_step &s = plan.add(step_kind::insert_area, item, phase, -1);
     s.position = position;

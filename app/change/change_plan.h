@@ -28,6 +28,8 @@ enum class step_kind {
     copy_ext,         // the first sound entry of `name` in the area's .EXT file is appended to `target`'s
     copy_download,    // the download file `name` of the area is copied into `target`'s directory
     delete_download,  // the download file `name` of the area is deleted
+    import_file,      // the file at host path `text` is copied into the area's directory as `name`
+    delete_host,      // the file at host path `text` (outside the BBS: an inbound's) is deleted
     insert_area,      // `area_record` goes into dirs.dat before area `position`
     remove_area,      // the area at `position`, whose image is `area_record`, leaves dirs.dat
 };
@@ -59,7 +61,7 @@ struct plan_step {
     std::string name;         // .EXT entry name (padded) or download file name as stored
     record_identity identity; // remove_record, rewrite_record
     file_record record;       // insert_record, rewrite_record
-    std::string text;         // put_ext
+    std::string text;         // put_ext; import_file, delete_host: the host path
     std::int16_t order = 0;   // sort_records
     directory_record area_record;  // insert_area, remove_area
     int position = 0;              // insert_area, remove_area
@@ -90,5 +92,10 @@ plan_step &plan_remove_ext(change_plan &plan, int item, int phase, int area, std
 plan_step &plan_copy_ext(change_plan &plan, int item, int phase, int area, int target, std::string name);
 plan_step &plan_copy_download(change_plan &plan, int item, int phase, int area, int target, std::string name);
 plan_step &plan_delete_download(change_plan &plan, int item, int phase, int area, std::string name);
+// The file at a host path brought into the area's directory under `name`
+// (import_file), and a host file deleted (delete_host): both journalled, so
+// that undo takes the file out of the area again and puts the host file back.
+plan_step &plan_import_file(change_plan &plan, int item, int phase, int area, std::string host_path, std::string name);
+plan_step &plan_delete_host(change_plan &plan, int item, int phase, std::string host_path);
 plan_step &plan_insert_area(change_plan &plan, int item, int phase, int position, const directory_record &record);
 plan_step &plan_remove_area(change_plan &plan, int item, int phase, int position);

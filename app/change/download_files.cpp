@@ -6,27 +6,21 @@
 #include "app/journal/journal.h"
 #include "app/journal/journal_store.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/safe_replace.h"
 
 #include <vector>
 
 namespace {
 constexpr std::size_t block_size = 1 << 16;
-}  // namespace
 
-copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name) {
-    // A name that is not plain names no file: there is nothing to copy.
-    const std::optional<std::string> source_path = area_file_path(source, name);
-    const std::optional<std::string> target_path = area_file_path(target, name);
-    if (!source_path || !target_path || !file_exists(*source_path)) return copy_outcome::source_missing;
-    const std::string &from = *source_path, &to = *target_path;
-    if (pf_same_file(from, to)) return copy_outcome::same_file;
-
-    pf_file in = pf_open(from, pf_mode::read_only);
+// The open file `in` written whole under the BBS path `to`, beside and then
+// renamed into place, taking the owner and mode of `like`.
+copy_outcome copy_into(pf_file &in, const std::string &to, std::string_view like) {
     if (!in) return copy_outcome::failed;
     const std::int64_t length = pf_length(in);
     pf_replacement out;
-    if (length < 0 || !out.begin_entry(to, from)) return copy_outcome::failed;
+    if (length < 0 || !out.begin_entry(to, like)) return copy_outcome::failed;
     std::vector<unsigned char> block(block_size);
     const bool recording = journal_recording();
     journal_hasher hash;
@@ -47,4 +41,29 @@ copy_outcome copy_download(const directory_record &source, const directory_recor
         break;
     }
     return copy_outcome::journal_failed;
+}
+
+}  // namespace
+
+copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name) {
+    // A name that is not plain names no file: there is nothing to copy.
+    const std::optional<std::string> source_path = area_file_path(source, name);
+    const std::optional<std::string> target_path = area_file_path(target, name);
+    if (!source_path || !target_path || !file_exists(*source_path)) return copy_outcome::source_missing;
+    const std::string &from = *source_path, &to = *target_path;
+    if (pf_same_file(from, to)) return copy_outcome::same_file;
+
+    pf_file in = pf_open(from, pf_mode::read_only);
+    return copy_into(in, to, from);
+}
+
+copy_outcome import_host_file(const std::string &host_path, const directory_record &area, std::string_view name,
+                              std::string_view like) {
+    const std::optional<std::string> target_path = area_file_path(area, name);
+    if (!target_path) return copy_outcome::failed;
+    const pf_host_info info = pf_host_stat(host_path, false);
+    if (!info.exists || info.link) return copy_outcome::source_missing;
+    pf_file in = pf_open_host(host_path, pf_mode::read_only);
+    if (!in) return copy_outcome::source_missing;
+    return copy_into(in, *target_path, like);
 }

@@ -28,3 +28,11 @@ enum class copy_outcome {
 // recorded (journal.h), a file the copy replaces is kept and the copy's
 // identity recorded.
 copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name);
+
+// Copies the file at `host_path` (a regular file, not a link: an inbound
+// file) into the area's download directory as `name`, the same way: written
+// beside, its length checked, renamed into place over the entry, never
+// through a link, recorded while an operation is. The new file takes the
+// owner, group and mode of the BBS file `like` where permitted.
+copy_outcome import_host_file(const std::string &host_path, const directory_record &area, std::string_view name,
+                              std::string_view like);

@@ -1,0 +1,404 @@
+#include "app/toss/toss_run.h"
+
+#include "app/archive_desc/desc_reader.h"
+#include "app/bbsdata/area_lookup.h"
+#include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/insert_record.h"
+#include "app/bbsdata/names.h"
+#include "app/bbsdata/recorded_names.h"
+#include "app/bbsdata/whole_file.h"
+#include "app/change/change_apply.h"
+#include "app/change/file_plans.h"
+#include "app/toss/bad_dir.h"
+#include "app/toss/crc32.h"
+#include "platform/dir_search.h"
+#include "platform/directory.h"
+#include "platform/file.h"
+#include "platform/host_files.h"
+#include "platform/path.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+// A TIC is a few lines; a longer file is no TIC.
+constexpr std::size_t tic_limit = 1 << 20;
+
+struct pending_tic {
+    std::string dir, name;  // host directory and the TIC's name there
+    bool secure = false, from_bad = false;
+    tic_reading reading;
+    std::int64_t tic_time = 0;
+    std::vector<std::string> dir_names;  // the directory's entries, for the payload found case-blind
+    std::uint64_t order = 0;
+};
+
+bool ends_tic(const std::string &name) {
+    return name.size() > 4 && pf_upper(name.substr(name.size() - 4)) == ".TIC";
+}
+
+// The entry of `dir_names` that a name reaches: exact first, else the
+// smallest equal without regard to case.
+std::optional<std::string> entry_named(const std::vector<std::string> &dir_names, const std::string &name) {
+    std::optional<std::string> folded;
+    for (const std::string &n : dir_names) {
+        if (n == name) return n;
+        if (pf_same_ignoring_case(n, name) && (!folded || n < *folded)) folded = n;
+    }
+    return folded;
+}
+
+void gather(const std::string &dir, bool secure, bool from_bad, std::vector<pending_tic> &out) {
+    const std::vector<std::string> names = pf_list_names(dir);
+    for (const std::string &name : names) {
+        if (!ends_tic(name)) continue;
+        const std::string path = pf_join_path(dir, name);
+        const pf_host_info info = pf_host_stat(path, false);
+        if (!info.exists || info.link) continue;
+        pf_file f = pf_open_host(path, pf_mode::read_only);
+        std::vector<unsigned char> bytes;
+        if (!f || read_whole_file(f, bytes, tic_limit) != whole_file_read::whole) continue;
+        pending_tic p;
+        p.dir = dir;
+        p.name = name;
+        p.secure = secure;
+        p.from_bad = from_bad;
+        p.reading = read_tic(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+        p.tic_time = info.mtime_ns / 1000000000;
+        p.dir_names = names;
+        p.order = tic_order_key(p.reading.tic);
+        out.push_back(std::move(p));
+    }
+}
+
+// What the run knows of an area: its records' names, its directory's
+// files, CRCs read so far, and what the run plans into it.
+struct area_state {
+    bool loaded = false;
+    recorded_names names;
+    pf_dir_listing listing;
+    std::map<std::string, std::uint32_t> crcs;  // by the entry's name
+    std::set<std::string> planned;              // upper-case plain names
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> planned_content;  // size and CRC
+    int planned_count = 0;
+};
+
+class toss_runner {
+public:
+    toss_runner(const config_record &config, const std::vector<directory_record> &table, const toss_config &toss,
+                const toss_run_options &options)
+        : config_(config), table_(table), toss_(toss), options_(options),
+          plan_(table.data(), static_cast<int>(table.size())) {}
+
+    std::vector<toss_report> run() {
+        std::vector<pending_tic> pending;
+        for (const toss_inbound &in : options_.inbound) gather(in.path, in.secure, false, pending);
+        if (options_.retry_bad) gather(options_.bad_dir, true, true, pending);
+        std::stable_sort(pending.begin(), pending.end(), [](const pending_tic &a, const pending_tic &b) {
+            const std::string fa = pf_upper(a.reading.tic.file), fb = pf_upper(b.reading.tic.file);
+            if (fa != fb) return fa < fb;
+            if (a.order != b.order) return a.order < b.order;
+            return a.name < b.name;
+        });
+        std::vector<toss_report> reports;
+        for (pending_tic &p : pending) {
+            toss_report r = decide(p);
+            if (r.verdict == tic_verdict::bad && !options_.dry_run && !p.from_bad) {
+                if (!move_to_bad(p, r)) r.failure = "cannot be moved into the bad directory " + options_.bad_dir;
+            } else if (r.verdict == tic_verdict::bad && !options_.dry_run && p.from_bad) {
+                write_reason(p, r);
+            }
+            reports.push_back(std::move(r));
+        }
+        if (!options_.dry_run && !plan_.empty()) {
+            const plan_result result = apply_plan(config_, plan_);
+            for (toss_report &r : reports) {
+                if (r.item < 0) continue;
+                for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+                    if (plan_.steps[i].item != r.item || !result.steps[i].failure()) continue;
+                    r.failure = result.steps[i].file + ": " + failure_text(result.steps[i].code);
+                    break;
+                }
+            }
+        }
+        return reports;
+    }
+
+private:
+    const config_record &config_;
+    const std::vector<directory_record> &table_;
+    const toss_config &toss_;
+    const toss_run_options &options_;
+    change_plan plan_;
+    std::map<int, area_state> areas_;
+    std::optional<std::vector<recorded_names>> all_names_;
+    int items_ = 0;
+
+    static const char *failure_text(step_result::code_t code) {
+        switch (code) {
+        case step_result::missing: return "not there";
+        case step_result::unreadable: return "cannot be read";
+        case step_result::failed: return "cannot be written";
+        case step_result::changed: return "changed by another program";
+        case step_result::damaged: return "damaged";
+        case step_result::locked: return "locked by another program";
+        case step_result::in_use: return "in use by another program";
+        case step_result::journal: return "the journal cannot be written";
+        default: return "not done";
+        }
+    }
+
+    area_state &area(int index) {
+        area_state &s = areas_[index];
+        if (!s.loaded) {
+            const directory_record &a = table_[static_cast<std::size_t>(index)];
+            s.names = read_recorded_names(area_dir_path(config_, a));
+            s.listing = pf_dir_listing::with_files_of_bbs_dir(a.path());
+            s.loaded = true;
+        }
+        return s;
+    }
+
+    // The CRC of a file of the area's directory (its name on disk).
+    std::optional<std::uint32_t> area_crc(int index, area_state &s, const std::string &entry) {
+        if (auto it = s.crcs.find(entry); it != s.crcs.end()) return it->second;
+        const directory_record &a = table_[static_cast<std::size_t>(index)];
+        const std::optional<std::string> host = pf_resolve_path(std::string(a.path()) + entry);
+        if (!host) return std::nullopt;
+        const pf_host_info info = pf_host_stat(*host, false);
+        if (!info.exists || info.link) return std::nullopt;
+        const std::optional<file_crc> c = crc32_of_host_file(*host);
+        if (!c) return std::nullopt;
+        s.crcs[entry] = c->crc;
+        return c->crc;
+    }
+
+    // The area's file of a name, when it is there: its name on disk.
+    static const pf_dir_entry *area_file(const area_state &s, const std::string &name) {
+        return s.listing.find_file(pf_plain_name(name));
+    }
+
+    std::vector<int> other_areas_with(int index, const std::string &name) {
+        if (!all_names_) {
+            all_names_.emplace();
+            for (const directory_record &a : table_) all_names_->push_back(read_recorded_names(area_dir_path(config_, a)));
+        }
+        std::vector<int> r;
+        for (std::size_t i = 0; i < all_names_->size(); ++i)
+            if (static_cast<int>(i) != index && (*all_names_)[i].has(name)) r.push_back(static_cast<int>(i));
+        return r;
+    }
+
+    toss_report decide(pending_tic &p) {
+        toss_report r;
+        r.tic = pf_join_path(p.dir, p.name);
+        const tic_file &t = p.reading.tic;
+        r.file = t.file;
+        auto bad = [&](const char *reason, std::string detail = {}) {
+            r.verdict = tic_verdict::bad;
+            r.reason = reason;
+            r.detail = std::move(detail);
+            return r;
+        };
+        if (!p.from_bad) {
+            // An earlier run was moving this TIC into the bad directory.
+            if (std::optional<std::string> reason = half_moved_reason(options_.bad_dir, p.name))
+                return bad(reason->c_str(), "finishing an earlier move into the bad directory");
+        }
+        if (!p.reading.ok()) return bad("tic", tic_problem_text(p.reading.problem));
+        if (!contained_tic_name(t.file) || (!t.lfile.empty() && !contained_tic_name(t.lfile)) ||
+            (!t.replaces.empty() && !contained_tic_name(t.replaces)))
+            return bad("name", "a name that leaves its directory");
+        if (!password_accepted(toss_, t, p.secure)) return bad("password");
+        if (!addressed_to_us(toss_, t.to)) {
+            r.verdict = tic_verdict::not_for_us;
+            return r;
+        }
+        const toss_echo *echo = find_echo(toss_, t.area);
+        const int index = echo ? find_area(table_, echo->area) : -1;
+        if (index < 0) return bad("area", echo ? "the map names no area" : "the echo is not in the map");
+        r.area = index;
+        area_state &s = area(index);
+        if (!s.names.open) {
+            r.failure = area_dir_path(config_, table_[static_cast<std::size_t>(index)]) + ": cannot be read";
+            return r;
+        }
+
+        // The payload, in the TIC's own directory, never through a link.
+        const std::optional<std::string> entry = entry_named(p.dir_names, t.file);
+        payload_facts facts;
+        std::string payload;
+        if (entry) {
+            payload = pf_join_path(p.dir, *entry);
+            const pf_host_info info = pf_host_stat(payload, false);
+            if (info.exists && !info.link && pf_host_directory_error(payload) != 0) {
+                facts.found = true;
+                facts.size = info.size;
+                facts.modified = info.mtime_ns / 1000000000;
+            }
+        }
+
+        // Already recorded by an earlier run whose clean-up was cut short.
+        if (t.crc)
+            for (const std::string &candidate : recorded_candidates(t, s)) {
+                const pf_dir_entry *on_disk = area_file(s, candidate);
+                if (!on_disk || (facts.found && on_disk->size != facts.size)) continue;
+                const std::optional<std::uint32_t> crc = area_crc(index, s, on_disk->name);
+                if (!crc || *crc != *t.crc) continue;
+                r.cleanup_only = true;
+                r.stored = candidate;
+                r.item = items_++;
+                if (!options_.dry_run) {
+                    if (facts.found) plan_delete_host(plan_, r.item, 2, payload);
+                    plan_delete_host(plan_, r.item, 3, r.tic);
+                    if (p.from_bad) plan_delete_host(plan_, r.item, 3, reason_path(options_.bad_dir, p.name));
+                }
+                return r;
+            }
+
+        if (payload_needs_crc(t, facts)) {
+            if (const std::optional<file_crc> c = crc32_of_host_file(payload)) facts.crc = c->crc;
+        }
+        const tic_decision payload_state = judge_payload(t, facts, options_.now, p.tic_time, toss_.hold_seconds);
+        if (payload_state.verdict == tic_verdict::bad) return bad(payload_state.reason.c_str());
+        if (payload_state.verdict == tic_verdict::held) {
+            r.verdict = tic_verdict::held;
+            r.reason = payload_state.reason;
+            return r;
+        }
+        if (!t.sha256.empty()) r.detail = "Sha256 not verified";
+        const std::uint32_t crc = facts.crc ? *facts.crc : 0;
+
+        // The names: a name the area records or holds with other content is
+        // taken; so is one planned already.
+        auto taken = [&](const std::string &name) {
+            if (s.names.has(name) || s.planned.count(pf_upper(name))) return true;
+            const pf_dir_entry *on_disk = area_file(s, name);
+            if (!on_disk) return false;
+            const std::optional<std::uint32_t> c = area_crc(index, s, on_disk->name);
+            return !(on_disk->size == facts.size && c && *c == crc);
+        };
+        std::optional<stored_names> names;
+        if (pf_is_short_name(t.file) && plain_dos_name(t.file) && taken(t.file)) {
+            if (echo->exists != exists_rule::rename) return bad("exists", "the area has a file of that name");
+            // Renamed: an alias of the name, which opens the extended description.
+            for (int n = 1; n <= 99 && !names; ++n)
+                if (const std::string alias = short_alias(t.file, n); !taken(alias))
+                    names = stored_names{alias, t.lfile.empty() ? t.file : t.lfile};
+        } else {
+            names = choose_names(t, taken);
+        }
+        if (!names) return bad("name", "no free short name");
+        r.stored = names->name;
+
+        // The same content under another name.
+        for (const pf_dir_entry &f : s.listing.files()) {
+            if (f.size != facts.size || pf_same_ignoring_case(f.name, r.stored)) continue;
+            const std::optional<std::uint32_t> c = area_crc(index, s, f.name);
+            if (c && *c == crc) return bad("dupe", "the same content as " + f.name);
+        }
+        for (const auto &[size, c] : s.planned_content)
+            if (size == facts.size && c == crc) return bad("dupe", "the same content as a file tossed in this run");
+
+        const directory_record &a = table_[static_cast<std::size_t>(index)];
+        if (static_cast<long>(s.names.count) + s.planned_count >= a.max_files()) {
+            r.verdict = tic_verdict::held;
+            r.reason = "full";
+            return r;
+        }
+        r.also_in = other_areas_with(index, r.stored);
+
+        std::optional<desc_fields> diz;
+        if (echo->description == description_source::diz) {
+            const desc_read read = read_archive_desc(payload);
+            if (read.status == desc_status::found) diz = desc_fields_of(read.text);
+        }
+        const desc_fields d = tic_description(t, *echo, diz, names->long_name);
+        file_record record = new_upload_record(config_, a, r.stored.c_str(), d.description.c_str());
+        record.set_size(static_cast<std::uint32_t>(facts.size));
+        const toss_link *link = find_link(toss_, t.from);
+        const std::string &uploader = !echo->uploader.empty()           ? echo->uploader
+                                      : link && !link->uploader.empty() ? link->uploader
+                                                                        : toss_.uploader;
+        if (!uploader.empty()) record.set_uploader(uploader);
+        r.record = record;
+        r.extended = d.extended;
+        r.item = items_++;
+        s.planned.insert(pf_upper(r.stored));
+        s.planned_content.emplace_back(facts.size, crc);
+        ++s.planned_count;
+        if (!options_.dry_run) {
+            plan_step &import = plan_import_file(plan_, r.item, -1, index, payload, r.stored);
+            import.undoes_item = true;
+            const std::size_t at = plan_upload_file(plan_, r.item, index, record, d.extended);
+            plan_.steps[at].unique_name = true;
+            plan_.steps[at].undoes_item = true;
+            if (at > 0 && plan_.steps[at - 1].kind == step_kind::put_ext && plan_.steps[at - 1].item == r.item)
+                plan_.steps[at - 1].undoes_item = true;
+            plan_delete_host(plan_, r.item, 2, payload);
+            plan_delete_host(plan_, r.item, 3, r.tic);
+            if (p.from_bad) plan_delete_host(plan_, r.item, 3, reason_path(options_.bad_dir, p.name));
+        }
+        return r;
+    }
+
+    // The names under which an earlier run may have recorded this file.
+    static std::vector<std::string> recorded_candidates(const tic_file &t, const area_state &s) {
+        std::vector<std::string> r;
+        if (pf_is_short_name(t.file) && plain_dos_name(t.file)) r.push_back(t.file);
+        const std::string &longest = t.lfile.empty() ? t.file : t.lfile;
+        for (int n = 1; n <= 99; ++n) {
+            const std::string alias = short_alias(longest, n);
+            if (!s.names.has(alias)) break;
+            r.push_back(alias);
+        }
+        std::erase_if(r, [&](const std::string &n) { return !s.names.has(n); });
+        return r;
+    }
+
+    bool move_to_bad(const pending_tic &p, const toss_report &r) {
+        std::optional<std::string> payload;
+        if (contained_tic_name(p.reading.tic.file))
+            if (const std::optional<std::string> e = entry_named(p.dir_names, p.reading.tic.file))
+                if (!ends_tic(*e)) payload = *e;
+        return move_into_bad(options_.bad_dir, p.dir, p.name, payload, r.reason, r.detail);
+    }
+
+    void write_reason(const pending_tic &p, const toss_report &r) {
+        rewrite_reason(options_.bad_dir, p.name, r.reason, r.detail);
+    }
+};
+
+}  // namespace
+
+std::uint64_t tic_order_key(const tic_file &tic) {
+    auto number = [](std::string_view s) -> std::optional<std::uint64_t> {
+        if (s.empty() || s.size() > 19) return std::nullopt;
+        std::uint64_t v = 0;
+        for (char c : s) {
+            if (c < '0' || c > '9') return std::nullopt;
+            v = v * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        return v;
+    };
+    if (!tic.path.empty()) {
+        std::string_view line = tic.path.front();
+        const std::size_t blank = line.find_first_of(" \t");
+        if (blank != std::string_view::npos) {
+            line = line.substr(blank);
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+            const std::size_t end = line.find_first_of(" \t");
+            if (auto v = number(line.substr(0, end))) return *v;
+        }
+    }
+    if (auto v = number(tic.date)) return *v;
+    return 0;
+}
+
+std::vector<toss_report> run_toss(const config_record &config, const std::vector<directory_record> &table,
+                                  const toss_config &toss, const toss_run_options &options) {
+    return toss_runner(config, table, toss, options).run();
+}
