@@ -97,22 +97,21 @@ public:
         std::vector<pending_tic> pending;
         for (const toss_inbound &in : options_.inbound) gather(in.path, in.secure, false, pending);
         if (options_.retry_bad) gather(options_.bad_dir, true, true, pending);
-        std::stable_sort(pending.begin(), pending.end(), [](const pending_tic &a, const pending_tic &b) {
-            const std::string fa = pf_upper(a.reading.tic.file), fb = pf_upper(b.reading.tic.file);
+        // By TIC name; the TICs of one file name together, at the place of
+        // the first, in Path/Date order.
+        std::map<std::string, std::string> first_of;  // upper-case file name -> its first TIC name
+        for (const pending_tic &p : pending) {
+            const std::string key = pf_upper(p.reading.tic.file);
+            if (auto it = first_of.find(key); it == first_of.end() || p.name < it->second) first_of[key] = p.name;
+        }
+        std::stable_sort(pending.begin(), pending.end(), [&](const pending_tic &a, const pending_tic &b) {
+            const std::string &fa = first_of[pf_upper(a.reading.tic.file)], &fb = first_of[pf_upper(b.reading.tic.file)];
             if (fa != fb) return fa < fb;
             if (a.order != b.order) return a.order < b.order;
             return a.name < b.name;
         });
         std::vector<toss_report> reports;
-        for (pending_tic &p : pending) {
-            toss_report r = decide(p);
-            if (r.verdict == tic_verdict::bad && !options_.dry_run && !p.from_bad) {
-                if (!move_to_bad(p, r)) r.failure = "cannot be moved into the bad directory " + options_.bad_dir;
-            } else if (r.verdict == tic_verdict::bad && !options_.dry_run && p.from_bad) {
-                write_reason(p, r);
-            }
-            reports.push_back(std::move(r));
-        }
+        for (pending_tic &p : pending) reports.push_back(decide(p));
         if (!options_.dry_run && !plan_.empty()) {
             const plan_result result = apply_plan(config_, plan_);
             for (toss_report &r : reports) {
@@ -123,6 +122,25 @@ public:
                     break;
                 }
             }
+        }
+        // Then the bad ones, but for a file that another TIC of the run
+        // still names (held, or tossed and failed).
+        std::set<std::string> kept;
+        for (std::size_t k = 0; k < reports.size(); ++k)
+            if (reports[k].verdict != tic_verdict::bad)
+                if (const std::optional<std::string> e = payload_entry(pending[k])) kept.insert(pf_join_path(pending[k].dir, *e));
+        for (std::size_t k = 0; k < reports.size() && !options_.dry_run; ++k) {
+            toss_report &r = reports[k];
+            if (r.verdict != tic_verdict::bad) continue;
+            const pending_tic &p = pending[k];
+            if (p.from_bad) {
+                rewrite_reason(options_.bad_dir, p.name, r.reason, r.detail);
+                continue;
+            }
+            std::optional<std::string> payload = payload_entry(p);
+            if (payload && kept.count(pf_join_path(p.dir, *payload))) payload.reset();
+            if (!move_into_bad(options_.bad_dir, p.dir, p.name, payload, r.reason, r.detail))
+                r.failure = "cannot be moved into the bad directory " + options_.bad_dir;
         }
         return reports;
     }
@@ -359,16 +377,13 @@ private:
         return r;
     }
 
-    bool move_to_bad(const pending_tic &p, const toss_report &r) {
-        std::optional<std::string> payload;
-        if (contained_tic_name(p.reading.tic.file))
-            if (const std::optional<std::string> e = entry_named(p.dir_names, p.reading.tic.file))
-                if (!ends_tic(*e)) payload = *e;
-        return move_into_bad(options_.bad_dir, p.dir, p.name, payload, r.reason, r.detail);
-    }
-
-    void write_reason(const pending_tic &p, const toss_report &r) {
-        rewrite_reason(options_.bad_dir, p.name, r.reason, r.detail);
+    // The TIC's file in its directory, when its name may be looked up.
+    static std::optional<std::string> payload_entry(const pending_tic &p) {
+        const std::string &file = p.reading.tic.file;
+        if (!contained_tic_name(file)) return std::nullopt;
+        std::optional<std::string> e = entry_named(p.dir_names, file);
+        if (e && ends_tic(*e)) e.reset();
+        return e;
     }
 };
 
