@@ -22,6 +22,15 @@ bool move_host_file(const std::string &from, const std::string &to) {
     return pf_host_unlink(from);
 }
 
+// The reason file written whole or not at all: beside, then renamed into
+// place, so a run cut short never leaves half a reason.
+bool put_reason(const std::string &path, const std::string &text) {
+    const std::string fresh = path + ".new";
+    pf_host_unlink(fresh);
+    if (!pf_host_write_new(fresh, text.data(), text.size(), pf_host_owner{0644, 0, 0, false})) return false;
+    return pf_host_rename(fresh, path);
+}
+
 bool ready_dir(const std::string &dir) {
     if (pf_host_directory_error(dir) == 0) return true;
     return pf_host_mkdir(dir, pf_host_owner{0755, 0, 0, false}) || pf_host_directory_error(dir) == 0;
@@ -58,8 +67,7 @@ bool move_into_bad(const std::string &bad_dir, const std::string &dir, const std
             errno = EEXIST;
             return false;
         }
-        const std::string text = reason_text(reason, detail);
-        if (!pf_host_write_new(reason_file, text.data(), text.size(), pf_host_owner{0644, 0, 0, false})) return false;
+        if (!put_reason(reason_file, reason_text(reason, detail))) return false;
     }
     if (payload) {
         const std::string from = pf_join_path(dir, *payload);
@@ -75,10 +83,5 @@ bool move_into_bad(const std::string &bad_dir, const std::string &dir, const std
 
 bool rewrite_reason(const std::string &bad_dir, const std::string &tic_name, const std::string &reason,
                     const std::string &detail) {
-    const std::string path = reason_path(bad_dir, tic_name);
-    const std::string text = reason_text(reason, detail);
-    const std::string fresh = path + ".new";
-    pf_host_unlink(fresh);
-    if (!pf_host_write_new(fresh, text.data(), text.size(), pf_host_owner{0644, 0, 0, false})) return false;
-    return pf_host_rename(fresh, path);
+    return put_reason(reason_path(bad_dir, tic_name), reason_text(reason, detail));
 }

@@ -314,7 +314,8 @@ private:
 
         // The same content under another name.
         for (const pf_dir_entry &f : s.listing.files()) {
-            if (f.size != facts.size || pf_same_ignoring_case(f.name, r.stored)) continue;
+            // Hidden names are no downloads (an unfinished copy's temporary, say).
+            if (f.size != facts.size || f.name.front() == '.' || pf_same_ignoring_case(f.name, r.stored)) continue;
             const std::optional<std::uint32_t> c = area_crc(index, s, f.name);
             if (c && *c == crc) return bad("dupe", "the same content as " + f.name);
         }
