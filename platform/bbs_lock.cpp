@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <set>
 #include <sys/file.h>
@@ -57,14 +58,27 @@ directory_lock *lock_of(const std::string &dir) {
 
 int mode_of(int exclusive) { return exclusive > 0 ? LOCK_EX : LOCK_SH; }
 
-// Takes one more hold of a directory's lock, waiting until `deadline`.
-bool hold(directory_lock &d, pf_lock_kind kind, std::chrono::steady_clock::time_point deadline) {
+// How often a wait is told, and after how long the first time: another
+// process's locks last milliseconds, and a wait that short is not shown.
+constexpr auto waiting_told_every = std::chrono::milliseconds(100);
+
+// Takes one more hold of a directory's lock, waiting until `deadline` or
+// until `keep_waiting` (asked every waiting_told_every) answers false.
+bool hold(directory_lock &d, pf_lock_kind kind, std::chrono::steady_clock::time_point deadline,
+          const std::function<bool()> &keep_waiting) {
     const int exclusive = d.exclusive + (kind == pf_lock_kind::exclusive ? 1 : 0);
     if (d.all == 0 || mode_of(exclusive) != mode_of(d.exclusive)) {
+        auto tell_at = std::chrono::steady_clock::now() + waiting_told_every;
         for (;;) {
             if (::flock(d.fd, mode_of(exclusive) | LOCK_NB) == 0) break;
             if (errno != EWOULDBLOCK && errno != EINTR) return false;
-            if (std::chrono::steady_clock::now() >= deadline) {
+            const auto now = std::chrono::steady_clock::now();
+            bool give_up = now >= deadline;
+            if (!give_up && keep_waiting && now >= tell_at) {
+                give_up = !keep_waiting();
+                tell_at = now + waiting_told_every;
+            }
+            if (give_up) {
                 // A shared hold turned exclusive in vain is shared again.
                 if (d.all > 0) ::flock(d.fd, LOCK_SH);
                 return false;
@@ -155,7 +169,8 @@ pf_bbs_lock &pf_bbs_lock::operator=(pf_bbs_lock &&other) noexcept {
     return *this;
 }
 
-bool pf_bbs_lock::acquire(const std::vector<std::string> &bbs_paths, pf_lock_kind kind) {
+bool pf_bbs_lock::acquire(const std::vector<std::string> &bbs_paths, pf_lock_kind kind,
+                          const pf_lock_waiting &waiting) {
     release();
     blocked.clear();
     holder = {};
@@ -179,7 +194,9 @@ bool pf_bbs_lock::acquire(const std::vector<std::string> &bbs_paths, pf_lock_kin
     for (const auto &[dir, path] : wanted) {
         directory_lock *d = lock_of(dir);
         if (!d) continue;  // a directory that cannot be opened holds nothing to change
-        if (!hold(*d, kind, deadline)) {
+        std::function<bool()> keep_waiting;
+        if (waiting) keep_waiting = [&] { return waiting(path, holder_of(d->fd)); };
+        if (!hold(*d, kind, deadline, keep_waiting)) {
             blocked = path;
             holder = holder_of(d->fd);
             release();

@@ -14,9 +14,13 @@
 // holding a lock that cannot be had.
 //
 // A lock is waited for a few seconds (pf_lock_wait_ms), never longer; the
-// caller then writes nothing and says who holds the file.
+// caller then writes nothing and says who holds the file. A caller that
+// shows the wait is told who holds the lock once it has waited 100 ms (a
+// lock held for the milliseconds of a change is not worth a box), then
+// about every 100 ms, and may give the wait up.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +39,10 @@ struct pf_holder {
 // The text naming a holder: "NAME (pid N)", "pid N", or "another program".
 std::string pf_holder_text(const pf_holder &holder);
 
+// Told while a lock is waited for: the BBS path whose lock another process
+// holds, and who holds it. False gives the wait up.
+using pf_lock_waiting = std::function<bool(const std::string &bbs_path, const pf_holder &holder)>;
+
 // The locks on a set of BBS files, held until release or destruction.
 // Locks of one process on one directory nest: it stays locked until the
 // last of them is released, exclusive while any of them is.
@@ -52,7 +60,10 @@ public:
     // pf_lock_wait_ms: nothing stays locked, and `blocked` (the BBS path)
     // and `holder` tell which file and who holds it. A file whose directory
     // cannot be opened is passed over: nothing can be read or written there.
-    bool acquire(const std::vector<std::string> &bbs_paths, pf_lock_kind kind);
+    // With `waiting`, it is told after the first 100 ms of the wait for a
+    // lock and then about every 100 ms while the wait lasts; when it answers
+    // false the wait ends there, as when the time is up.
+    bool acquire(const std::vector<std::string> &bbs_paths, pf_lock_kind kind, const pf_lock_waiting &waiting = {});
     void release();
     bool held() const { return !keys_.empty(); }
 

@@ -170,6 +170,15 @@ bool pf_is_regular_file(std::string_view bbs_path) {
     return ::stat(host->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool pf_can_create_beside(std::string_view bbs_path) {
+    auto host = pf_resolve_path(bbs_path);
+    if (!host) return false;
+    const std::string dir = pf_parent_dir(*host);
+    struct stat st;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 bool pf_same_file(std::string_view bbs_a, std::string_view bbs_b) {
     auto a = pf_resolve_path(bbs_a), b = pf_resolve_path(bbs_b);
     if (!a || !b) return false;

@@ -81,6 +81,11 @@ bool pf_delete(std::string_view bbs_path);
 // means on DOS, where every file can be read).
 bool pf_is_regular_file(std::string_view bbs_path);
 
+// True when the directory the file of a BBS path goes in is there and this
+// process may create files in it (it is asked only after a file could not
+// be created there, to tell which of the two was the cause).
+bool pf_can_create_beside(std::string_view bbs_path);
+
 // What tells two names of one file apart from two files: its device and
 // inode.
 struct pf_file_id {

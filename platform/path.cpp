@@ -105,6 +105,18 @@ std::string pf_plain_name(std::string_view component) {
     return out;
 }
 
+std::string pf_dos_form(std::string_view bbs_path) {
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = bbs_path.find_first_of("\\/", start);
+        const std::string part = pf_plain_name(bbs_path.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return out + part;  // the file's name: its case kept
+        out += pf_upper(part) + '\\';
+        start = end + 1;
+    }
+}
+
 std::optional<std::string> pf_resolve_path(std::string_view bbs_path) {
     std::string text(bbs_path);
     for (char &c : text)

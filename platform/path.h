@@ -35,6 +35,14 @@ std::optional<std::string> pf_resolve_path(std::string_view bbs_path);
 // "README  .   " -> "README"); any other text is returned unchanged.
 std::string pf_plain_name(std::string_view component);
 
+// A BBS path as the program names it to the operator, in the DOS form the
+// sysop knows: "\" between the parts, the directories (and drive) in upper
+// case, every padded name turned back into the plain one. The file's own
+// name keeps its case, as the BBS files and the program form it:
+// "files/utils/Y       .ZIP" is "FILES\UTILS\Y.ZIP", "data/UTILS.dir" is
+// "DATA\UTILS.dir", "files/new/" is "FILES\NEW\".
+std::string pf_dos_form(std::string_view bbs_path);
+
 // ASCII upper case of a name (bytes from 0x80 up stay as they are).
 std::string pf_upper(std::string_view text);
 

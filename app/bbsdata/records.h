@@ -161,6 +161,10 @@ struct file_record {
     void set_size(std::uint32_t v) { set_u32(bytes.data(), fields::size, v); }
 };
 
+// Whether a record has an extended description: the BBS's bit 0x0800 or
+// 0x8000, which earlier files of this program hold.
+inline bool has_extended_description(const file_record &r) { return (r.flags() & 0x8800) != 0; }
+
 static_assert(sizeof(archiver_entry) == 100 && sizeof(config_record) == 5660 && sizeof(directory_record) == 141 &&
               sizeof(dir_header) == 144 && sizeof(file_record) == 144);
 static_assert(archiver_entry::fields::list_command.end() == archiver_entry::image_size &&

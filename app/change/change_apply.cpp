@@ -4,6 +4,7 @@
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/dir_read_at.h"
 #include "app/bbsdata/ext_stream.h"
+#include "app/bbsdata/ext_walk.h"
 #include "app/bbsdata/record_identity.h"
 #include "app/bbsdata/whole_file.h"
 #include "app/change/download_files.h"
@@ -63,8 +64,15 @@ bool is_ext_step(step_kind k) {
 }
 bool is_area_step(step_kind k) { return k == step_kind::insert_area || k == step_kind::remove_area; }
 bool is_download_step(step_kind k) {
-    return k == step_kind::copy_download || k == step_kind::delete_download || k == step_kind::import_file ||
-           k == step_kind::delete_host;
+    return k == step_kind::copy_download || k == step_kind::delete_download || k == step_kind::link_download ||
+           k == step_kind::import_file || k == step_kind::delete_host;
+}
+
+// The directory part of a BBS path, its separator kept ("FILES\NEW\" of
+// "FILES\NEW\X.ZIP"); "" for a name alone.
+std::string directory_of(const std::string &bbs_path) {
+    const std::size_t end = bbs_path.find_last_of("\\/:");
+    return end == std::string::npos ? std::string() : bbs_path.substr(0, end + 1);
 }
 
 // The most of dirs.dat a change reads and carries: far more than its 64
@@ -151,8 +159,8 @@ private:
     plan_result result_;
     std::map<std::string, bbs_file> files_;
     std::set<int> failed_items_;
-    std::vector<bool> made_copy_;
-    std::set<int> copied_items_;  // items with a copy made and not taken back
+    std::vector<bool> made_copy_;  // a copy or a second name, made and not taken back
+    std::set<int> copied_items_;  // items with a copy or second name made and not taken back
     std::vector<bool> settled_ = std::vector<bool>(plan_.steps.size(), false);
 
     const directory_record &area(int i) const { return plan_.areas.at(static_cast<std::size_t>(i)); }
@@ -221,7 +229,7 @@ private:
         std::vector<std::string> paths;
         for (const auto &[path, type] : all) paths.push_back(path);
         pf_bbs_lock lock;
-        lock.acquire(paths, pf_lock_kind::shared);
+        acquire(lock, paths, pf_lock_kind::shared);
         for (const auto &[path, type] : all) ensure_loaded(path, type, lock);
     }
 
@@ -230,9 +238,25 @@ private:
     bool wait_for(const pf_file_user &user, std::chrono::steady_clock::time_point deadline) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         waiting_ = true;
-        if (waiter_ && waiter_->waiting && !waiter_->waiting(user.bbs_path, user.holder)) return false;
+        if (waiter_ && waiter_->waiting && !waiter_->waiting(user.bbs_path, user.holder, plan_wait::in_use))
+            return false;
         std::this_thread::sleep_for(in_use_poll);
         return true;
+    }
+
+    // Takes the locks, the waiter told while another process holds one and
+    // the wait over once they are had or given up.
+    bool acquire(pf_bbs_lock &lock, const std::vector<std::string> &paths, pf_lock_kind kind) {
+        bool told = false;
+        pf_lock_waiting tell;
+        if (waiter_ && waiter_->waiting)
+            tell = [this, &told](const std::string &file, const pf_holder &holder) {
+                told = waiting_ = true;
+                return waiter_->waiting(file, holder, plan_wait::locked);
+            };
+        const bool held = lock.acquire(paths, kind, tell);
+        if (told) wait_over();
+        return held;
     }
 
     void wait_over() {
@@ -301,7 +325,7 @@ private:
         const std::vector<std::size_t> todo = steps_on(phase, path, paths);
         if (todo.empty()) return false;
         pf_bbs_lock lock;
-        if (!lock.acquire(paths, pf_lock_kind::exclusive)) {
+        if (!acquire(lock, paths, pf_lock_kind::exclusive)) {
             for (std::size_t i : todo) settle(i, step_result::locked, lock.blocked, lock.holder);
             return false;
         }
@@ -413,6 +437,37 @@ private:
         return !at->second.present(name);
     }
 
+    // Settles a copy or a second name by what became of it; a file made
+    // (`made` in the directory of `where`) is noted, for the deletion of the
+    // first that waits for it and for taking it back.
+    void settle_made(std::size_t i, copy_outcome outcome, const std::string &from, const directory_record &where,
+                     const std::string &made) {
+        switch (outcome) {
+        case copy_outcome::copied:
+            made_copy_[i] = true;
+            copied_items_.insert(plan_.steps[i].item);
+            copied_in_.insert(copy_key(where, made));
+            settle(i, step_result::done, from);
+            break;
+        case copy_outcome::source_missing:
+        case copy_outcome::same_file:
+            settle(i, step_result::not_needed, from);
+            break;
+        case copy_outcome::name_taken:
+            settle(i, step_result::changed, area_file_path(where, made).value_or(made));
+            break;
+        case copy_outcome::failed:
+            settle(i, step_result::failed, from);
+            break;
+        case copy_outcome::no_target:
+            settle(i, step_result::no_target, directory_of(area_file_path(where, made).value_or(made)));
+            break;
+        case copy_outcome::journal_failed:
+            settle(i, step_result::journal, journal_failure());
+            break;
+        }
+    }
+
     // A host file brought into an area, or a host file deleted.
     void run_host_file(std::size_t i) {
         const plan_step &s = plan_.steps[i];
@@ -436,60 +491,33 @@ private:
         }
         const std::optional<std::string> path = area_file_path(area(s.area), s.name);
         if (path && file_exists(*path) && !download_free(i, *path)) return;
-        switch (import_host_file(s.text, area(s.area), s.name, area_dir_path(config_, area(s.area)))) {
-        case copy_outcome::copied:
-            made_copy_[i] = true;
-            copied_items_.insert(s.item);
-            copied_in_.insert(copy_key(area(s.area), s.name));
-            settle(i, step_result::done, s.text);
-            break;
-        case copy_outcome::source_missing:
-            settle(i, step_result::missing, s.text);
-            break;
-        case copy_outcome::same_file:
-        case copy_outcome::failed:
-            settle(i, step_result::failed, s.text);
-            break;
-        case copy_outcome::journal_failed:
-            settle(i, step_result::journal, journal_failure());
-            break;
-        }
+        const copy_outcome outcome =
+            import_host_file(s.text, area(s.area), s.name, area_dir_path(config_, area(s.area)));
+        // The file to bring in is gone: the item fails, its record is not made.
+        if (outcome == copy_outcome::source_missing) return settle(i, step_result::missing, s.text);
+        settle_made(i, outcome, s.text, area(s.area), s.name);
     }
 
     void run_download(std::size_t i) {
         const plan_step &s = plan_.steps[i];
-        if (s.kind == step_kind::import_file || s.kind == step_kind::delete_host) {
-            run_host_file(i);
-            return;
-        }
+        if (s.kind == step_kind::import_file || s.kind == step_kind::delete_host) return run_host_file(i);
         // A name that is not plain names no file (area_file_path): nothing
         // is copied or deleted, and the step names the record's name only.
         const std::optional<std::string> path = area_file_path(area(s.area), s.name);
         const std::string from = path ? *path : s.name;
+        if (s.kind == step_kind::link_download) {
+            // A second name disturbs no reader of the file: nothing is waited for.
+            const copy_outcome outcome = surely_absent(area(s.area), s.name)
+                                             ? copy_outcome::source_missing
+                                             : link_download(area(s.area), s.name, s.new_name);
+            return settle_made(i, outcome, from, area(s.area), s.new_name);
+        }
         if (s.kind == step_kind::copy_download) {
             if (path && !surely_absent(area(s.area), s.name) && !download_free(i, *path)) return;
             const copy_outcome outcome = surely_absent(area(s.area), s.name)
                                              ? copy_outcome::source_missing
                                              : copy_download(area(s.area), area(s.target), s.name);
-            switch (outcome) {
-            case copy_outcome::copied:
-                made_copy_[i] = true;
-                copied_items_.insert(s.item);
-                copied_in_.insert(copy_key(area(s.target), s.name));
-                settle(i, step_result::done, from);
-                break;
-            case copy_outcome::source_missing:
-            case copy_outcome::same_file:
-                settle(i, step_result::not_needed, from);
-                break;
-            case copy_outcome::failed:
-                settle(i, step_result::failed, from);
-                break;
-            case copy_outcome::journal_failed:
-                settle(i, step_result::journal, journal_failure());
-                break;
-            }
-            return;
+            return settle_made(i, outcome, from, area(s.target), s.name);
         }
         if ((s.after_copy && !item_copied(s.item)) || !path || surely_absent(area(s.area), s.name) || !file_exists(*path)) {
             settle(i, step_result::not_needed, from);
@@ -523,23 +551,29 @@ private:
         }
     }
 
-    // Takes back the copies and insertions the item has made, latest first.
+    // Takes back the copies, second names, insertions and renamed entries
+    // the item has made, latest first.
     void undo(int item) {
         for (std::size_t k = plan_.steps.size(); k-- > 0;) {
             const plan_step &s = plan_.steps[k];
             if (s.item != item || !settled_[k] || result_.steps[k].code != step_result::done) continue;
-            if ((s.kind == step_kind::copy_download || s.kind == step_kind::import_file) && made_copy_[k])
+            if ((s.kind == step_kind::copy_download || s.kind == step_kind::link_download ||
+                 s.kind == step_kind::import_file) &&
+                made_copy_[k])
                 undo_copy(k);
             else if (s.kind == step_kind::insert_record)
                 undo_insertion(k);
+            else if (s.kind == step_kind::copy_ext && !s.new_name.empty())
+                undo_entry_copy(k);
         }
     }
 
     void undo_copy(std::size_t k) {
         const plan_step &s = plan_.steps[k];
         // Made only under a plain name, so the path is there.
-        const std::optional<std::string> copy =
-            area_file_path(area(s.kind == step_kind::import_file ? s.area : s.target), s.name);
+        const std::optional<std::string> copy = s.kind == step_kind::link_download ? area_file_path(area(s.area), s.new_name)
+                                                : s.kind == step_kind::import_file ? area_file_path(area(s.area), s.name)
+                                                                                   : area_file_path(area(s.target), s.name);
         const bool removed = copy && journal_delete(*copy) == journal_delete_result::deleted;
         made_copy_[k] = false;
         copied_items_.erase(s.item);
@@ -547,25 +581,47 @@ private:
             {static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy.value_or(s.name)}});
     }
 
-    // The record is taken out of the file as it is now, under its lock.
-    void undo_insertion(std::size_t k) {
-        const plan_step &s = plan_.steps[k];
-        const std::string path = written_file(s);
+    // Takes a step back in its file as it is now, under the file's lock:
+    // `without` gives the file's image without the step's change (nothing
+    // when the change is not found there, so the file has changed since).
+    using image_without = std::function<std::optional<std::vector<unsigned char>>(const bbs_file &)>;
+    void take_back_in_file(std::size_t k, const image_without &without) {
+        const std::string path = written_file(plan_.steps[k]);
         pf_bbs_lock lock;
-        if (!lock.acquire({path}, pf_lock_kind::exclusive)) {
+        if (!acquire(lock, {path}, pf_lock_kind::exclusive)) {
             result_.undone.push_back({static_cast<int>(k), {step_result::locked, path, lock.holder}});
             return;
         }
         reload({path});
         bbs_file &f = file(path);
-        const std::uint32_t d = f.loaded == step_result::done ? find_record(f.image, identity_of(s.record, 1)) : 0;
-        step_result::code_t code = step_result::changed;
-        if (d) {
-            std::vector<unsigned char> without = image_without_record(f.image, d);
-            code = written_code(journal_replace(path, without.data(), without.size()));
-            if (code == step_result::done) f.image.bytes = std::move(without);
+        std::optional<std::vector<unsigned char>> image;
+        if (f.loaded == step_result::done) image = without(f);
+        step_result::code_t code = image ? step_result::done : step_result::changed;
+        if (image && *image != f.image.bytes) {
+            code = written_code(journal_replace(path, image->data(), image->size()));
+            if (code == step_result::done) f.image.bytes = std::move(*image);
         }
         result_.undone.push_back({static_cast<int>(k), {code, path}});
+    }
+
+    // The record comes out of the file again.
+    void undo_insertion(std::size_t k) {
+        const file_record &record = plan_.steps[k].record;
+        take_back_in_file(k, [&record](const bbs_file &f) -> std::optional<std::vector<unsigned char>> {
+            const std::uint32_t d = find_record(f.image, identity_of(record, 1));
+            if (!d) return std::nullopt;
+            return image_without_record(f.image, d);
+        });
+    }
+
+    // A rename's entry under the new name comes out of the .EXT file again:
+    // the record kept its old name.
+    void undo_entry_copy(std::size_t k) {
+        ext_names names;
+        names.add(plan_.steps[k].new_name, true);
+        take_back_in_file(k, [&names](const bbs_file &f) -> std::optional<std::vector<unsigned char>> {
+            return ext_image_without(f.image.bytes, names);
+        });
     }
 };
 

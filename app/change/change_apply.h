@@ -18,7 +18,9 @@
 // sure no other process has the file open (platform/open_check.h) and
 // renames the new image in, all under the lock, which is held for that long
 // only. A file in use is waited for (plan_in_use_wait_ms, with the lock let
-// go) and a download file is not deleted or copied while it is in use.
+// go) and a download file is not deleted or copied while it is in use; a
+// lock another process holds is waited for as platform/bbs_lock.h says, and
+// the waiter is told of both waits.
 //
 // The new image of a file is built (plan_images.h) in one pass for each run
 // of insertions, of removals, of .EXT removals, puts and copies among its
@@ -52,10 +54,12 @@ struct step_result {
         locked,      // another program held the file's lock too long; nothing was written
         in_use,      // another program had the file open until the wait ended; nothing was written
         journal,     // the journal could not record the change (`file` names its file); nothing was changed
+        no_target,   // a copy's target directory is missing or may not be written (`file` names the
+                     // directory); nothing was copied
     };
     code_t code = skipped;
     // The BBS path concerned: the file written or the download file (for a
-    // copy, the source's).
+    // copy, the source's; with no_target, the target's directory).
     std::string file;
     // locked, in_use: who held the file.
     pf_holder holder;
@@ -66,7 +70,7 @@ struct step_result {
     bool ok() const { return code == done || code == not_needed; }
     bool failure() const {
         return code == missing || code == unreadable || code == failed || code == changed || code == damaged ||
-               code == locked || code == in_use || code == journal;
+               code == locked || code == in_use || code == journal || code == no_target;
     }
 };
 
@@ -84,12 +88,19 @@ struct plan_result {
     bool item_ok(const change_plan &plan, int item) const;
 };
 
-// What the operator is shown while a file is in use by another program. The
-// functions may be left empty.
+// Why a file is waited for.
+enum class plan_wait {
+    in_use,  // another program has it open
+    locked,  // another process holds its lock (another Ambrel changing it)
+};
+
+// What the operator is shown while a file is in use by another program or
+// its lock is held. The functions may be left empty.
 struct plan_waiter {
-    // About every 100 ms while the file (BBS path) is in use: who has it.
-    // False gives the wait up (the file's steps then fail as in_use).
-    std::function<bool(const std::string &file, const pf_holder &holder)> waiting;
+    // About every 100 ms while the file (BBS path) is in use (the first time
+    // at once) or locked (the first time after 100 ms): who has it. False gives the wait up (the file's steps then
+    // fail as in_use or locked).
+    std::function<bool(const std::string &file, const pf_holder &holder, plan_wait why)> waiting;
     // Once when a wait is over, however it ended.
     std::function<void()> done;
 };
@@ -99,5 +110,5 @@ struct plan_waiter {
 extern int plan_in_use_wait_ms;
 
 // Carries out the plan with the configuration's paths. An empty plan writes
-// nothing. Without a waiter a file in use is waited for silently.
+// nothing. Without a waiter a file in use or locked is waited for silently.
 plan_result apply_plan(const config_record &config, const change_plan &plan, const plan_waiter *waiter = nullptr);

@@ -84,6 +84,13 @@ plan_step &plan_delete_host(change_plan &plan, int item, int phase, std::string 
     return s;
 }
 
+plan_step &plan_link_download(change_plan &plan, int item, int phase, int area, std::string name, std::string new_name) {
+    plan_step &s = plan.add(step_kind::link_download, item, phase, area);
+    s.name = std::move(name);
+    s.new_name = std::move(new_name);
+    return s;
+}
+
 plan_step &plan_insert_area(change_plan &plan, int item, int phase, int position, const directory_record &record) {
     plan_step &s = plan.add(step_kind::insert_area, item, phase, -1);
     s.position = position;

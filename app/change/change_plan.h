@@ -26,10 +26,12 @@ enum class step_kind {
     put_ext,          // every entry of `name` in the area's .EXT file gives way to one with `text`
     remove_ext,       // every entry of `name` leaves the area's .EXT file
     copy_ext,         // the first sound entry of `name` in the area's .EXT file is appended to `target`'s
+                      // (under `new_name` when one is given)
     copy_download,    // the download file `name` of the area is copied into `target`'s directory
     delete_download,  // the download file `name` of the area is deleted
     import_file,      // the file at host path `text` is copied into the area's directory as `name`
     delete_host,      // the file at host path `text` (outside the BBS: an inbound's) is deleted
+    link_download,    // the download file `name` of the area gets the second name `new_name` in its directory
     insert_area,      // `area_record` goes into dirs.dat before area `position`
     remove_area,      // the area at `position`, whose image is `area_record`, leaves dirs.dat
 };
@@ -43,22 +45,24 @@ struct plan_step {
     // A failure of this step also takes back what the item's earlier phases
     // did: the copies it made and the records it inserted.
     bool undoes_item = false;
-    // delete_download only: done only when the item's copy_download made a
-    // copy (a file that was missing, or is shared, stays).
+    // delete_download only: done only when the item's copy_download or
+    // link_download made a copy or a name (a file that was missing, or is
+    // shared, stays).
     bool after_copy = false;
     // copy_ext, remove_ext: an entry belongs to `name` also when both are
     // plain names of one padded form (same_stored_name, names.h), and
     // copy_ext writes it under the padded form. A move sets it: the record
     // arrives padded, and its entry must follow it there and back.
     bool by_padded_form = false;
-    // insert_record only: fails as changed when the area's .dir file already
-    // holds a record of the same name (another program recorded the file
-    // since the operator was asked).
+    // insert_record, rewrite_record: fails as changed when the area's .dir
+    // file already holds another record of the new record's name (another
+    // program recorded the file since the operator was asked).
     bool unique_name = false;
 
     int area = -1;    // index into change_plan::areas
     int target = -1;  // copy_ext, copy_download
     std::string name;         // .EXT entry name (padded) or download file name as stored
+    std::string new_name;     // copy_ext, link_download: the name the copy takes (padded); "" for `name`
     record_identity identity; // remove_record, rewrite_record
     file_record record;       // insert_record, rewrite_record
     std::string text;         // put_ext; import_file, delete_host: the host path
@@ -97,5 +101,6 @@ plan_step &plan_delete_download(change_plan &plan, int item, int phase, int area
 // that undo takes the file out of the area again and puts the host file back.
 plan_step &plan_import_file(change_plan &plan, int item, int phase, int area, std::string host_path, std::string name);
 plan_step &plan_delete_host(change_plan &plan, int item, int phase, std::string host_path);
+plan_step &plan_link_download(change_plan &plan, int item, int phase, int area, std::string name, std::string new_name);
 plan_step &plan_insert_area(change_plan &plan, int item, int phase, int position, const directory_record &record);
 plan_step &plan_remove_area(change_plan &plan, int item, int phase, int position);

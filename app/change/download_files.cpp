@@ -7,7 +7,10 @@
 #include "app/journal/journal_store.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
+#include "platform/path.h"
 #include "platform/safe_replace.h"
+
+#include <cerrno>
 
 #include <vector>
 
@@ -20,7 +23,8 @@ copy_outcome copy_into(pf_file &in, const std::string &to, std::string_view like
     if (!in) return copy_outcome::failed;
     const std::int64_t length = pf_length(in);
     pf_replacement out;
-    if (length < 0 || !out.begin_entry(to, like)) return copy_outcome::failed;
+    if (length < 0) return copy_outcome::failed;
+    if (!out.begin_entry(to, like)) return pf_can_create_beside(to) ? copy_outcome::failed : copy_outcome::no_target;
     std::vector<unsigned char> block(block_size);
     const bool recording = journal_recording();
     journal_hasher hash;
@@ -55,6 +59,30 @@ copy_outcome copy_download(const directory_record &source, const directory_recor
 
     pf_file in = pf_open(from, pf_mode::read_only);
     return copy_into(in, to, from);
+}
+
+copy_outcome link_download(const directory_record &area, std::string_view name, std::string_view new_name) {
+    const std::optional<std::string> from = area_file_path(area, name), to = area_file_path(area, new_name);
+    if (!from || !to || !file_exists(*from)) return copy_outcome::source_missing;
+    if (pf_same_file(*from, *to)) return copy_outcome::same_file;
+    const std::optional<std::string> host_from = pf_resolve_path(*from), host_to = pf_resolve_path(*to);
+    if (!host_from || !host_to) return copy_outcome::failed;
+    if (pf_host_stat(*host_to, false).exists) return copy_outcome::name_taken;
+    bool taken = false;
+    const journal_write_result w = journal_write_host(*host_to, [&] {
+        if (pf_host_link_or_copy(*host_from, *host_to)) return true;
+        taken = errno == EEXIST;  // made since it was looked at
+        return false;
+    });
+    switch (w) {
+    case journal_write_result::written:
+        return copy_outcome::copied;
+    case journal_write_result::file_failed:
+        return taken ? copy_outcome::name_taken : copy_outcome::failed;
+    case journal_write_result::journal_failed:
+        break;
+    }
+    return copy_outcome::journal_failed;
 }
 
 copy_outcome import_host_file(const std::string &host_path, const directory_record &area, std::string_view name,

@@ -1,6 +1,6 @@
 // The files in the areas' download directories: copying one into another
 // area's directory without a moment at which a half-written file stands
-// under its name.
+// under its name, and giving one a second name in its own directory.
 #pragma once
 
 #include "app/bbsdata/records.h"
@@ -9,10 +9,12 @@
 #include <string_view>
 
 enum class copy_outcome {
-    copied,          // the target directory now holds a whole copy
+    copied,          // the target directory now holds a whole copy (link_download: the second name)
     source_missing,  // no file to copy
-    same_file,       // both areas' paths reach the same file: nothing to copy
+    same_file,       // both paths reach the same file: nothing to copy
+    name_taken,      // link_download only: another file has the new name; nothing done
     failed,          // nothing copied; the target directory is as it was
+    no_target,       // the target directory is missing or may not be written; nothing copied
     journal_failed,  // the journal could not record the copy (journal_failure()); nothing copied
 };
 
@@ -28,6 +30,15 @@ enum class copy_outcome {
 // recorded (journal.h), a file the copy replaces is kept and the copy's
 // identity recorded.
 copy_outcome copy_download(const directory_record &source, const directory_record &target, std::string_view name);
+
+// Gives the file `name` (as the record stores it) of the area's download
+// directory the second name `new_name`, never over a file of that name: a
+// hard link, or where the file system has none a copy with the same
+// permission bits. The file keeps its first name; deleting that one then
+// completes a rename with the file under some name at every moment. The
+// paths are built only through area_file_path (bbs_files.h). While an
+// operation is recorded (journal.h), the new name is recorded as made.
+copy_outcome link_download(const directory_record &area, std::string_view name, std::string_view new_name);
 
 // Copies the file at `host_path` (a regular file, not a link: an inbound
 // file) into the area's download directory as `name`, the same way: written

@@ -2,8 +2,11 @@
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/insert_record.h"
+#include "app/bbsdata/names.h"
 #include "app/change/area_full.h"
+#include "platform/file.h"
 
+#include <optional>
 #include <string>
 
 void plan_move_file(change_plan &plan, int item, int source, int target, const record_identity &id) {
@@ -56,4 +59,51 @@ std::size_t plan_upload_file(change_plan &plan, int item, int area, file_record 
     }
     plan_insert_record(plan, item, 1, area, record);
     return plan.steps.size() - 1;
+}
+
+std::size_t plan_rename_file(change_plan &plan, int item, int area, const record_identity &id, std::string_view new_name) {
+    const std::string old_name(id.record.filename()), renamed = padded_form(new_name);
+    file_record record = id.record;
+    record.set_filename(renamed);
+
+    plan_link_download(plan, item, 0, area, old_name, renamed);
+    if (has_extended_description(id.record)) {
+        plan_step &stale = plan_remove_ext(plan, item, 1, area, renamed);
+        stale.by_padded_form = true;
+        stale.undoes_item = true;
+        plan_step &copy = plan_copy_ext(plan, item, 1, area, area, old_name);
+        copy.by_padded_form = true;
+        copy.new_name = renamed;
+        copy.undoes_item = true;
+    }
+    plan_step &rewrite = plan_rewrite_record(plan, item, 2, area, id, record);
+    rewrite.unique_name = true;
+    rewrite.undoes_item = true;
+    const std::size_t record_step = plan.steps.size() - 1;
+    if (has_extended_description(id.record)) {
+        plan_step &remove = plan_remove_ext(plan, item, 3, area, old_name);
+        remove.by_padded_form = true;
+        remove.stops_item = false;
+    }
+    plan_delete_download(plan, item, 4, area, old_name).after_copy = true;
+    return record_step;
+}
+
+rename_answer plan_rename_answer(const config_record &config, change_plan &plan, int item, int area,
+                                 const record_identity &id, std::string_view new_name, std::size_t *record_step) {
+    const directory_record &a = plan.areas.at(static_cast<std::size_t>(area));
+    if (same_padded_form(id.record.filename(), new_name)) {
+        file_record record = id.record;
+        record.set_filename(padded_form(new_name));
+        plan_rewrite_record(plan, item, 0, area, id, record);
+        *record_step = plan.steps.size() - 1;
+        return rename_answer::planned;
+    }
+    if (read_recorded_names(area_dir_path(config, a)).has(new_name)) return rename_answer::exists;
+    const std::optional<std::string> old_path = area_file_path(a, id.record.filename());
+    const std::optional<std::string> new_path = area_file_path(a, new_name);
+    if (new_path && file_exists(*new_path) && !(old_path && pf_same_file(*old_path, *new_path)))
+        return rename_answer::exists;
+    *record_step = plan_rename_file(plan, item, area, id, new_name);
+    return rename_answer::planned;
 }

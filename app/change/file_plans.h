@@ -12,8 +12,7 @@
 
 #include <cstddef>
 #include <string>
-
-#include <string>
+#include <string_view>
 
 // Moving the record `id` of area `source` to area `target` (its record,
 // extended description and download file). In phases: the copy of the
@@ -72,3 +71,29 @@ move_answer plan_move_answer(const config_record &config, move_run &run, int tar
 // out, and an interruption between the two leaves only an entry that the
 // file's next upload replaces. Returns the index of the record's step.
 std::size_t plan_upload_file(change_plan &plan, int item, int area, file_record record, const std::string &extended);
+
+// Renaming the record `id` of area `area` to `new_name` (a plain name, in
+// padded form), with its download file and its extended description. In
+// phases: the file gets the new name beside its old one (a hard link); the
+// entry is copied under the new name (stale entries of that name giving way
+// first); the record takes the new name; the old entry and the old name of
+// the file go. So an interruption leaves the record under either name with
+// its file and its entry, never one without the other. A failure up to the
+// record takes back the second name and the copied entry; a file or record
+// that has got the new name since it was checked fails the rename as
+// changed before anything is written. A missing file leaves only the
+// record and its entry to rename. Returns the index of the record's step.
+std::size_t plan_rename_file(change_plan &plan, int item, int area, const record_identity &id, std::string_view new_name);
+
+enum class rename_answer {
+    planned,  // the rename is in the plan
+    exists,   // another record of the area or another file in its directory has the name: nothing planned
+};
+
+// The answer "rename the record `id` of `area` to `new_name`" (a plain
+// name), checked against the area's .dir file read through the
+// configuration's paths and its download directory. A new name of the
+// record's own padded form only rewrites the record. `record_step` gets the
+// index of the record's step.
+rename_answer plan_rename_answer(const config_record &config, change_plan &plan, int item, int area,
+                                 const record_identity &id, std::string_view new_name, std::size_t *record_step);

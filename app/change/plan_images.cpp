@@ -22,9 +22,10 @@ bool batched(step_kind k) {
            k == step_kind::put_ext || k == step_kind::copy_ext;
 }
 
-// The name a copy_ext step writes the entry under: the padded form the
-// moved record has in the target.
+// The name a copy_ext step writes the entry under: a renamed record's new
+// name, or the padded form the moved record has in the target.
 std::string copied_entry_name(const plan_step &s) {
+    if (!s.new_name.empty()) return s.new_name;
     return s.by_padded_form && plain_dos_name(s.name) ? padded_form(s.name) : s.name;
 }
 
@@ -254,7 +255,7 @@ private:
         switch (s.kind) {
         case step_kind::rewrite_record: {
             const std::uint32_t d = find_record(image(), s.identity);
-            if (!d) return false;
+            if (!d || (s.unique_name && name_taken(image(), s.record))) return false;
             own().bytes = image_with_record(image(), d, s.record);
             return true;
         }
@@ -298,8 +299,9 @@ plan_image build_plan_image(const change_plan &plan, std::span<const std::size_t
 bool plan_step_finds_its_place(const plan_step &s, const dir_image &image, const std::vector<directory_record> &table) {
     switch (s.kind) {
     case step_kind::remove_record:
-    case step_kind::rewrite_record:
         return find_record(image, s.identity) != 0;
+    case step_kind::rewrite_record:
+        return find_record(image, s.identity) != 0 && (!s.unique_name || !name_taken(image, s.record));
     case step_kind::insert_record:
         return !s.unique_name || !name_taken(image, s.record);
     case step_kind::insert_area:

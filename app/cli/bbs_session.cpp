@@ -42,6 +42,15 @@ bool select_areas(const std::vector<directory_record> &table, const std::vector<
     return true;
 }
 
+bool select_areas_or_all(const std::vector<directory_record> &table, const std::vector<std::string> &arguments,
+                         bool all, std::vector<int> &areas) {
+    if (all == !arguments.empty()) {
+        print_error(all ? "give AREA... or --all, not both" : "give AREA... or --all");
+        return false;
+    }
+    return select_areas(table, arguments, areas);
+}
+
 std::string area_label(const std::vector<directory_record> &table, int index) {
     return "area " + std::to_string(index + 1) + " (" +
            cp437_to_utf8(table[static_cast<std::size_t>(index)].name()) + ")";

@@ -25,5 +25,11 @@ bool open_bbs(bbs_session &bbs);
 bool select_areas(const std::vector<directory_record> &table, const std::vector<std::string> &arguments,
                   std::vector<int> &areas);
 
+// The areas of a command that takes AREA... or --all (not both, not
+// neither): those named, or every area. On a wrong command line prints the
+// error and returns false.
+bool select_areas_or_all(const std::vector<directory_record> &table, const std::vector<std::string> &arguments,
+                         bool all, std::vector<int> &areas);
+
 // "area N (NAME)" of a 0-based index, in UTF-8.
 std::string area_label(const std::vector<directory_record> &table, int index);

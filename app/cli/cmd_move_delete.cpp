@@ -7,7 +7,7 @@
 #include "app/change/change_apply.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/record_identity.h"
-#include "app/cli/area_contents.h"
+#include "app/cli/area_arguments.h"
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/messages.h"
@@ -48,31 +48,6 @@ void add_delete_options(CLI::App &app, delete_options &o) {
     app.add_option("NAME", o.names, "the files' names (DOS names, any case)")->required()->option_text("NAME...");
     app.add_flag("--disk", o.disk, "also delete the files from the download directory");
     app.add_flag("--dry-run", o.dry_run, "print what would be done; write nothing");
-}
-
-// The area an AREA argument names, or -1 after printing the error.
-int named_area(const bbs_session &bbs, const std::string &argument) {
-    const int index = find_area(bbs.table, argument);
-    if (index < 0) print_error("no area \"" + argument + "\" (give its number, name or data file name; see: ambrelutil areas)");
-    return index;
-}
-
-// The area's records, or nothing after printing the error.
-std::optional<area_records> records_of(const bbs_session &bbs, int index) {
-    const std::string path = area_dir_path(bbs.config, bbs.table[static_cast<std::size_t>(index)]);
-    area_records recs = read_area_records(path);
-    if (!recs.opened) {
-        print_error(area_label(bbs.table, index) + ": " + file_error(cp437_to_utf8(path), "cannot open", recs.error));
-        return std::nullopt;
-    }
-    return recs;
-}
-
-// Whether the file a stored name names is in the area's directory (a name
-// that is not plain names no file).
-bool present_on_disk(const directory_record &area, std::string_view stored_name) {
-    const std::optional<std::string> path = area_file_path(area, stored_name);
-    return path && file_exists(*path);
 }
 
 // One named file that the plan carries: its item, record and whether its

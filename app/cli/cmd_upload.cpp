@@ -14,6 +14,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/messages.h"
+#include "app/cli/name_masks.h"
 #include "app/cli/progress.h"
 #include "app/cli/upload_ahead.h"
 #include "app/cli/upload_descriptions.h"
@@ -21,7 +22,7 @@
 #include "app/cli/upload_report.h"
 #include "app/cli/upload_rules.h"
 #include "app/cli/utf8_text.h"
-#include "app/cli/work_threads.h"
+#include "platform/work_threads.h"
 #include "platform/file.h"
 
 #include <future>
@@ -49,11 +50,7 @@ struct upload_options {
 void add_upload_options(CLI::App &app, upload_options &o) {
     app.add_option("AREA", o.areas, "areas to upload into")->option_text("AREA...");
     app.add_flag("--all", o.all, "every area");
-    app.add_option("--mask", o.mask, "the DOS mask of the files to record (default: *.*)")->option_text("MASK");
-    app.add_option("--exclude", o.exclude, "leave out the files this DOS mask matches (repeatable)")
-        ->option_text("MASK")
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    add_mask_options(app, o.mask, o.exclude, "the DOS mask of the files to record (default: *.*)");
     app.add_flag("--diz", o.diz, "take descriptions from the archives' FILE_ID.DIZ or DESC.SDI");
     app.add_option("--list", o.list, "take descriptions from this FILES.BBS or DESCRIPT.ION (named *.ION)")
         ->option_text("FILE")
@@ -230,19 +227,10 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
 }
 
 int run_upload(const bbs_session &bbs, const upload_options &options) {
-    if (options.all == !options.areas.empty()) {
-        print_error(options.all ? "give AREA... or --all, not both" : "give AREA... or --all");
-        return cli_usage;
-    }
-    std::vector<std::string> masks = options.exclude;
-    masks.push_back(options.mask);
-    for (const std::string &mask : masks)
-        if (mask.empty() || mask.find_first_of("\\/:") != std::string::npos) {
-            print_error("mask \"" + mask + "\": a mask names files of the area's own directory (no path, no drive)");
-            return cli_usage;
-        }
     std::vector<int> areas;
-    if (!select_areas(bbs.table, options.areas, areas)) return cli_usage;
+    if (!select_areas_or_all(bbs.table, options.areas, options.all, areas) ||
+        !masks_usable(options.mask, options.exclude))
+        return cli_usage;
     uploader up(bbs, options);
     up.select(areas);
     if (!up.load_list()) return cli_failed;

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-// "<file>: <reason>" for a failed step: the BBS file or download file and
-// what happened to it.
+// "<file>: <reason>" for a failed step: the BBS file or download file, in
+// its DOS form (FILES\UTILS\Y.ZIP), and what happened to it.
 std::string step_failure_text(const plan_step &step, const step_result &result);
 
 // Prints "ambrelutil: error: <about>: <file>: <reason>" for each failure of

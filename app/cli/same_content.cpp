@@ -1,6 +1,6 @@
 #include "app/cli/same_content.h"
 
-#include "app/cli/work_threads.h"
+#include "platform/work_threads.h"
 #include "platform/file.h"
 
 #include <xxhash.h>

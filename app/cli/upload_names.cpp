@@ -4,7 +4,7 @@
 #include "app/bbsdata/dir_stream.h"
 #include "app/bbsdata/names.h"
 #include "app/cli/area_contents.h"
-#include "app/cli/work_threads.h"
+#include "platform/work_threads.h"
 
 upload_names::area_names &upload_names::names_of(int index) {
     area_names &slot = areas_[static_cast<std::size_t>(index)];

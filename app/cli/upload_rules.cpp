@@ -1,5 +1,6 @@
 #include "app/cli/upload_rules.h"
 
+#include "app/cli/name_masks.h"
 #include "platform/path.h"
 
 #include <future>
@@ -20,9 +21,7 @@ area_scan scan_upload_area(const directory_record &a, int index, upload_names &n
     if (!recs.opened) return found;
     for (const std::string &name : dir.names) {
         if (is_description_list(name)) continue;
-        bool excluded = false;
-        for (const std::string &m : exclude) excluded = excluded || pf_mask_match(m, name);
-        if (excluded) continue;
+        if (excluded_by(exclude, name)) continue;
         upload_candidate c = look_at_upload_name(name, recs.names);
         if (c.skip == upload_skip::no_dos_name) {
             found.slots.push_back({name, {}, c.skip, 0, 0, 0, std::nullopt});

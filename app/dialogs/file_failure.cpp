@@ -1,11 +1,24 @@
 #include "app/dialogs/file_failure.h"
 
 #include "app/dialogs/message_box.h"
+#include "platform/path.h"
 
-void file_failure_box(const char *failure, const std::string &file, const char *note) {
-    std::string text = "\n\n\n   " + std::string(failure) + file;
+namespace {
+
+void failure_box(const char *failure, const std::string &shown, const char *note) {
+    std::string text = "\n\n\n   " + std::string(failure) + shown;
     if (note) text += "\n   " + std::string(note);
     message_box(any_key_title, text.c_str());
+}
+
+}  // namespace
+
+void file_failure_box(const char *failure, const std::string &file, const char *note) {
+    failure_box(failure, pf_dos_form(file), note);
+}
+
+void journal_failure_box(const std::string &host_path) {
+    failure_box("Could Not Write File: ", host_path, "The File Was Left As It Was");
 }
 
 void write_failure_box(const std::string &file) {

@@ -14,6 +14,7 @@ bool tell(const step_result &r, bool missing_too) {
 const char *kept(step_kind kind) {
     if (kind == step_kind::copy_download) return "The File Was Not Moved";
     if (kind == step_kind::delete_download) return "The File Was Not Deleted";
+    if (kind == step_kind::link_download) return "The File Was Not Renamed";
     return "The File Was Left As It Was";
 }
 
@@ -30,11 +31,15 @@ void box_for(step_kind kind, const step_result &r) {
         const std::string note = "In Use By " + pf_holder_text(r.holder) + "; " + kept(kind);
         file_failure_box("File In Use: ", file, note.c_str());
     } else if (r.code == step_result::journal) {
-        write_failure_box(file);  // the journal's file, whatever the step
+        journal_failure_box(file);  // the journal's file, whatever the step
+    } else if (r.code == step_result::no_target) {
+        file_failure_box("Could Not Copy File To: ", file, "The File Was Not Moved");
     } else if (kind == step_kind::copy_download)
         file_failure_box("Could Not Copy File: ", file, "The File Was Not Moved");
     else if (kind == step_kind::delete_download)
         file_failure_box("Could Not Delete File: ", file, nullptr);
+    else if (kind == step_kind::link_download)
+        file_failure_box("Could Not Rename File: ", file, "The File Was Not Renamed");
     else
         write_failure_box(file);
 }
@@ -51,10 +56,12 @@ int report_plan_failures(const change_plan &plan, const plan_result &result, boo
             box_for(plan.steps[i].kind, result.steps[i]);
             ++shown;
         }
-        // A copy that could not be taken back stands in the target unrecorded.
+        // A copy or second name that could not be taken back stands
+        // unrecorded.
         for (const undo_result &u : result.undone) {
             const plan_step &s = plan.steps[static_cast<std::size_t>(u.step)];
-            if (s.item != first.item || s.kind != step_kind::copy_download || u.result.ok()) continue;
+            const bool made_file = s.kind == step_kind::copy_download || s.kind == step_kind::link_download;
+            if (s.item != first.item || !made_file || u.result.ok()) continue;
             file_failure_box("Could Not Delete File: ", u.result.file, nullptr);
             ++shown;
         }

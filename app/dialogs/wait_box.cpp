@@ -1,5 +1,6 @@
 #include "app/dialogs/wait_box.h"
 
+#include "platform/path.h"
 #include "window/window.h"
 
 namespace {
@@ -11,15 +12,16 @@ struct box_state {
 
 }  // namespace
 
-std::string waiting_text(const std::string &file, const pf_holder &holder) {
-    return "Waiting for " + file + ", in use by " + pf_holder_text(holder);
+std::string waiting_text(const std::string &file, const pf_holder &holder, plan_wait why) {
+    const char *by = why == plan_wait::locked ? ", Locked By " : ", In Use By ";
+    return "Waiting For " + pf_dos_form(file) + by + pf_holder_text(holder);
 }
 
 plan_waiter waiting_box() {
     auto state = std::make_shared<box_state>();
     plan_waiter w;
-    w.waiting = [state](const std::string &file, const pf_holder &holder) {
-        const std::string line = waiting_text(file, holder);
+    w.waiting = [state](const std::string &file, const pf_holder &holder, plan_wait why) {
+        const std::string line = waiting_text(file, holder, why);
         if (state->window == wn_no_window) {
             state->window = wn_createw({.vs_rows = 3, .vs_cols = 80, .x = 2, .y = 10, .height = 3, .width = 76,
                                         .tile_title = " ESC To Give Up "});

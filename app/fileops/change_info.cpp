@@ -1,6 +1,7 @@
 // The operation and its queue window.
 #include "app/fileops/change_info.h"
 
+#include "app/bbsdata/area_damage.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/bbsdata/dir_read_at.h"
@@ -9,6 +10,9 @@
 #include "app/dialogs/file_failure.h"
 #include "app/dialogs/area_list.h"
 #include "app/dialogs/file_listing.h"
+#include "app/dialogs/notice.h"
+#include "app/change/file_plans.h"
+#include "app/bbsdata/names.h"
 #include "app/fileops/field_editor.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
@@ -22,6 +26,8 @@ namespace {
 
 int16_t area_position = 0;   // the area list's remembered position
 int16_t field_position = 0;  // the field list's
+
+constexpr char exists_text[] = "File Already Exists In That Directory";
 
 void print_record(int16_t queue, const directory_record &area, const file_record &r) {
     vs_clear(queue, 0, 0, 0);
@@ -89,12 +95,26 @@ void run_queue(const config_record &config, directory_record *areas, int16_t are
             const record_identity as_read = identity_of(r, static_cast<std::uint32_t>(k));
             edit_file_field(config, &r, choice, 0, areas, area, area_count);
             change_plan plan(areas, area_count);
-            plan_rewrite_record(plan, 0, 0, area, as_read, r);
+            std::size_t record_step = 0;
+            if (choice == 0 && !same_padded_form(as_read.record.filename(), r.filename())) {
+                // A new name: the file and its extended description follow
+                // the record, unless another file has the name already.
+                if (plan_rename_answer(config, plan, 0, area, as_read, r.filename(), &record_step) ==
+                    rename_answer::exists) {
+                    show_notice(exists_text);
+                    id = as_read;
+                    wn_default_scroll = 2;
+                    continue;
+                }
+            } else {
+                plan_rewrite_record(plan, 0, 0, area, as_read, r);
+            }
             const plan_result result = apply_plan_waiting(config, plan);
             report_plan_failures(plan, result, false);
-            if (result.steps[0].code == step_result::done) {
+            const step_result::code_t code = result.steps[record_step].code;
+            if (code == step_result::done) {
                 id = identity_of(r, static_cast<std::uint32_t>(k));
-            } else if (result.steps[0].code == step_result::changed) {
+            } else if (code == step_result::changed) {
                 wn_default_scroll = 2;
                 break;  // told already
             } else {
@@ -117,6 +137,13 @@ void change_file_information(const config_record &config, directory_record *area
         if (area < 0) {
             wn_delw(list);
             return;
+        }
+        // A damaged .dir or .EXT is told when the area is chosen, before any
+        // file or field is asked for; the area list comes back.
+        if (const std::string damaged = damaged_area_file(config, areas[area]); !damaged.empty()) {
+            damaged_file_box(damaged);
+            wn_delw(list);
+            continue;
         }
         for (;;) {
             int16_t listing = wn_no_window;

@@ -1,5 +1,6 @@
 // Change file information: the operator picks an area and a file, then in a
-// queue window changes its file name, its description or its extended
+// queue window changes its file name (the download file and the extended
+// description take the new name too), its description or its extended
 // description; each change is written back to the area's .dir file at once.
 #pragma once
 

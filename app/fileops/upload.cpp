@@ -2,6 +2,7 @@
 // the choice box for each new one.
 #include "app/fileops/upload.h"
 
+#include "app/bbsdata/area_damage.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/bbsdata/dir_read_at.h"
@@ -10,6 +11,7 @@
 #include "app/bbsdata/recorded_names.h"
 #include "app/dialogs/area_list.h"
 #include "app/dialogs/choice_box.h"
+#include "app/dialogs/file_failure.h"
 #include "app/dialogs/notice.h"
 #include "app/dialogs/message_box.h"
 #include "app/dialogs/pick_list.h"
@@ -106,8 +108,13 @@ int16_t offer(const config_record &config, const char *name, int16_t area, direc
 
 void upload_area_files(const config_record &config, int16_t area, directory_record *areas, int16_t *answer,
                        int16_t all_areas, const char *mask, int16_t list_window, int16_t area_count) {
-    wn_default_scroll = 0;
     const directory_record &a = areas[area];
+    // A damaged .dir or .EXT takes no upload: told before any file is offered.
+    if (const std::string damaged = damaged_area_file(config, a); !damaged.empty()) {
+        damaged_file_box(damaged);
+        return;
+    }
+    wn_default_scroll = 0;
     int count = area_record_count(config, a);
     // One reading of the directory gives the files and which name reaches
     // which file; the area's names are read once, each file is looked up
@@ -155,6 +162,12 @@ void upload_to_area(const config_record &config, directory_record *areas, int16_
     int16_t list = wn_no_window;
     const int16_t area = pick_area(areas, area_count, 80, " Pick Section To Upload Into ", &area_position, &list);
     if (area < 0) {
+        wn_delw(list);
+        return;
+    }
+    // Told when the area is chosen, before the mask is asked for.
+    if (const std::string damaged = damaged_area_file(config, areas[area]); !damaged.empty()) {
+        damaged_file_box(damaged);
         wn_delw(list);
         return;
     }

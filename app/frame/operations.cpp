@@ -43,7 +43,7 @@ void run_menu_item(const config_record &config, int16_t item, directory_record *
         journal_operation recorded(menu_items[item - 1].title, config);
         op(config, areas, area_count);
         // The changes are made; only their entry could not be completed.
-        if (!recorded.finish()) write_failure_box(recorded.failure());
+        if (!recorded.finish()) journal_failure_box(recorded.failure());
     }
 }
 

@@ -14,7 +14,9 @@
 #include "platform/host_files.h"
 #include "platform/path.h"
 #include "platform/system.h"
+#include "platform/work_threads.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -93,6 +95,28 @@ bool write_page(const std::string &dir, std::string_view name, std::string_view 
     return false;
 }
 
+// One area read and its page written, with what went wrong on the way.
+struct area_page_work {
+    area_read got;
+    web_area summary;
+    std::vector<web_problem> problems;
+    bool written = false;
+};
+
+area_page_work write_area_page(const config_record &config, const std::vector<directory_record> &table,
+                               const web_export_options &options, const std::string &dir, int index) {
+    area_page_work w;
+    const directory_record &area = table[static_cast<std::size_t>(index)];
+    w.got = read_area(config, area, link_prefix(options, area), w.problems);
+    w.summary.number = index + 1;
+    w.summary.name = std::string(area.name());
+    w.summary.readable = w.got.readable;
+    html page;
+    area_page(page, options.site, w.summary, w.got.files);
+    w.written = write_page(dir, area_page_name(index + 1), page.bytes(), w.problems);
+    return w;
+}
+
 // The target may be missing, an empty directory or an earlier export.
 bool target_replaceable(const std::string &out, std::vector<web_problem> &problems) {
     const pf_host_info info = pf_host_stat(out, false);
@@ -133,7 +157,10 @@ web_export_result export_html(const config_record &config, const std::vector<dir
     std::string out = options.out;
     while (out.size() > 1 && out.back() == '/') out.pop_back();
     if (!target_replaceable(out, result.problems)) return result;
-    const std::optional<std::string> made = pf_make_private_dir(pf_parent_dir(out), "." + base_of(out) + ".new-");
+    std::string prefix = ".";  // built in steps: GCC 12 warns falsely of an overlap in "." + base + ".new-"
+    prefix += base_of(out);
+    prefix += ".new-";
+    const std::optional<std::string> made = pf_make_private_dir(pf_parent_dir(out), prefix);
     if (!made) {
         result.problems.push_back({pf_parent_dir(out), "cannot make a directory in", errno ? errno : EIO});
         return result;
@@ -141,22 +168,28 @@ web_export_result export_html(const config_record &config, const std::vector<dir
     const std::string &dir = *made;
     web_figures figures;
     bool ok = true;
-    html page;
-    for (int index : options.areas) {
-        const directory_record &area = table[static_cast<std::size_t>(index)];
-        if (area.dsl() > options.level) continue;
-        const area_read got = read_area(config, area, link_prefix(options, area), result.problems);
-        web_area summary;
-        summary.number = index + 1;
-        summary.name = std::string(area.name());
-        summary.readable = got.readable;
-        add_area_figures(figures, options.site, summary, got.files);
-        page.clear();
-        area_page(page, options.site, figures.areas.back(), got.files);
-        ok = ok && write_page(dir, area_page_name(index + 1), page.bytes(), result.problems);
-        ++result.areas;
-        result.files += got.files.size();
-        if (!ok) break;
+    std::vector<int> shown;
+    for (int index : options.areas)
+        if (table[static_cast<std::size_t>(index)].dsl() <= options.level) shown.push_back(index);
+    // A few areas at a time are read and their pages written side by side;
+    // their figures are then added in the areas' order, so the bytes are the
+    // same whatever the threads did, and only those areas' files are held.
+    constexpr std::size_t side_by_side = 8;
+    for (std::size_t first = 0; ok && first < shown.size(); first += side_by_side) {
+        const std::size_t n = std::min(side_by_side, shown.size() - first);
+        std::vector<area_page_work> work(n);
+        for_each_on_threads(
+            n, [&](std::size_t i) { work[i] = write_area_page(config, table, options, dir, shown[first + i]); }, 1);
+        for (area_page_work &w : work) {
+            result.problems.insert(result.problems.end(), w.problems.begin(), w.problems.end());
+            add_area_figures(figures, options.site, std::move(w.summary), w.got.files);
+            ++result.areas;
+            result.files += w.got.files.size();
+            if (!w.written) {
+                ok = false;
+                break;
+            }
+        }
     }
     ok = ok && write_page(dir, "index.html", index_page(options.site, figures), result.problems) &&
          write_page(dir, "new.html", new_page(options.site, figures), result.problems) &&

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace fixture;
 
@@ -23,6 +24,7 @@ struct BesideTest : ::testing::Test {
     file_record b = make_record("B       .ZIP", "b", 2);
     file_record edited = make_record("B       .ZIP", "b edited", 3);
     int waits = 0, dones = 0;
+    std::vector<plan_wait> whys;  // why each wait was told
     plan_waiter waiter;
 
     void SetUp() override {
@@ -32,7 +34,10 @@ struct BesideTest : ::testing::Test {
         bbs.write_dirs_dat();
         pf_lock_wait_ms = 300;
         plan_in_use_wait_ms = 600;
-        waiter.waiting = [this](const std::string &, const pf_holder &) { return ++waits > 0; };
+        waiter.waiting = [this](const std::string &, const pf_holder &, plan_wait why) {
+            whys.push_back(why);
+            return ++waits > 0;
+        };
         waiter.done = [this] { ++dones; };
     }
     void TearDown() override {
@@ -63,6 +68,10 @@ TEST_F(BesideTest, ALockHeldElsewhereEndsTheChangeWithItsHolderAndNothingWritten
         EXPECT_EQ(r.steps[0].holder.pid, other.pid);
         EXPECT_NE(r.steps[0].file.find("ALPHA.dir"), std::string::npos);
         EXPECT_EQ(read_file(bbs.dir_file(0)), before);
+        // The waiter was told of the lock's wait, and that it ended, once.
+        EXPECT_FALSE(whys.empty());
+        for (plan_wait why : whys) EXPECT_EQ(why, plan_wait::locked);
+        EXPECT_EQ(dones, 1);
     }
     const plan_result r = apply(rewrite_b());
     EXPECT_EQ(r.steps[0].code, step_result::done);
@@ -92,7 +101,7 @@ TEST_F(BesideTest, AFileOpenElsewhereIsWaitedForThenLeftAsItWas) {
 TEST_F(BesideTest, TheWaitGivenUpWritesNothingAtOnce) {
     const bytes before = read_file(bbs.dir_file(0));
     other_process other(opens(bbs.dir_file(0).string()));
-    waiter.waiting = [this](const std::string &, const pf_holder &) { return ++waits > 1 ? false : true; };
+    waiter.waiting = [this](const std::string &, const pf_holder &, plan_wait) { return ++waits > 1 ? false : true; };
     const auto start = std::chrono::steady_clock::now();
     const plan_result r = apply(rewrite_b());
     EXPECT_LT(ms_since(start), 400);

@@ -4,6 +4,8 @@
 // replacement per file and phase, nothing written for an empty plan.
 #include "app/bbsdata/area_table.h"
 #include "app/change/change_apply.h"
+#include "app/change/file_plans.h"
+#include "platform/write_gate.h"
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/names.h"
 #include "tests/fileops/bbs_fixture.h"
@@ -118,6 +120,19 @@ const step_case step_cases[] = {
          EXPECT_EQ(text_of(read_file(s.bbs.download(1) / "X.ZIP")), "x data");
          EXPECT_TRUE(fs::exists(s.bbs.download(0) / "X.ZIP"));
      }},
+    {"LinkADownloadFileUnderASecondName",
+     [](const small_bbs &, change_plan &p) { plan_link_download(p, 0, 0, 0, "Y       .ZIP", "W       .ZIP"); },
+     [](const small_bbs &s) {
+         EXPECT_EQ(text_of(read_file(s.bbs.download(0) / "W.ZIP")), "y data");
+         EXPECT_EQ(inode_of(s.bbs.download(0) / "W.ZIP"), inode_of(s.bbs.download(0) / "Y.ZIP")) << "not a copy";
+     }},
+    {"CopyAnEntryUnderANewNameInItsOwnFile",
+     [](const small_bbs &, change_plan &p) {
+         plan_step &c = plan_copy_ext(p, 0, 0, 0, 0, "Y       .ZIP");
+         c.new_name = "W       .ZIP";
+         c.by_padded_form = true;
+     },
+     [](const small_bbs &s) { EXPECT_EQ(s.ext(0), concat({s.ext_x, s.ext_y, ext_entry_bytes("W       .ZIP", "y text\r\n")})); }},
     {"DeleteADownloadFile",
      [](const small_bbs &, change_plan &p) { plan_delete_download(p, 0, 0, 0, "Y       .ZIP"); },
      [](const small_bbs &s) {
@@ -445,4 +460,62 @@ TEST(ApplyPlan, AnInsertionOfANameAlreadyRecordedIsChangedAndCopiesNothing) {
     EXPECT_EQ(r.steps[0].code, step_result::skipped) << "nothing copied";
     EXPECT_FALSE(fs::exists(s.bbs.download(1) / "Y.ZIP"));
     EXPECT_EQ(s.dir(0), dir_bytes(3, {s.x1, s.y, s.x2}));
+}
+
+// A rename whose new name another program took since it was planned (a file
+// on disk, a record of the area), or whose .EXT file cannot be written (the
+// disk full after the second name was made): nothing of it stays, the file
+// keeps its one name.
+TEST(ApplyPlan, ARenameThatCannotCompleteLeavesNothingBehind) {
+    struct row {
+        const char *what;
+        std::function<void(const small_bbs &)> meanwhile;
+        step_result::code_t failed;  // the first step that fails
+        std::size_t failed_step;
+        bool disk_full_after_link = false;
+    } rows[] = {
+        {"a file of the new name", [](const small_bbs &s) { write_text(s.bbs.download(0) / "W.ZIP", "w data"); },
+         step_result::changed, 0},
+        {"a record of the new name",
+         [](const small_bbs &s) {
+             write_file(s.bbs.dir_file(0), dir_bytes(4, {make_record("W       .ZIP", "w", 9), s.x1, s.y, s.x2}));
+         },
+         step_result::changed, 3},
+        {"an .EXT file that cannot be written", [](const small_bbs &) {}, step_result::failed, 1, true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        small_bbs s;
+        file_record flagged = s.y;
+        flagged.set_flags(0x0800);
+        write_file(s.bbs.dir_file(0), dir_bytes(3, {s.x1, flagged, s.x2}));
+        change_plan p = s.plan();
+        const std::size_t record_step = plan_rename_file(p, 0, 0, identity_of(flagged, 2), "W       .ZIP");
+        ASSERT_EQ(p.steps[record_step].kind, step_kind::rewrite_record);
+        r.meanwhile(s);
+        const bytes dir = s.dir(0);
+        const bytes ext = fs::is_regular_file(s.bbs.ext_file(0)) ? s.ext(0) : bytes{};
+        const bool w_on_disk = fs::exists(s.bbs.download(0) / "W.ZIP");
+        // The link is the first change to the disk, the .EXT file's
+        // temporary the second.
+        if (r.disk_full_after_link) pf_gate_fail_at(2, ENOSPC, pf_fault_repeat::once);
+        const plan_result res = s.apply(p);
+        pf_gate_reset();
+        EXPECT_FALSE(res.item_ok(p, 0));
+        if (r.disk_full_after_link) {
+            EXPECT_EQ(res.undone.size(), 1u) << "the second name is taken back";
+        }
+        EXPECT_EQ(res.steps[r.failed_step].code, r.failed);
+        EXPECT_NE(res.steps[record_step].code, step_result::done);
+        for (const undo_result &u : res.undone) EXPECT_TRUE(u.result.ok()) << "step " << u.step << " not taken back";
+        EXPECT_EQ(s.dir(0), dir);
+        if (fs::is_regular_file(s.bbs.ext_file(0))) {
+            EXPECT_EQ(s.ext(0), ext);
+        }
+        EXPECT_EQ(text_of(read_file(s.bbs.download(0) / "Y.ZIP")), "y data");
+        EXPECT_EQ(fs::exists(s.bbs.download(0) / "W.ZIP"), w_on_disk) << "the second name stayed";
+        if (w_on_disk) {
+            EXPECT_EQ(text_of(read_file(s.bbs.download(0) / "W.ZIP")), "w data");
+        }
+    }
 }

@@ -44,6 +44,30 @@ inline std::map<std::string, file_picture> picture_of(const std::string &root) {
     return all;
 }
 
+// The counted records of a .dir file and its header count.
+struct dir_contents {
+    std::uint32_t count = 0;
+    std::vector<file_record> records;
+};
+inline dir_contents dir_of(const std::string &path) {
+    constexpr std::size_t rec = file_record::image_size;
+    const std::string all = read_whole_file(path);
+    dir_contents d;
+    if (all.size() < rec) return d;
+    std::memcpy(&d.count, all.data() + 140, 4);
+    for (std::size_t n = 1; n <= d.count && (n + 1) * rec <= all.size(); ++n) {
+        file_record r;
+        std::memcpy(r.bytes.data(), all.data() + n * rec, rec);
+        d.records.push_back(r);
+    }
+    return d;
+}
+inline std::vector<std::string> names_of(const dir_contents &d) {
+    std::vector<std::string> names;
+    for (const file_record &r : d.records) names.emplace_back(r.filename());
+    return names;
+}
+
 // The objects of a JSON-lines output.
 inline std::vector<nlohmann::json> json_lines(const std::string &out) {
     std::vector<nlohmann::json> all;

@@ -186,7 +186,7 @@ TEST(ambrelutil_program, exit_statuses_and_messages) {
     scratch_dir dir;
     small_bbs(dir);
     const std::vector<status_case> cases = {
-        {{"--version"}, 0, "ambrelutil 0.9.0\n", ""},
+        {{"--version"}, 0, "ambrelutil 1.0.0\n", ""},
         {{"--help"}, 0, "Usage: ambrelutil [OPTIONS] SUBCOMMAND", ""},
         {{"check", "--help"}, 0, "Usage: ambrelutil check [OPTIONS] [AREA...]", ""},
         {{"export", "master", "--help"}, 0, "Usage: ambrelutil export master [OPTIONS] LEVEL FILE", ""},

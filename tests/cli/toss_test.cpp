@@ -97,7 +97,7 @@ TEST(toss, brings_a_pair_into_its_area) {
     EXPECT_EQ(recs[0].description(), "The file NEWFILE.ZIP");
     EXPECT_EQ(recs[0].size(), payload.size());
     EXPECT_EQ(recs[0].uploader(), "File Echo");
-    EXPECT_TRUE(recs[0].flags() & flag_extended_description);
+    EXPECT_TRUE(has_extended_description(recs[0]));
     EXPECT_EQ(recs[1].filename(), "GAME    .ZIP");  // the old record kept behind it
     EXPECT_EQ(read_whole_file(dir / "DATA/MAIN.EXT"), ext_entry_bytes("NEWFILE .ZIP", "First line\r\n\r\nThird\r\n"));
     EXPECT_EQ(read_whole_file(dir / "FILES/MAIN/NEWFILE.ZIP"), payload);

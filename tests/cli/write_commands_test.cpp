@@ -25,29 +25,6 @@ using nlohmann::json;
 
 constexpr std::size_t rec = 144;
 
-// The counted records of a .dir file and its header count.
-struct dir_contents {
-    std::uint32_t count = 0;
-    std::vector<file_record> records;
-};
-dir_contents dir_of(const std::string &path) {
-    const std::string all = read_whole_file(path);
-    dir_contents d;
-    if (all.size() < rec) return d;
-    std::memcpy(&d.count, all.data() + 140, 4);
-    for (std::size_t n = 1; n <= d.count && (n + 1) * rec <= all.size(); ++n) {
-        file_record r;
-        std::memcpy(r.bytes.data(), all.data() + n * rec, rec);
-        d.records.push_back(r);
-    }
-    return d;
-}
-std::vector<std::string> names_of(const dir_contents &d) {
-    std::vector<std::string> names;
-    for (const file_record &r : d.records) names.emplace_back(r.filename());
-    return names;
-}
-
 // Sets max_files of area n (0-based) in dirs.dat.
 void set_max_files(const scratch_dir &dir, std::size_t n, std::int16_t max) {
     std::string all = read_whole_file(dir / "DATA/dirs.dat");

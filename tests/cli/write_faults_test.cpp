@@ -169,7 +169,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, ambrelutil_faults,
                          ::testing::Values(command_case{"upload", {"upload", "1", "--diz", "--file-date"}},
                                            command_case{"move", {"move", "1", "game.zip", "--to", "2"}},
                                            command_case{"delete", {"delete", "1", "GAME.ZIP", "CAFE.TXT", "--disk"}},
-                                           command_case{"remove_missing", {"remove-missing", "1"}}),
+                                           command_case{"remove_missing", {"remove-missing", "1"}},
+                                           command_case{"purge",
+                                                        {"purge", "--all", "--older-than", "30", "--downloads-below",
+                                                         "1", "--exclude", "CAFE.TXT", "--disk"}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The pieces of ambrelutil's changing commands, in process: which records
 // NAME arguments pick, command-line text as CP437, the progress line.
+#include "app/cli/plan_failures.h"
 #include "app/cli/named_records.h"
 #include "app/cli/progress.h"
 #include "app/cli/utf8_text.h"
@@ -61,3 +62,35 @@ TEST(progress_line, names_the_area_count_percentage_and_rate) {
 }
 
 }  // namespace
+
+// A failed step's line names its file as the full screen's boxes do: in the
+// DOS form with the plain name (never the padded one), a copy's missing or
+// read-only target by its directory, the journal's own file as the host
+// names it.
+TEST(step_failure_text, names_the_file_in_its_dos_form) {
+    struct line_case {
+        step_kind kind;
+        step_result result;
+        const char *line;
+    };
+    const line_case cases[] = {
+        {step_kind::delete_download, {step_result::failed, "files/utils/Y       .ZIP"}, "FILES\\UTILS\\Y.ZIP: cannot be deleted"},
+        {step_kind::copy_download,
+         {step_result::failed, "files/utils/A       .ZIP"},
+         "FILES\\UTILS\\A.ZIP: cannot be copied; the file was not moved"},
+        {step_kind::copy_download,
+         {step_result::no_target, "files/new/"},
+         "FILES\\NEW\\: missing or cannot be written; the file was not moved"},
+        {step_kind::delete_download,
+         {step_result::in_use, "FILES\\UTILS\\Y       .ZIP", {7, "sleep"}},
+         "FILES\\UTILS\\Y.ZIP: in use by another program; nothing was written (sleep (pid 7))"},
+        {step_kind::insert_record, {step_result::changed, "data/UTILS.dir"}, "DATA\\UTILS.dir: changed since it was read; left alone"},
+        {step_kind::insert_record, {step_result::journal, "/srv/bbs/data/.ambrel-journal"},
+         "/srv/bbs/data/.ambrel-journal: not done"},
+    };
+    for (const line_case &c : cases) {
+        plan_step s;
+        s.kind = c.kind;
+        EXPECT_EQ(step_failure_text(s, c.result), c.line) << c.line;
+    }
+}

@@ -82,6 +82,16 @@ inline void make_crash_bbs(const fs::path &root) {
     bbs.put_file(a[1], "OMEGA.ZIP", content("OMEGA", 5000));
 }
 
+// The rename of the driver (ZETA.ZIP to ZED.ZIP) writes ALPHA.EXT twice:
+// between the two it holds both names' entries, the new one behind the
+// others, so that the record has its entry under either name.
+inline bytes rename_ext_between(const fs::path &root) {
+    bytes ext = read_file(root / "DATA" / "ALPHA.EXT");
+    const bytes entry = ext_entry_bytes("ZED     .ZIP", "zeta line\r\n");
+    ext.insert(ext.end(), entry.begin(), entry.end());
+    return ext;
+}
+
 inline bbs_state read_state(const fs::path &root) {
     bbs_state s;
     s.dirs_dat = read_file(root / "DATA" / "dirs.dat");

@@ -81,6 +81,16 @@ void check_end(const std::string &op, const bbs_state &s) {
         EXPECT_FALSE(alpha.ext.count("ZETA    .ZIP"));
         EXPECT_FALSE(s.disk.count("FILES/A/ZETA.ZIP"));
         EXPECT_TRUE(s.disk.count("FILES/A/BETA.ZIP"));
+    } else if (op == "rename") {
+        EXPECT_EQ(names_of(alpha), (names{"ZED     .ZIP", "BETA    .ZIP", "MU      .TXT", "ALEPH   .ZIP"}));
+        EXPECT_TRUE(alpha.ext.count("ZED     .ZIP") && !alpha.ext.count("ZETA    .ZIP"));
+        EXPECT_TRUE(s.disk.count("FILES/A/ZED.ZIP") && !s.disk.count("FILES/A/ZETA.ZIP"));
+    } else if (op == "purge") {
+        EXPECT_EQ(names_of(alpha), (names{"ZETA    .ZIP", "ALEPH   .ZIP"}));
+        EXPECT_FALSE(alpha.ext.count("MU      .TXT"));
+        EXPECT_TRUE(alpha.ext.count("ZETA    .ZIP"));
+        EXPECT_FALSE(s.disk.count("FILES/A/BETA.ZIP") || s.disk.count("FILES/A/MU.TXT"));
+        EXPECT_TRUE(s.disk.count("FILES/A/ZETA.ZIP") && s.disk.count("FILES/A/ALEPH.ZIP"));
     } else if (op == "sort") {
         EXPECT_EQ(names_of(alpha), (names{"ALEPH   .ZIP", "BETA    .ZIP", "MU      .TXT", "ZETA    .ZIP"}));
     } else if (op == "add-area") {
@@ -144,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         operation{"delete", {{"ZETA    .ZIP", {{}, true, true}}, {"BETA    .ZIP", {{}, true, true}}}, {"ZETA.ZIP"}, {},
                   false},
+        operation{"rename", {}, {}, {}, false, {{"ZETA    .ZIP", "ZED     .ZIP"}}},
+        operation{"purge", {{"BETA    .ZIP", {{}, true, true}}, {"MU      .TXT", {{}, true, true}}}, {"BETA.ZIP", "MU.TXT"},
+                  {}, false},
         operation{"sort", {}, {}, {}, false}, operation{"add-area", {}, {}, {}, true},
         operation{"delete-area", {}, {}, {}, true}),
     [](const ::testing::TestParamInfo<operation> &info) {

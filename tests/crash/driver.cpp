@@ -6,7 +6,7 @@
 // change fail in turn.
 //
 //   crash_driver upload|move|delete|sort|add-area|delete-area
-//   crash_driver upload-one|move-one|delete-one|sort-one|change-info|batch-list
+//   crash_driver upload-one|move-one|delete-one|sort-one|change-info|rename|batch-list
 //   crash_driver sort-all [ROUNDS]      Sort Files(ALL) by name, ROUNDS times (1)
 //   crash_driver upload-all N           Upload Files(ALL), mask *.*, the first
 //                                       N files offered uploaded
@@ -14,11 +14,15 @@
 //                                       ALPHA one by one, 1 ms apart, as uploads do
 //
 //   crash_driver undo                   takes back the journal's last operation
+//   crash_driver purge                  ambrelutil purge ALPHA --older-than 3650
+//                                       --downloads-below 20000 --disk: BETA.ZIP
+//                                       and MU.TXT (extended description) go
 //
 // With AMBREL_TEST_NO_LOCKS=1 the locks and the open-file check are off (to
 // show what they guard against).
 // With CRASH_JOURNAL set in the environment the operation is recorded in the
-// journal, as the menu loop records it (one entry for the whole operation).
+// journal, as the menu loop records it (one entry for the whole operation);
+// purge, as ambrelutil records it (without CRASH_JOURNAL the journal is off).
 //
 // The "-one" forms work on a single file, so that every key of their script
 // is taken before the first change and a failure box, whenever it comes,
@@ -32,6 +36,7 @@
 // Continue " box shown (its rows joined by blanks), "status: N" for the
 // batch list, and last "changes: C failed: F" from the gate.
 #include "app/areas/manage_areas.h"
+#include "app/cli/program.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/bbsdata/insert_record.h"
@@ -104,6 +109,17 @@ int main(int argc, char **argv) {
         std::printf("status: %d\n", status);
         return finish(0);
     }
+    if (op == "purge") {
+        if (!std::getenv("CRASH_JOURNAL")) ::setenv("AMBREL_JOURNAL", "off", 1);
+        std::vector<std::string> args = {"ambrelutil", "purge", "ALPHA", "--older-than", "3650",
+                                         "--downloads-below", "20000", "--disk"};
+        std::vector<char *> argv_purge;
+        for (std::string &a : args) argv_purge.push_back(a.data());
+        argv_purge.push_back(nullptr);
+        const int status = ambrelutil_main(static_cast<int>(args.size()), argv_purge.data());
+        std::printf("status: %d\n", status);
+        return finish(status == 0 ? 0 : 1);
+    }
     config_record config;
     if (!load_config(config)) return 3;
     if (op == "undo") {
@@ -169,6 +185,13 @@ int main(int argc, char **argv) {
         // queue and the listing.
         keys({enter, enter, down, enter});
         headless_push_text("Other words\r");
+        keys({esc, esc});
+        change_file_information(config, areas.data(), n);
+    } else if (op == "rename") {
+        // ALPHA's record 1 (ZETA.ZIP, with an extended description and its
+        // file) gets the name ZED.ZIP.
+        keys({enter, enter, enter});
+        headless_push_text("zed.zip\r");
         keys({esc, esc});
         change_file_information(config, areas.data(), n);
     } else if (op == "move") {

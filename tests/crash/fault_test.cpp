@@ -120,6 +120,9 @@ struct fault_case {
     // behind the counted ones.
     bool each_data_file_old_or_new = true;
     bool batch = false;  // the batch master file list: no boxes, an exit status
+    // ALPHA.EXT is written twice (a rename): a failed second write leaves it
+    // as the first left it (rename_ext_between).
+    bool ext_written_twice = false;
 };
 
 void PrintTo(const fault_case &c, std::ostream *os) { *os << c.op.name; }
@@ -137,6 +140,7 @@ TEST_P(FaultTest, EveryFailedChangeIsToldOrHarmlessAndLosesNothing) {
     make_crash_bbs(pristine);
     const bbs_state before = read_state(pristine);
     const std::map<fs::path, bytes> before_files = tree(pristine);
+    const bytes ext_between = rename_ext_between(pristine);
 
     const fs::path whole = base / "whole";
     fs::copy(pristine, whole, fs::copy_options::recursive);
@@ -200,7 +204,9 @@ TEST_P(FaultTest, EveryFailedChangeIsToldOrHarmlessAndLosesNothing) {
                     const fs::path host = host_path(file);
                     if (box.rfind("Could Not Write File: ", 0) == 0 && before_files.count(host)) {
                         ++write_boxes;
-                        EXPECT_TRUE(files.count(host) && files.at(host) == before_files.at(host))
+                        const bool between = c.ext_written_twice && host == "DATA/ALPHA.EXT" && files.count(host) &&
+                                             files.at(host) == ext_between;
+                        EXPECT_TRUE((files.count(host) && files.at(host) == before_files.at(host)) || between)
                             << file << " was not left as it was";
                     }
                 }
@@ -251,6 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                       fault_case{operation{"sort-one", {}, {}, {}, false}},
                       // The changed record is a new one; the old-or-new check holds it.
                       fault_case{operation{"change-info", {{"ZETA    .ZIP", {{}, true}}}, {}, {}, false}},
+                      // The .EXT file holds both names' entries for a moment.
+                      fault_case{operation{"rename", {}, {}, {}, false, {{"ZETA    .ZIP", "ZED     .ZIP"}}}, false,
+                                 false, true},
                       fault_case{operation{"add-area", {}, {}, {}, true}},
                       fault_case{operation{"delete-area", {}, {}, {}, true}},
                       fault_case{operation{"batch-list", {}, {}, {}, false}, true, true}),

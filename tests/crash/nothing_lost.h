@@ -31,6 +31,10 @@ struct operation {
     std::set<std::string> disk_may_vanish;     // download files (host names) the operation deletes
     std::map<std::string, std::string> disk_may_move;  // file -> the only other place it may be
     bool dirs_dat_changes = false;
+    // By padded name: the record may stand in its area under this new name
+    // instead, whole (its extended description and download file under the
+    // new name too).
+    std::map<std::string, std::string> renames = {};
 };
 
 // Test names show the operation, not its bytes.
@@ -42,6 +46,25 @@ inline const file_record *find(const area_state &a, const file_record &r) {
     for (const file_record &x : a.records)
         if (x.filename() == r.filename()) return &x;
     return nullptr;
+}
+
+// The forms a record may have afterwards: as it was, and under the new name
+// a rename gives it.
+inline std::vector<file_record> forms_of(const operation &op, const file_record &r) {
+    std::vector<file_record> forms{r};
+    if (auto it = op.renames.find(std::string(r.filename())); it != op.renames.end()) {
+        file_record renamed = r;
+        renamed.set_filename(it->second);
+        forms.push_back(renamed);
+    }
+    return forms;
+}
+
+// The download file a rename gives a new name, by its host name: that name.
+inline std::string renamed_disk_name(const operation &op, const std::string &file) {
+    for (const auto &[from, to] : op.renames)
+        if (pf_plain_name(from) == file) return pf_plain_name(to);
+    return "";
 }
 
 // Everything from before is still present and every file reads cleanly.
@@ -67,17 +90,20 @@ inline void check_nothing_lost(const operation &op, const bbs_state &before, con
             bool whole_somewhere = false;
             for (const area_state &a : after.areas) {
                 if (!rule.areas.count(a.filename)) continue;
-                const file_record *x = find(a, r);
-                if (!x || x->bytes != r.bytes) continue;
-                if ((r.flags() & flag_extended_description) &&
-                    (!a.ext.count(name) || a.ext.at(name) != home.ext.at(name)))
-                    continue;
-                const fs::path was = home.download / disk_name(r);
-                if (before.disk.count(was)) {
-                    const fs::path now = a.download / disk_name(r);
-                    if (!after.disk.count(now) || after.disk.at(now) != before.disk.at(was)) continue;
+                for (const file_record &form : forms_of(op, r)) {
+                    const file_record *x = find(a, form);
+                    if (!x || x->bytes != form.bytes) continue;
+                    const std::string now_name(form.filename());
+                    if (has_extended_description(r) &&
+                        (!a.ext.count(now_name) || a.ext.at(now_name) != home.ext.at(name)))
+                        continue;
+                    const fs::path was = home.download / disk_name(r);
+                    if (before.disk.count(was)) {
+                        const fs::path now = a.download / disk_name(form);
+                        if (!after.disk.count(now) || after.disk.at(now) != before.disk.at(was)) continue;
+                    }
+                    whole_somewhere = true;
                 }
-                whole_somewhere = true;
             }
             EXPECT_TRUE(whole_somewhere || rule.may_vanish) << name << " of " << home.filename << " is lost";
             if (rule.whole_while_listed && !whole_somewhere) {
@@ -98,7 +124,10 @@ inline void check_nothing_lost(const operation &op, const bbs_state &before, con
         if (op.disk_may_vanish.count(file)) continue;
         auto moved = op.disk_may_move.find(file);
         const bool elsewhere = moved != op.disk_may_move.end() && after.disk.count(path.parent_path().parent_path() / moved->second / file);
-        EXPECT_TRUE(elsewhere) << path << " is gone";
+        const std::string renamed = renamed_disk_name(op, file);
+        const bool under_new_name = !renamed.empty() && after.disk.count(path.parent_path() / renamed) &&
+                                    after.disk.at(path.parent_path() / renamed) == content;
+        EXPECT_TRUE(elsewhere || under_new_name) << path << " is gone";
     }
     // A file under its real name is always whole: a copy in progress has a name of its own.
     for (const auto &[path, content] : after.disk) {
@@ -106,6 +135,12 @@ inline void check_nothing_lost(const operation &op, const bbs_state &before, con
         const fs::path origin = path.parent_path().parent_path() / "A" / path.filename();
         if (before.disk.count(origin)) {
             EXPECT_EQ(content, before.disk.at(origin)) << path << " is not a whole copy";
+        }
+        for (const auto &[from, to] : op.renames) {
+            const fs::path old_name = path.parent_path() / pf_plain_name(from);
+            if (path.filename() == pf_plain_name(to) && before.disk.count(old_name)) {
+                EXPECT_EQ(content, before.disk.at(old_name)) << path << " is not the renamed file whole";
+            }
         }
     }
 }

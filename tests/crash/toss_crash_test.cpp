@@ -121,7 +121,9 @@ void check_nothing_lost(const scratch_dir &dir, bool finished, unsigned long n) 
         const int recorded = count_named(recs, padded);
         const std::string where = std::string(a.tic) + " at change " + std::to_string(n);
         EXPECT_LE(recorded, 1) << where;
-        if (recorded) EXPECT_EQ(read_whole_file(dir / (std::string("FILES/MAIN/") + a.file)), a.bytes) << where;
+        if (recorded) {
+            EXPECT_EQ(read_whole_file(dir / (std::string("FILES/MAIN/") + a.file)), a.bytes) << where;
+        }
         if (a.payload_present) {
             // The file's bytes are somewhere the TIC or the record points to.
             const bool beside_tic = in_inbound && read_whole_file(dir / (std::string("IN/") + a.file)) == a.bytes;

@@ -162,6 +162,9 @@ protected:
 
 struct op_case {
     const char *op;
+    // ALPHA.EXT is written twice (a rename): between the two writes it is
+    // whole as rename_ext_between gives it.
+    bool ext_written_twice = false;
 };
 class EveryOperation : public JournalTest, public ::testing::WithParamInterface<op_case> {};
 
@@ -197,8 +200,9 @@ TEST_P(EveryOperation, IsTakenBackByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Operations, EveryOperation,
                          ::testing::Values(op_case{"upload"}, op_case{"move"}, op_case{"delete"},
-                                           op_case{"delete-one"}, op_case{"sort"}, op_case{"sort-all"},
-                                           op_case{"change-info"}, op_case{"add-area"}, op_case{"delete-area"}),
+                                           op_case{"delete-one"}, op_case{"purge"}, op_case{"sort"}, op_case{"sort-all"},
+                                           op_case{"change-info"}, op_case{"rename"}, op_case{"add-area"},
+                                           op_case{"delete-area"}),
                          [](const auto &info) {
                              std::string n = info.param.op;
                              for (char &c : n)
@@ -488,6 +492,7 @@ class KilledOperation : public JournalTest, public ::testing::WithParamInterface
 TEST_P(KilledOperation, LeavesACompleteEntryOrNone) {
     const std::string op = GetParam().op;
     const tree before = snapshot(root);
+    const bytes ext_between = rename_ext_between(root);
     const fs::path whole = base / "whole";
     fs::copy(root, whole, fs::copy_options::recursive);
     ASSERT_EQ(run_op(whole, op).status, 0);
@@ -510,7 +515,8 @@ TEST_P(KilledOperation, LeavesACompleteEntryOrNone) {
                 continue;  // a replacement's temporary
             const bool as_before = before.count(path) && before.at(path) == f;
             const bool as_after = after.count(path) && after.at(path) == f;
-            EXPECT_TRUE(as_before || as_after) << path << " at change " << n;
+            const bool between = GetParam().ext_written_twice && path == "DATA/ALPHA.EXT" && f.content == ext_between;
+            EXPECT_TRUE(as_before || as_after || between) << path << " at change " << n;
         }
         for (const auto &[path, f] : before)
             if (!now.count(path)) {
@@ -594,8 +600,8 @@ TEST_F(JournalTest, AnUndoKilledAtEveryChangeIsFinishedByTheNext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, KilledOperation,
-                         ::testing::Values(op_case{"delete-one"}, op_case{"move-one"}, op_case{"sort-one"},
-                                           op_case{"change-info"}, op_case{"add-area"}),
+                         ::testing::Values(op_case{"delete-one"}, op_case{"purge"}, op_case{"move-one"}, op_case{"sort-one"},
+                                           op_case{"change-info"}, op_case{"rename", true}, op_case{"add-area"}),
                          [](const auto &info) {
                              std::string n = info.param.op;
                              for (char &c : n)

@@ -93,7 +93,7 @@ sort_general() {
     send Home Enter
 }
 sort_general
-expect_text "Waiting for DATA\\GENERAL.dir, in use by sleep (pid $holder)"
+expect_text "Waiting For DATA\\GENERAL.dir, In Use By sleep (pid $holder)"
 expect_text "ESC To Give Up"
 send Escape
 expect_text "File In Use: DATA\\GENERAL.dir"

@@ -6,6 +6,7 @@
 #include "app/journal/journal_undo.h"
 #include "tests/fileops/ops_fixture.h"
 #include "window/device/headless.h"
+#include "platform/path.h"
 
 using namespace fixture;
 
@@ -65,14 +66,103 @@ TEST_F(ChangeInfoTest, ANewDescriptionChangesThatSlotOnly) {
     EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(3, {recs[0], want, recs[2]}));
 }
 
-TEST_F(ChangeInfoTest, ATypedFileNameIsStoredPaddedAndTheDiskFileKeepsItsName) {
+TEST_F(ChangeInfoTest, ATypedFileNameIsStoredPaddedAndTheDiskFileFollows) {
     write_text(bbs.download(0) / "FILE0002.ZIP", "x");
     open_field(0);
     text("readme.txt\r");
     leave();
     run();
     EXPECT_EQ(record(2).filename(), "README  .TXT");
-    EXPECT_TRUE(fs::exists(bbs.download(0) / "FILE0002.ZIP"));
+    EXPECT_FALSE(fs::exists(bbs.download(0) / "FILE0002.ZIP"));
+    EXPECT_EQ(read_file(bbs.download(0) / "README.TXT"), bytes{'x'});
+}
+
+// A new name: the download file and the .EXT entry follow the record, the
+// record's other bytes stay; with no file on disk only the record and its
+// entry change. Either bit marks an extended description.
+TEST_F(ChangeInfoTest, ARenameTakesTheFileAndTheExtendedDescriptionAlong) {
+    struct row {
+        const char *what;
+        std::uint16_t flags;
+        const char *disk_name;  // the record's file on disk; null: none
+    } rows[] = {
+        {"flag 0x0800", 0x0901, "FILE0002.ZIP"},
+        {"flag 0x8000", 0x8101, "FILE0002.ZIP"},
+        {"the file in lower case", 0x0901, "file0002.zip"},
+        {"no file on disk", 0x0901, nullptr},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        for (const auto &e : fs::directory_iterator(bbs.download(0))) fs::remove(e.path());
+        file_record two = recs[1];
+        two.set_flags(r.flags);
+        write_file(bbs.dir_file(0), dir_bytes(3, {recs[0], two, recs[2]}));
+        const bytes one = ext_entry_bytes("FILE0001.ZIP", "first");
+        // A stale entry of the new name gives way to the record's own.
+        write_file(bbs.ext_file(0), concat({ext_entry_bytes("README  .TXT", "stale"), one,
+                                            ext_entry_bytes("FILE0002.ZIP", "second\r\n")}));
+        if (r.disk_name) write_text(bbs.download(0) / r.disk_name, "content of two");
+        open_field(0);
+        text("readme.txt\r");
+        leave();
+        run();
+        file_record want = two;
+        want.set_filename("README  .TXT");
+        EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(3, {recs[0], want, recs[2]}));
+        EXPECT_EQ(read_file(bbs.ext_file(0)), concat({one, ext_entry_bytes("README  .TXT", "second\r\n")}));
+        std::vector<std::string> on_disk;
+        for (const auto &e : fs::directory_iterator(bbs.download(0))) on_disk.push_back(e.path().filename().string());
+        if (r.disk_name) {
+            EXPECT_EQ(on_disk, std::vector<std::string>{"README.TXT"});
+            const std::string content = "content of two";
+            EXPECT_EQ(read_file(bbs.download(0) / "README.TXT"), bytes(content.begin(), content.end()));
+        } else {
+            EXPECT_TRUE(on_disk.empty()) << "a file was made for a record without one";
+        }
+        EXPECT_TRUE(message_texts().empty());
+    }
+}
+
+// Another file of the new name, on disk or recorded: the box says so, and
+// neither the files nor the records change.
+TEST_F(ChangeInfoTest, ARenameOntoAnotherFilesNameChangesNothing) {
+    struct row {
+        const char *what;
+        const char *typed;
+    } rows[] = {
+        {"a file on disk", "other.zip\r"},
+        {"a file on disk in another case", "OTHER2.ZIP\r"},
+        {"a record of the area", "file0003.zip\r"},
+    };
+    file_record two = recs[1];
+    two.set_flags(0x0901);
+    const bytes dir = dir_bytes(3, {recs[0], two, recs[2]});
+    const bytes ext = ext_entry_bytes("FILE0002.ZIP", "second\r\n");
+    write_file(bbs.dir_file(0), dir);
+    write_file(bbs.ext_file(0), ext);
+    write_text(bbs.download(0) / "FILE0002.ZIP", "two");
+    write_text(bbs.download(0) / "OTHER.ZIP", "other");
+    write_text(bbs.download(0) / "other2.zip", "other two");
+    const ino_t dir_inode = inode_of(bbs.dir_file(0)), ext_inode = inode_of(bbs.ext_file(0));
+    std::size_t boxes = 0;
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        open_field(0);
+        text(r.typed);
+        keys({key::space});  // the box
+        leave();
+        run();
+        const auto texts = message_texts();
+        ASSERT_EQ(texts.size(), ++boxes);
+        EXPECT_NE(texts.back().find("File Already Exists In That Directory"), std::string::npos) << texts.back();
+        EXPECT_EQ(inode_of(bbs.dir_file(0)), dir_inode) << "the .dir file was written";
+        EXPECT_EQ(inode_of(bbs.ext_file(0)), ext_inode) << "the .EXT file was written";
+        EXPECT_EQ(read_file(bbs.dir_file(0)), dir);
+        EXPECT_EQ(read_file(bbs.ext_file(0)), ext);
+        EXPECT_EQ(read_file(bbs.download(0) / "FILE0002.ZIP"), (bytes{'t', 'w', 'o'}));
+        EXPECT_EQ(read_file(bbs.download(0) / "OTHER.ZIP"), (bytes{'o', 't', 'h', 'e', 'r'}));
+        EXPECT_EQ(std::distance(fs::directory_iterator(bbs.download(0)), fs::directory_iterator()), 3);
+    }
 }
 
 TEST_F(ChangeInfoTest, EscInTheEditorLeavesTheFileUnwritten) {
@@ -206,7 +296,7 @@ TEST_F(ChangeInfoTest, ADescriptionFileThatCannotBeWrittenIsReportedAndLeavesThe
                 change_file_information(bbs.config, t.data(), count());
                 const auto texts = message_texts();
                 return headless_keys_left() == 0 && texts.size() == 1 &&
-                               texts[0].find("Could Not Write File: " + std::string(bbs.config.datadir()) + "AREA.EXT") !=
+                               texts[0].find("Could Not Write File: " + pf_dos_form(std::string(bbs.config.datadir()) + "AREA.EXT")) !=
                                    std::string::npos
                            ? 0
                            : 1;

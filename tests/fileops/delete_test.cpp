@@ -3,6 +3,7 @@
 #include "app/fileops/delete.h"
 #include "tests/fileops/ops_fixture.h"
 #include "window/device/headless.h"
+#include "platform/path.h"
 
 using namespace fixture;
 
@@ -101,7 +102,7 @@ TEST_F(DeleteTest, AFileThatCannotBeDeletedIsNamedAndItsRecordStillGoes) {
             script({2}, {with_file, {key::space}});
             delete_tagged_files(bbs.config, t.data(), count());
             const auto texts = message_texts();
-            return texts.size() == 1 && texts[0].find("Could Not Delete File: " + file) != std::string::npos ? 0 : 1;
+            return texts.size() == 1 && texts[0].find("Could Not Delete File: " + pf_dos_form(file)) != std::string::npos ? 0 : 1;
         },
         0, true);
     fs::permissions(bbs.download(0), fs::perms::all);

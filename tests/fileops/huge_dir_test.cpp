@@ -8,6 +8,7 @@
 #include "app/fileops/move.h"
 #include "app/fileops/sort_areas.h"
 #include "tests/fileops/ops_fixture.h"
+#include "platform/path.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -71,7 +72,7 @@ struct HugeDirTest : OperationTest {
     }
     int run_bounded(const std::function<void(directory_record *)> &operation) {
         auto t = table();
-        return ::run_bounded([&] { operation(t.data()); }, "File Damaged: " + bbs.dir_file(0).string());
+        return ::run_bounded([&] { operation(t.data()); }, "File Damaged: " + pf_dos_form(bbs.dir_file(0).string()));
     }
     void expect_untouched() const {
         expect_sparse(bbs.dir_file(0));
@@ -124,7 +125,7 @@ struct HugeExtTest : OperationTest {
         write_file(bbs.dir_file(1), dir_bytes(0, {}));
         make_huge(bbs.ext_file(0));
     }
-    std::string box() const { return "File Damaged: " + bbs.ext_file(0).string(); }
+    std::string box() const { return "File Damaged: " + pf_dos_form(bbs.ext_file(0).string()); }
 };
 
 TEST_F(HugeExtTest, DeleteNamesTheFileInABox) {
@@ -149,6 +150,8 @@ TEST_F(HugeExtTest, ManagingAreasNamesADirsDatOfAnySize) {
     make_huge(bbs.dirs_dat());
     keys({key::home, key::down, key::enter, key::home, key::enter, key::space});  // delete the first area
     auto t = table();
-    EXPECT_EQ(run_bounded([&] { manage_file_areas(bbs.config, t.data(), count()); }, "File Damaged: " + bbs.dirs_dat().string()), 0);
+    EXPECT_EQ(run_bounded([&] { manage_file_areas(bbs.config, t.data(), count()); },
+                          "File Damaged: " + pf_dos_form(bbs.dirs_dat().string())),
+              0);
     expect_sparse(bbs.dirs_dat());
 }

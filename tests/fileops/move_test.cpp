@@ -4,6 +4,7 @@
 #include "app/fileops/tagged_files.h"
 #include "tests/fileops/ops_fixture.h"
 #include "window/device/headless.h"
+#include "platform/path.h"
 
 using namespace fixture;
 
@@ -178,27 +179,43 @@ TEST_F(MoveTest, ATargetWithoutADirFileKeepsEverythingInTheSource) {
     EXPECT_NE(message_texts()[0].find("DST.dir"), std::string::npos);
 }
 
-TEST_F(MoveTest, ACopyThatCannotBeWrittenMovesNothing) {
+// A target directory that may not be written, or is not there, is what the
+// box names (in its DOS form), not the source file; nothing is moved.
+TEST_F(MoveTest, ACopyThatCannotBeWrittenMovesNothingAndNamesTheTargetDirectory) {
     const bytes source_before = read_file(bbs.dir_file(0)), target_before = read_file(bbs.dir_file(1));
     auto t = table();
     bbs.open_to_all();
-    fs::permissions(bbs.download(1), fs::perms(0555));
-    const int code = in_child(
-        [&] {
-            script({1}, {to_dst, {key::space}});
-            move_tagged_files(bbs.config, t.data(), count());
-            const auto texts = message_texts();
-            return texts.size() == 1 && texts[0].find("Could Not Copy File: " + std::string(bbs.areas[0].path()) +
-                                                      "FILE0001.ZIP") != std::string::npos
-                       ? 0
-                       : 1;
-        },
-        0, true);
-    fs::permissions(bbs.download(1), fs::perms::all);
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(read_file(bbs.dir_file(0)), source_before);
-    EXPECT_EQ(read_file(bbs.dir_file(1)), target_before);
-    EXPECT_TRUE(fs::exists(bbs.download(0) / "FILE0001.ZIP"));
+    const std::string target_dir = pf_dos_form(bbs.areas[1].path());
+    ASSERT_EQ(target_dir.back(), '\\');
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "the target directory is not there" : "the target directory is read-only");
+        deleted_windows::seen.clear();
+        if (missing)
+            fs::rename(bbs.download(1), bbs.root / "away");
+        else
+            fs::permissions(bbs.download(1), fs::perms(0555));
+        const int code = in_child(
+            [&] {
+                script({1}, {to_dst, {key::space}});
+                move_tagged_files(bbs.config, t.data(), count());
+                const auto texts = message_texts();
+                return texts.size() == 1 && texts[0].find("Could Not Copy File To: " + target_dir) != std::string::npos &&
+                               texts[0].find("The File Was Not Moved") != std::string::npos &&
+                               texts[0].find("FILE0001") == std::string::npos
+                           ? 0
+                           : 1;
+            },
+            0, true);
+        if (missing)
+            fs::rename(bbs.root / "away", bbs.download(1));
+        else
+            fs::permissions(bbs.download(1), fs::perms::all);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(read_file(bbs.dir_file(0)), source_before);
+        EXPECT_EQ(read_file(bbs.dir_file(1)), target_before);
+        EXPECT_TRUE(fs::exists(bbs.download(0) / "FILE0001.ZIP"));
+        EXPECT_FALSE(fs::exists(bbs.download(1) / "FILE0001.ZIP"));
+    }
 }
 
 TEST_F(MoveTest, ATargetDescriptionFileThatCannotBeWrittenUndoesTheMove) {

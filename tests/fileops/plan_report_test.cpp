@@ -90,3 +90,21 @@ TEST_F(PlanReportTest, ADamagedFileIsToldAsDamagedWhateverTheStep) {
     EXPECT_EQ(first_lines(), (std::vector<std::string>{"   File Damaged: DATA\\A.dir", "   File Damaged: DATA\\A.EXT",
                                                        "   File Damaged: DATA\\dirs.dat"}));
 }
+
+// Whatever form the BBS's paths take, a box names the file in the DOS form
+// with the plain name, never the padded one; a copy whose target directory
+// is missing or read-only names that directory.
+TEST_F(PlanReportTest, FilesAreNamedInTheirDosFormWithPlainNames) {
+    step(step_kind::copy_download, 0, step_result::failed, "files/utils/A       .ZIP");
+    step(step_kind::delete_download, 1, step_result::in_use, "files/utils/Y       .ZIP");
+    step(step_kind::copy_download, 2, step_result::no_target, "files/new/");
+    step(step_kind::rewrite_record, 3, step_result::locked, "data/UTILS.dir");
+    step(step_kind::delete_download, 4, step_result::failed, "c:\\bbs\\files\\README  .   ");
+    EXPECT_EQ(report_plan_failures(plan, result, true), 5);
+    EXPECT_EQ(first_lines(), (std::vector<std::string>{"   Could Not Copy File: FILES\\UTILS\\A.ZIP",
+                                                       "   File In Use: FILES\\UTILS\\Y.ZIP",
+                                                       "   Could Not Copy File To: FILES\\NEW\\",
+                                                       "   Could Not Lock File: DATA\\UTILS.dir",
+                                                       "   Could Not Delete File: C:\\BBS\\FILES\\README"}));
+    EXPECT_NE(message_texts()[2].find("The File Was Not Moved"), std::string::npos) << message_texts()[2];
+}

@@ -5,6 +5,7 @@
 #include "app/fileops/sort_areas.h"
 #include "window/device/headless.h"
 #include "window/device/key_words.h"
+#include "platform/path.h"
 
 
 namespace {
@@ -134,7 +135,7 @@ TEST_F(SortMenu, FailedWriteIsToldByName) {
         headless_push_keys({key::enter, key::enter, key::enter});
         sort_one_area(bbs.config, bbs.areas.data(), count());
         const window_snapshot *box = deleted_window(" Any Key To Continue ");
-        return box && shown_text(*box).find("Could Not Write File: " + path) != std::string::npos &&
+        return box && shown_text(*box).find("Could Not Write File: " + pf_dos_form(path)) != std::string::npos &&
                headless_keys_left() == 0 && open_windows() == 0;
     })) << "no box naming the file";
     EXPECT_EQ(menu_bbs::read(path), before);

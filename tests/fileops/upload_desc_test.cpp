@@ -8,6 +8,7 @@
 #include "platform/write_gate.h"
 #include "tools/samplebbs/bbs_writer.h"
 #include "window/device/headless.h"
+#include "platform/path.h"
 
 #include <filesystem>
 
@@ -87,7 +88,7 @@ TEST_F(UploadDescTest, ExtendedDescriptionThatCannotBeWrittenKeepsTheRecordOut) 
     EXPECT_EQ(read_file(bbs.dir_file(0)), old_dir);
     EXPECT_FALSE(ext_file_has_bytes());
     ASSERT_EQ(message_texts().size(), 1u);
-    EXPECT_NE(message_texts()[0].find("Could Not Write File: " + std::string(bbs.config.datadir()) + "UTILS.EXT"),
+    EXPECT_NE(message_texts()[0].find("Could Not Write File: " + pf_dos_form(std::string(bbs.config.datadir()) + "UTILS.EXT")),
               std::string::npos)
         << message_texts()[0];
 }

@@ -5,6 +5,7 @@
 #include "platform/system.h"
 #include "tests/fileops/ops_fixture.h"
 #include "window/device/headless.h"
+#include "platform/path.h"
 
 using namespace fixture;
 
@@ -217,7 +218,7 @@ TEST_F(UploadTest, AFailedInsertionIsReportedAndLeavesTheFile) {
             keys({key::space});
             upload_to_area(bbs.config, t.data(), count());
             const auto texts = message_texts();
-            return texts.size() == 1 && texts[0].find("Could Not Write File: " + dir_path) != std::string::npos ? 0 : 1;
+            return texts.size() == 1 && texts[0].find("Could Not Write File: " + pf_dos_form(dir_path)) != std::string::npos ? 0 : 1;
         },
         0, true);
     EXPECT_EQ(code, 0);

@@ -51,12 +51,14 @@ TEST(command_line, wrong_forms_print_usage_and_exit_2) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // nothing read or written
 }
 
-// The version is the build's project version, printed alone, from any
-// directory, without a BBS.
+// The version is the build's project version, the one release the screens
+// name ("Version Number 1.00"), printed alone, from any directory, without a
+// BBS.
 TEST(command_line, version_prints_the_project_version_and_exits_0) {
     scratch_dir dir;
     program_result r = run_program(ambrel_program, {"--version"}, dir.path());
     EXPECT_EQ(r.out, std::string("ambrel ") + AMBREL_PROJECT_VERSION + "\n");
+    EXPECT_EQ(r.out, "ambrel 1.0.0\n");
     EXPECT_TRUE(std::regex_match(r.out, std::regex("ambrel [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.out;
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));

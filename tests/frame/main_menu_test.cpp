@@ -3,9 +3,11 @@
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/dialogs/temp_bbs.h"
 
+#include <cstdio>
 #include <fstream>
 #include <unistd.h>
 
+#include "app/bbsdata/messages.h"
 #include "app/frame/about.h"
 #include "app/frame/interactive.h"
 #include "app/frame/main_menu.h"
@@ -148,6 +150,20 @@ TEST(AboutText, BannerIsThreeRowsOfBoxDrawingThatFitTheWindow) {
         return s;
     }();
     EXPECT_NE(all.find("Version Number 1.00"), std::string::npos);
+}
+
+// The about window and the banner name the release that --version prints:
+// "1.00" and "v1.0" are the major and minor numbers of the project version.
+TEST(AboutText, ScreensNameTheProjectVersion) {
+    int major = -1, minor = -1, patch = -1;
+    ASSERT_EQ(std::sscanf(AMBREL_PROJECT_VERSION, "%d.%d.%d", &major, &minor, &patch), 3) << AMBREL_PROJECT_VERSION;
+    char about_form[32], banner_form[32];
+    std::snprintf(about_form, sizeof about_form, "Version Number %d.%02d", major, minor);
+    std::snprintf(banner_form, sizeof banner_form, "Ambrel v%d.%d\n", major, minor);
+    std::string all;
+    for (int i = 0; i < about_line_count; ++i) all += about_lines[i].text;
+    EXPECT_NE(all.find(about_form), std::string::npos) << AMBREL_PROJECT_VERSION;
+    EXPECT_STREQ(banner_line, banner_form);
 }
 
 TEST_F(MainMenuTest, MenuReopensOnTheItemChosenLast) {

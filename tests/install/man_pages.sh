@@ -3,12 +3,14 @@
 # without a single warning; each has the sections a manual page is looked up
 # by; ambrel.1 names no option the program lacks; and, when ambrelutil is
 # built, its page documents exactly the commands that `ambrelutil --help`
-# lists and every option their helps list, and no option besides.
+# lists and every option their helps list, and no option besides; the
+# version the pages and the README show is the one the programs print.
 #
-#   man_pages.sh MAN-DIR [AMBRELUTIL]
+#   man_pages.sh MAN-DIR AMBREL [AMBRELUTIL]
 set -uo pipefail
 MAN=$1
-UTIL=${2:-}
+AMBREL=$2
+UTIL=${3:-}
 command -v groff >/dev/null || { echo "groff is not installed: skipped"; exit 77; }
 export LC_ALL=C.UTF-8
 
@@ -44,6 +46,19 @@ for page in "$MAN/ambrel.1" "$MAN/ambrelutil.1"; do
   grep -qxE 'OPTIONS|KEYS' <<<"$text" || fail "$name: no section OPTIONS or KEYS"
   [ -n "$(section "$text" NAME)" ] || fail "$name: empty NAME"
 done
+
+# The --version example of each page, and the README's, is what the program prints.
+version=$("$AMBREL" --version)
+[ "$(render "$MAN/ambrel.1" | grep -oE 'ambrel [0-9]+\.[0-9]+\.[0-9]+' | sort -u)" = "$version" ] ||
+  fail "ambrel.1 shows a version other than '$version'"
+[ "$(grep -oE 'ambrel [0-9]+\.[0-9]+\.[0-9]+' "$MAN/../README.md" | sort -u)" = "$version" ] ||
+  fail "README.md shows a version other than '$version'"
+if [ -n "$UTIL" ]; then
+  util_version=$("$UTIL" --version)
+  [ "${util_version#ambrelutil }" = "${version#ambrel }" ] || fail "ambrelutil is '$util_version', ambrel '$version'"
+  [ "$(render "$MAN/ambrelutil.1" | grep -oE 'ambrelutil [0-9]+\.[0-9]+\.[0-9]+' | sort -u)" = "$util_version" ] ||
+    fail "ambrelutil.1 shows a version other than '$util_version'"
+fi
 
 # ambrel takes --version and no other option.
 ambrel_text=$(render "$MAN/ambrel.1")

@@ -79,6 +79,24 @@ TEST(plain_name, padded_names_lose_their_blanks_other_text_is_kept) {
     for (const auto &[in, out] : cases) EXPECT_EQ(pf_plain_name(in), out) << in;
 }
 
+// The form the boxes and lines name a BBS path in: backslashes, directories
+// in upper case, padded names plain, the file's own name in its case.
+TEST(dos_form, names_a_bbs_path_as_the_sysop_knows_it) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"files/utils/Y       .ZIP", "FILES\\UTILS\\Y.ZIP"},
+        {"FILES\\UTILS\\Y       .ZIP", "FILES\\UTILS\\Y.ZIP"},
+        {"data/UTILS.dir", "DATA\\UTILS.dir"},
+        {"c:\\bbs/data\\general.EXT", "C:\\BBS\\DATA\\general.EXT"},
+        {"files/new/", "FILES\\NEW\\"},
+        {"files/README  .   ", "FILES\\README"},
+        {"/srv/bbs/dirs.dat", "\\SRV\\BBS\\dirs.dat"},
+        {"files/utils/y.zip", "FILES\\UTILS\\y.zip"},
+        {"my file.txt", "my file.txt"},
+        {"", ""},
+    };
+    for (const auto &[in, out] : cases) EXPECT_EQ(pf_dos_form(in), out) << in;
+}
+
 TEST(case_folding, only_ascii_letters_fold) {
     EXPECT_TRUE(pf_same_ignoring_case("Doom.Zip", "DOOM.ZIP"));
     EXPECT_FALSE(pf_same_ignoring_case("\x81", "\x9a"));  // CP437 u-umlaut and U-umlaut stay distinct

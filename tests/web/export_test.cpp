@@ -108,7 +108,9 @@ TEST_F(export_run, a_failed_export_leaves_the_old_one_and_nothing_beside_it) {
             // Only the removal of the old pages can fail once the new
             // ones are in place.
             completed = failed == 0;
-            if (completed) EXPECT_TRUE(left.empty());
+            if (completed) {
+                EXPECT_TRUE(left.empty());
+            }
         } else {
             EXPECT_FALSE(r.problems.empty());
             EXPECT_EQ(export_files(dir / "pub/web"), old_pages);
