@@ -495,7 +495,7 @@ private:
             import_host_file(s.text, area(s.area), s.name, area_dir_path(config_, area(s.area)));
         // The file to bring in is gone: the item fails, its record is not made.
         if (outcome == copy_outcome::source_missing) return settle(i, step_result::missing, s.text);
-        settle_made(i, outcome, s.text, area(s.area), s.name);
+        settle_made(i, outcome, path.value_or(s.name), area(s.area), s.name);
     }
 
     void run_download(std::size_t i) {

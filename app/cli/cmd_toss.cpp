@@ -30,6 +30,7 @@ struct toss_options {
     bool dry_run = false;
     bool json = false;
     bool retry_bad = false;
+    bool tic_date = false;
 };
 
 void add_toss_options(CLI::App &app, toss_options &o) {
@@ -42,6 +43,7 @@ void add_toss_options(CLI::App &app, toss_options &o) {
         ->option_text("FILE")
         ->transform(from_start_directory());
     app.add_flag("--retry-bad", o.retry_bad, "toss the bad directory's TICs again");
+    app.add_flag("--tic-date", o.tic_date, "date the records by the TICs' Date lines instead of now");
     app.add_option("--announce", o.announce, "write the tossed files as a new-files list to this file")
         ->option_text("FILE")
         ->transform(from_start_directory());
@@ -209,11 +211,13 @@ int run_toss_command(const bbs_session &bbs, const toss_options &options) {
     run.bad_dir = toss.bad.empty() ? pf_join_path(pf_parent_dir(config_path), "bad") : host_path_of(toss.bad);
     run.dry_run = options.dry_run;
     run.retry_bad = options.retry_bad;
+    run.tic_date = options.tic_date;
     run.now = pf_clock_seconds();
     const std::vector<toss_report> reports = run_toss(bbs.config, bbs.table, toss, run);
     int tossed = 0, held = 0, bad = 0, foreign = 0, failed = 0;
     for (const toss_report &r : reports) {
         tell(bbs, r, options.json);
+        if (!r.failure.empty()) print_error(cp437_to_utf8(r.failure));
         if (!r.failure.empty()) ++failed;
         else if (r.verdict == tic_verdict::toss) ++tossed;
         else if (r.verdict == tic_verdict::held) ++held;

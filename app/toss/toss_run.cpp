@@ -338,6 +338,11 @@ private:
         const desc_fields d = tic_description(t, *echo, diz, names->long_name);
         file_record record = new_upload_record(config_, a, r.stored.c_str(), d.description.c_str());
         record.set_size(static_cast<std::uint32_t>(facts.size));
+        if (options_.tic_date)
+            if (const std::optional<std::uint32_t> when = tic_date_seconds(t)) {
+                record.set_date(upload_date_text(*when));
+                record.set_upload_time(*when);
+            }
         const toss_link *link = find_link(toss_, t.from);
         const std::string &uploader = !echo->uploader.empty()           ? echo->uploader
                                       : link && !link->uploader.empty() ? link->uploader
@@ -389,6 +394,18 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::uint32_t> tic_date_seconds(const tic_file &tic) {
+    const std::string_view d = tic.date;
+    if (d.empty() || d.size() > 10) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : d) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (v > 0xFFFFFFFFu) return std::nullopt;
+    return static_cast<std::uint32_t>(v);
+}
 
 std::uint64_t tic_order_key(const tic_file &tic) {
     auto number = [](std::string_view s) -> std::optional<std::uint64_t> {

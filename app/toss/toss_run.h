@@ -12,6 +12,7 @@
 #include "app/toss/toss_config.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct toss_run_options {
     std::string bad_dir;                // host directory
     bool dry_run = false;
     bool retry_bad = false;  // the bad directory's TICs are tossed again
+    bool tic_date = false;   // records dated by the TIC's Date (seconds since 1970) where it gives one
     std::int64_t now = 0;    // seconds since 1970
 };
 
@@ -48,3 +50,6 @@ std::vector<toss_report> run_toss(const config_record &config, const std::vector
 // The order key of a TIC among others for the same name: the time of its
 // first Path line (its second word), else a Date of digits, else 0.
 std::uint64_t tic_order_key(const tic_file &tic);
+
+// A TIC's Date as seconds since 1970, when it is a number of at most 32 bits.
+std::optional<std::uint32_t> tic_date_seconds(const tic_file &tic);

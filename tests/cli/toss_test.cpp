@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 
@@ -103,6 +104,23 @@ TEST(toss, brings_a_pair_into_its_area) {
     EXPECT_EQ(read_whole_file(dir / "FILES/MAIN/NEWFILE.ZIP"), payload);
     EXPECT_FALSE(exists(dir / "IN/A0000001.TIC"));
     EXPECT_FALSE(exists(dir / "IN/NEWFILE.ZIP"));
+}
+
+TEST(toss, dates_records_by_the_tic_when_asked) {
+    scratch_dir dir;
+    write_bbs(dir);
+    dir.write("IN/D1.TIC", tic_for("MAINECHO", "DATED.ZIP", "dated", "Pw Secret\nDate 946771200\n"));
+    dir.write("IN/DATED.ZIP", "dated");
+    dir.write("IN/D2.TIC", tic_for("MAINECHO", "UNDATED.ZIP", "undated", "Pw Secret\nDate Jan 1 2000\n"));
+    dir.write("IN/UNDATED.ZIP", "undated");
+    const std::uint32_t started = static_cast<std::uint32_t>(std::time(nullptr));
+    ASSERT_EQ(toss(dir, {"--tic-date"}).status, 0);
+    const std::vector<file_record> recs = records_of(dir / "DATA/MAIN.dir");
+    ASSERT_EQ(recs.size(), 3u);
+    EXPECT_EQ(recs[1].filename(), "DATED   .ZIP");
+    EXPECT_EQ(recs[1].upload_time(), 946771200u);
+    EXPECT_EQ(recs[0].filename(), "UNDATED .ZIP");
+    EXPECT_GE(recs[0].upload_time(), started);  // a Date that is no number: now
 }
 
 TEST(toss, moves_each_bad_tic_with_its_file_and_a_reason) {
