@@ -91,6 +91,22 @@ copy_outcome import_host_file(const std::string &host_path, const directory_reco
     if (!target_path) return copy_outcome::failed;
     const pf_host_info info = pf_host_stat(host_path, false);
     if (!info.exists || info.link) return copy_outcome::source_missing;
+    const std::optional<std::string> host_to = pf_resolve_path(*target_path);
+    if (host_to && !pf_host_stat(*host_to, false).exists) {
+        // A new name: the file gets it as a second name (a hard link, or a
+        // flushed copy across file systems); the caller deletes the first.
+        bool taken = false;
+        const journal_write_result w = journal_write_host(*host_to, [&] {
+            if (pf_host_link_or_copy(host_path, *host_to)) return true;
+            taken = errno == EEXIST;  // made since it was looked at
+            return false;
+        });
+        if (w == journal_write_result::written) return copy_outcome::copied;
+        if (w == journal_write_result::journal_failed) return copy_outcome::journal_failed;
+        if (!taken) return pf_can_create_beside(*target_path) ? copy_outcome::failed : copy_outcome::no_target;
+    }
+    // Something stands under the name (an earlier run's copy, a link): a
+    // copy replaces the entry.
     pf_file in = pf_open_host(host_path, pf_mode::read_only);
     if (!in) return copy_outcome::source_missing;
     return copy_into(in, *target_path, like);

@@ -40,10 +40,14 @@ copy_outcome copy_download(const directory_record &source, const directory_recor
 // operation is recorded (journal.h), the new name is recorded as made.
 copy_outcome link_download(const directory_record &area, std::string_view name, std::string_view new_name);
 
-// Copies the file at `host_path` (a regular file, not a link: an inbound
-// file) into the area's download directory as `name`, the same way: written
-// beside, its length checked, renamed into place over the entry, never
-// through a link, recorded while an operation is. The new file takes the
-// owner, group and mode of the BBS file `like` where permitted.
+// Brings the file at `host_path` (a regular file, not a link: an inbound
+// file) into the area's download directory as `name`, recorded while an
+// operation is. A free name becomes a second name of the file (a hard link,
+// or across file systems a flushed copy with its permission bits), which
+// the caller's deletion of the first completes as a move. Over anything
+// standing under the name the file is copied as copy_download copies:
+// written beside, its length checked, renamed into place over the entry,
+// never through a link, taking the owner, group and mode of the BBS file
+// `like` where permitted.
 copy_outcome import_host_file(const std::string &host_path, const directory_record &area, std::string_view name,
                               std::string_view like);
