@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <unordered_set>
 
 int plan_in_use_wait_ms = 10000;
 
@@ -281,18 +282,27 @@ private:
     }
 
     // Whether a step finds what it works on in the file as it is now.
-    step_result::code_t check(const plan_step &s, const bbs_file &f) const {
+    step_result::code_t check(const plan_step &s, const bbs_file &f,
+                              const std::unordered_set<std::string> *names = nullptr) const {
         if (f.loaded != step_result::done) return f.loaded;
-        return plan_step_finds_its_place(s, f.image, f.table) ? step_result::done : step_result::changed;
+        return plan_step_finds_its_place(s, f.image, f.table, names) ? step_result::done : step_result::changed;
     }
 
-    // Before anything is written: every step against the files as read.
+    // Before anything is written: every step against the files as read. The
+    // names of a .dir file that insertions must not find are gathered once.
     void check_all() {
+        std::map<std::string, std::unordered_set<std::string>> names_of;
         for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
             const plan_step &s = plan_.steps[i];
             if (is_download_step(s.kind) || !item_live(s.item)) continue;
             const std::string path = written_file(s);
-            step_result::code_t code = check(s, file(path));
+            const std::unordered_set<std::string> *names = nullptr;
+            if (s.kind == step_kind::insert_record && s.unique_name && file(path).loaded == step_result::done) {
+                auto at = names_of.find(path);
+                if (at == names_of.end()) at = names_of.emplace(path, counted_names(file(path).image)).first;
+                names = &at->second;
+            }
+            step_result::code_t code = check(s, file(path), names);
             std::string named = path;
             pf_holder holder = file(path).holder;
             if (code == step_result::done && s.kind == step_kind::copy_ext) {
@@ -490,9 +500,10 @@ private:
             return;
         }
         const std::optional<std::string> path = area_file_path(area(s.area), s.name);
-        if (path && file_exists(*path) && !download_free(i, *path)) return;
+        const bool absent = surely_absent(area(s.area), s.name);
+        if (path && !absent && file_exists(*path) && !download_free(i, *path)) return;
         const copy_outcome outcome =
-            import_host_file(s.text, area(s.area), s.name, area_dir_path(config_, area(s.area)));
+            import_host_file(s.text, area(s.area), s.name, area_dir_path(config_, area(s.area)), absent);
         // The file to bring in is gone: the item fails, its record is not made.
         if (outcome == copy_outcome::source_missing) return settle(i, step_result::missing, s.text);
         settle_made(i, outcome, path.value_or(s.name), area(s.area), s.name);

@@ -86,12 +86,17 @@ copy_outcome link_download(const directory_record &area, std::string_view name, 
 }
 
 copy_outcome import_host_file(const std::string &host_path, const directory_record &area, std::string_view name,
-                              std::string_view like) {
+                              std::string_view like, bool known_absent) {
     const std::optional<std::string> target_path = area_file_path(area, name);
     if (!target_path) return copy_outcome::failed;
     const pf_host_info info = pf_host_stat(host_path, false);
     if (!info.exists || info.link) return copy_outcome::source_missing;
-    const std::optional<std::string> host_to = pf_resolve_path(*target_path);
+    // A name the directory surely lacks in any case is not searched for.
+    std::optional<std::string> host_to;
+    if (known_absent)
+        if (const std::optional<std::string> d = pf_resolve_path(area.path()))
+            host_to = pf_join_path(*d, pf_plain_name(name));
+    if (!host_to) host_to = pf_resolve_path(*target_path);
     if (host_to && !pf_host_stat(*host_to, false).exists) {
         // A new name: the file gets it as a second name (a hard link, or a
         // flushed copy across file systems); the caller deletes the first.

@@ -49,5 +49,7 @@ copy_outcome link_download(const directory_record &area, std::string_view name, 
 // written beside, its length checked, renamed into place over the entry,
 // never through a link, taking the owner, group and mode of the BBS file
 // `like` where permitted.
+// `known_absent`: the caller knows the directory has no entry of the name
+// in any case, which is then not searched for.
 copy_outcome import_host_file(const std::string &host_path, const directory_record &area, std::string_view name,
-                              std::string_view like);
+                              std::string_view like, bool known_absent = false);

@@ -336,8 +336,8 @@ private:
             if (read.status == desc_status::found) diz = desc_fields_of(read.text);
         }
         const desc_fields d = tic_description(t, *echo, diz, names->long_name);
-        file_record record = new_upload_record(config_, a, r.stored.c_str(), d.description.c_str());
-        record.set_size(static_cast<std::uint32_t>(facts.size));
+        file_record record = new_upload_record_of_size(config_, r.stored.c_str(), d.description.c_str(),
+                                                       static_cast<std::uint32_t>(facts.size));
         if (options_.tic_date)
             if (const std::optional<std::uint32_t> when = tic_date_seconds(t)) {
                 record.set_date(upload_date_text(*when));
