@@ -132,6 +132,11 @@ void tell(const bbs_session &bbs, const toss_report &r, bool json) {
             for (int a : r.also_in) areas.push_back(a + 1);
             j["also_in"] = areas;
         }
+        if (!r.replaced.empty()) {
+            nlohmann::ordered_json gone = nlohmann::ordered_json::array();
+            for (const std::string &n : r.replaced) gone.push_back(json_text(n));
+            j["replaces"] = gone;
+        }
         if (!r.detail.empty()) j["detail"] = json_text(r.detail);
         if (!r.failure.empty()) j["error"] = json_text(r.failure);
         print_json_line(j);
@@ -143,6 +148,7 @@ void tell(const bbs_session &bbs, const toss_report &r, bool json) {
     } else if (r.verdict == tic_verdict::toss) {
         line += "tossed " + cp437_to_utf8(r.stored) + " into " + area_label(bbs.table, r.area);
         if (r.cleanup_only) line += " (recorded before; clean-up finished)";
+        for (const std::string &gone : r.replaced) line += "; replaces " + cp437_to_utf8(gone);
         for (int a : r.also_in) line += "; also in " + area_label(bbs.table, a);
     } else if (r.verdict == tic_verdict::held) {
         line += "held (" + r.reason + ")";

@@ -3,6 +3,8 @@
 #include "app/archive_desc/desc_reader.h"
 #include "app/bbsdata/area_lookup.h"
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/dir_stream.h"
+#include "app/bbsdata/record_identity.h"
 #include "app/bbsdata/insert_record.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/recorded_names.h"
@@ -11,6 +13,8 @@
 #include "app/change/file_plans.h"
 #include "app/toss/bad_dir.h"
 #include "app/toss/crc32.h"
+#include "app/toss/toss_origins.h"
+#include "app/journal/journal_store.h"
 #include "platform/dir_search.h"
 #include "platform/directory.h"
 #include "platform/file.h"
@@ -84,7 +88,19 @@ struct area_state {
     std::set<std::string> planned;              // upper-case plain names
     std::vector<std::pair<std::uint64_t, std::uint32_t>> planned_content;  // size and CRC
     int planned_count = 0;
+    std::optional<std::vector<file_record>> records;  // read when a Replaces asks
+    std::set<std::string> replaced;                  // padded names the run replaces
 };
+
+// A mask that matches every name: refused as a Replaces.
+bool matches_everything(const std::string &mask) {
+    for (const char *probe : {"A", "ZZZZZZZZ.ZZZ", "Q1.X", "README", "LONG FILE NAME.ZIP"})
+        if (!pf_mask_match(mask, probe)) return false;
+    return true;
+}
+
+// Most files one Replaces may replace.
+constexpr std::size_t most_replaced = 5;
 
 class toss_runner {
 public:
@@ -123,6 +139,7 @@ public:
                 }
             }
         }
+        if (!options_.dry_run) remember_origins(reports);
         // Then the bad ones, but for a file that another TIC of the run
         // still names (held, or tossed and failed).
         std::set<std::string> kept;
@@ -154,6 +171,53 @@ private:
     std::map<int, area_state> areas_;
     std::optional<std::vector<recorded_names>> all_names_;
     int items_ = 0;
+    std::optional<toss_origins> origins_;
+    std::string origins_path_;
+
+    toss_origins &origins() {
+        if (!origins_) {
+            origins_path_ = origins_path(journal_root(config_));
+            origins_ = load_origins(origins_path_);
+        }
+        return *origins_;
+    }
+
+    const std::vector<file_record> &records_of(int index, area_state &s) {
+        if (!s.records) {
+            s.records.emplace();
+            dir_reader reader(area_dir_path(config_, table_[static_cast<std::size_t>(index)]));
+            file_record r;
+            while (reader.next(r)) s.records->push_back(r);
+        }
+        return *s.records;
+    }
+
+    // The records a TIC's Replaces names in its area, by the echo's rule;
+    // `refused` tells why none are when the mask is refused.
+    std::vector<file_record> to_replace(const tic_file &t, const toss_echo &echo, int index, area_state &s,
+                                        std::string &refused) {
+        std::vector<file_record> r;
+        if (t.replaces.empty() || echo.replace == replace_rule::never) return r;
+        if (matches_everything(t.replaces)) {
+            refused = "Replaces " + t.replaces + " matches every file; nothing replaced";
+            return r;
+        }
+        const std::string area_name(table_[static_cast<std::size_t>(index)].filename());
+        for (const file_record &rec : records_of(index, s)) {
+            const std::string padded = padded_form(rec.filename());
+            if (s.replaced.count(padded) || !pf_mask_match(t.replaces, pf_plain_name(padded))) continue;
+            if (echo.replace == replace_rule::origin) {
+                const auto it = origins().find(origin_key(area_name, padded));
+                if (t.origin.empty() || it == origins().end() || !pf_same_ignoring_case(it->second, t.origin)) continue;
+            }
+            r.push_back(rec);
+        }
+        if (r.size() > most_replaced) {
+            refused = "Replaces " + t.replaces + " matches " + std::to_string(r.size()) + " files; nothing replaced";
+            r.clear();
+        }
+        return r;
+    }
 
     static const char *failure_text(step_result::code_t code) {
         switch (code) {
@@ -270,9 +334,9 @@ private:
                 r.stored = candidate;
                 r.item = items_++;
                 if (!options_.dry_run) {
-                    if (facts.found) plan_delete_host(plan_, r.item, 2, payload);
-                    plan_delete_host(plan_, r.item, 3, r.tic);
-                    if (p.from_bad) plan_delete_host(plan_, r.item, 3, reason_path(options_.bad_dir, p.name));
+                    if (facts.found) plan_delete_host(plan_, r.item, 3, payload);
+                    plan_delete_host(plan_, r.item, 4, r.tic);
+                    if (p.from_bad) plan_delete_host(plan_, r.item, 4, reason_path(options_.bad_dir, p.name));
                 }
                 return r;
             }
@@ -292,7 +356,25 @@ private:
 
         // The names: a name the area records or holds with other content is
         // taken; so is one planned already.
+        std::string refused;
+        std::vector<file_record> replaced = to_replace(t, *echo, index, s, refused);
+        if (echo->exists == exists_rule::replace && pf_is_short_name(t.file) && plain_dos_name(t.file) &&
+            s.names.has(t.file) && !s.replaced.count(padded_form(t.file))) {
+            // The same name is overwritten in place.
+            const std::string padded = padded_form(t.file);
+            bool listed = false;
+            for (const file_record &rec : replaced) listed = listed || padded_form(rec.filename()) == padded;
+            for (const file_record &rec : records_of(index, s))
+                if (!listed && padded_form(rec.filename()) == padded) {
+                    replaced.push_back(rec);
+                    listed = true;
+                }
+        }
+        std::set<std::string> freed;
+        for (const file_record &rec : replaced) freed.insert(padded_form(rec.filename()));
+        if (!refused.empty()) r.detail = r.detail.empty() ? refused : r.detail + "; " + refused;
         auto taken = [&](const std::string &name) {
+            if (freed.count(padded_form(name))) return false;
             if (s.names.has(name) || s.planned.count(pf_upper(name))) return true;
             const pf_dir_entry *on_disk = area_file(s, name);
             if (!on_disk) return false;
@@ -323,7 +405,7 @@ private:
             if (size == facts.size && c == crc) return bad("dupe", "the same content as a file tossed in this run");
 
         const directory_record &a = table_[static_cast<std::size_t>(index)];
-        if (static_cast<long>(s.names.count) + s.planned_count >= a.max_files()) {
+        if (static_cast<long>(s.names.count) + s.planned_count - static_cast<long>(replaced.size()) >= a.max_files()) {
             r.verdict = tic_verdict::held;
             r.reason = "full";
             return r;
@@ -354,17 +436,34 @@ private:
         s.planned.insert(pf_upper(r.stored));
         s.planned_content.emplace_back(facts.size, crc);
         ++s.planned_count;
+        const std::string stored_padded = padded_form(r.stored);
+        bool over_itself = false;
+        for (const file_record &rec : replaced) {
+            r.replaced.push_back(pf_plain_name(rec.filename()));
+            s.replaced.insert(padded_form(rec.filename()));
+            over_itself = over_itself || padded_form(rec.filename()) == stored_padded;
+        }
+        r.origin = t.origin;
         if (!options_.dry_run) {
             plan_step &import = plan_import_file(plan_, r.item, -1, index, payload, r.stored);
             import.undoes_item = true;
+            // The replaced records leave in the rewrite that brings the new one.
+            for (const file_record &rec : replaced) plan_remove_record(plan_, r.item, 1, index, identity_of(rec));
             const std::size_t at = plan_upload_file(plan_, r.item, index, record, d.extended);
-            plan_.steps[at].unique_name = true;
+            plan_.steps[at].unique_name = !over_itself;
             plan_.steps[at].undoes_item = true;
             if (at > 0 && plan_.steps[at - 1].kind == step_kind::put_ext && plan_.steps[at - 1].item == r.item)
                 plan_.steps[at - 1].undoes_item = true;
-            plan_delete_host(plan_, r.item, 2, payload);
-            plan_delete_host(plan_, r.item, 3, r.tic);
-            if (p.from_bad) plan_delete_host(plan_, r.item, 3, reason_path(options_.bad_dir, p.name));
+            // Then their extended descriptions and files, into the journal's trash.
+            for (const file_record &rec : replaced) {
+                const bool same = padded_form(rec.filename()) == stored_padded;
+                if (has_extended_description(rec) && (!same || d.extended.empty()))
+                    plan_remove_ext(plan_, r.item, 2, index, std::string(rec.filename())).stops_item = false;
+                if (!same) plan_delete_download(plan_, r.item, 2, index, std::string(rec.filename())).stops_item = false;
+            }
+            plan_delete_host(plan_, r.item, 3, payload);
+            plan_delete_host(plan_, r.item, 4, r.tic);
+            if (p.from_bad) plan_delete_host(plan_, r.item, 4, reason_path(options_.bad_dir, p.name));
         }
         return r;
     }
@@ -381,6 +480,21 @@ private:
         }
         std::erase_if(r, [&](const std::string &n) { return !s.names.has(n); });
         return r;
+    }
+
+    // The origins of the files tossed, and the replaced ones forgotten.
+    void remember_origins(const std::vector<toss_report> &reports) {
+        bool changed = false;
+        for (const toss_report &r : reports) {
+            if (r.verdict != tic_verdict::toss || !r.failure.empty() || r.cleanup_only || r.area < 0) continue;
+            const std::string area_name(table_[static_cast<std::size_t>(r.area)].filename());
+            for (const std::string &gone : r.replaced) changed = origins().erase(origin_key(area_name, padded_form(gone))) || changed;
+            if (!r.origin.empty()) {
+                origins()[origin_key(area_name, padded_form(r.stored))] = r.origin;
+                changed = true;
+            }
+        }
+        if (changed) save_origins(origins_path_, origins());
     }
 
     // The TIC's file in its directory, when its name may be looked up.

@@ -36,6 +36,8 @@ struct toss_report {
     std::string stored;  // the name in the area
     bool cleanup_only = false;   // an earlier run had recorded it; only the clean-up was left
     std::vector<int> also_in;    // other areas that record the name
+    std::vector<std::string> replaced;  // the names of the records its Replaces replaced
+    std::string origin;                 // its Origin
     std::string failure;         // the change could not be made (it stays in the inbound): why
     file_record record;          // toss: the record
     std::string extended;        // toss: the .EXT text

@@ -378,3 +378,105 @@ TEST(toss, refuses_a_configuration_it_does_not_understand) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nodelists holds NODELIST.Z01 from an earlier toss from 2:250/1, and
+// OTHER.Z01, which no toss brought.
+void toss_first(const scratch_dir &dir, const std::string &extra_config = "") {
+    write_bbs(dir, std::string(base_config) + extra_config);
+    dir.write("IN/F1.TIC", tic_for("NODEDIFF", "NODELIST.Z01", "list one", "Pw Secret\nLdesc old text\n"));
+    dir.write("IN/NODELIST.Z01", "list one");
+    dir.write("IN/F2.TIC", tic_for("NODEDIFF", "OTHER.Z01", "other one", "Pw Secret\nOrigin 2:999/9\n"));
+    dir.write("IN/OTHER.Z01", "other one");
+    run_settings journal_on;
+    journal_on.capture_err = true;
+    ASSERT_EQ(run_program(ambrelutil_program, {"toss"}, dir.path(), journal_on).status, 0);
+    ASSERT_EQ(records_of(dir / "DATA/NODES.dir").size(), 2u);
+}
+
+std::vector<std::string> names_in(const std::vector<file_record> &recs) {
+    std::vector<std::string> v;
+    for (const file_record &r : recs) v.emplace_back(r.filename());
+    return v;
+}
+
+TEST(toss_replaces, replaces_only_what_an_earlier_toss_brought_from_the_same_origin) {
+    scratch_dir dir;
+    toss_first(dir);
+    // Origin 2:250/1 (tic_for's): NODELIST.Z01 is its, OTHER.Z01 is not.
+    dir.write("IN/F3.TIC", tic_for("NODEDIFF", "NODELIST.Z08", "list eight", "Pw Secret\nReplaces *.Z01\n"));
+    dir.write("IN/NODELIST.Z08", "list eight");
+    run_settings journal_on;
+    journal_on.capture_err = true;
+    const program_result r = run_program(ambrelutil_program, {"toss"}, dir.path(), journal_on);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("IN/F3.TIC: tossed NODELIST.Z08 into area 2 (Nodelists); replaces NODELIST.Z01"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(names_in(records_of(dir / "DATA/NODES.dir")), (std::vector<std::string>{"NODELIST.Z08", "OTHER   .Z01"}));
+    EXPECT_FALSE(exists(dir / "FILES/NODES/NODELIST.Z01"));
+    EXPECT_TRUE(exists(dir / "FILES/NODES/OTHER.Z01"));
+    EXPECT_EQ(read_whole_file(dir / "DATA/NODES.EXT").find("old text"), std::string::npos);  // its entry went too
+    // Undo brings the replaced record and file back.
+    ASSERT_EQ(run_program(ambrelutil_program, {"undo"}, dir.path(), journal_on).status, 0);
+    EXPECT_EQ(names_in(records_of(dir / "DATA/NODES.dir")), (std::vector<std::string>{"OTHER   .Z01", "NODELIST.Z01"}));
+    EXPECT_EQ(read_whole_file(dir / "FILES/NODES/NODELIST.Z01"), "list one");
+}
+
+TEST(toss_replaces, refuses_masks_that_reach_too_far) {
+    const struct {
+        const char *what, *replaces, *config;
+        std::vector<std::string> records;  // NODES.dir after the toss
+        const char *said;
+    } cases[] = {
+        {"every file", "*.*", "", {"NEW     .Z09", "OTHER   .Z01", "NODELIST.Z01"}, "matches every file; nothing replaced"},
+        {"another origin's file", "OTHER.Z01", "", {"NEW     .Z09", "OTHER   .Z01", "NODELIST.Z01"}, ""},
+        {"any origin with replace = any", "OTHER.Z01", "[echo NODEDIFF]\nreplace = any\n",
+         {"NEW     .Z09", "NODELIST.Z01"}, "replaces OTHER.Z01"},
+        {"never", "NODELIST.Z01", "[echo NODEDIFF]\nreplace = never\n", {"NEW     .Z09", "OTHER   .Z01", "NODELIST.Z01"},
+         ""},
+    };
+    for (const auto &c : cases) {
+        scratch_dir dir;
+        toss_first(dir, c.config);
+        dir.write("IN/F3.TIC", tic_for("NODEDIFF", "NEW.Z09", "nine", std::string("Pw Secret\nReplaces ") + c.replaces + "\n"));
+        dir.write("IN/NEW.Z09", "nine");
+        const program_result r = toss(dir);
+        EXPECT_EQ(r.status, 0) << c.what << r.out << r.err;
+        EXPECT_EQ(names_in(records_of(dir / "DATA/NODES.dir")), c.records) << c.what;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << c.what << ": " << r.out;
+    }
+    // More than five files.
+    scratch_dir dir;
+    write_bbs(dir, std::string(base_config) + "[echo NODEDIFF]\nreplace = any\n");
+    for (int i = 1; i <= 6; ++i) {
+        const std::string name = "DIFF.Z0" + std::to_string(i), bytes = "diff " + std::to_string(i);
+        dir.write("IN/D" + std::to_string(i) + ".TIC", tic_for("NODEDIFF", name, bytes, "Pw Secret\n"));
+        dir.write("IN/" + name, bytes);
+    }
+    ASSERT_EQ(toss(dir).status, 0);
+    dir.write("IN/ALL.TIC", tic_for("NODEDIFF", "DIFF.ALL", "all", "Pw Secret\nReplaces DIFF.Z0?\n"));
+    dir.write("IN/DIFF.ALL", "all");
+    const program_result r = toss(dir);
+    EXPECT_NE(r.out.find("matches 6 files; nothing replaced"), std::string::npos) << r.out;
+    EXPECT_EQ(records_of(dir / "DATA/NODES.dir").size(), 7u);
+}
+
+TEST(toss_replaces, a_replaces_of_its_own_name_overwrites_in_place) {
+    for (const char *how : {"Replaces NODELIST.Z01\n", ""}) {
+        scratch_dir dir;
+        toss_first(dir, *how ? "" : "[echo NODEDIFF]\nexists = replace\n");
+        dir.write("IN/F3.TIC", tic_for("NODEDIFF", "NODELIST.Z01", "list one, again", std::string("Pw Secret\n") + how));
+        dir.write("IN/NODELIST.Z01", "list one, again");
+        const program_result r = toss(dir);
+        EXPECT_EQ(r.status, 0) << how << r.out << r.err;
+        const std::vector<file_record> recs = records_of(dir / "DATA/NODES.dir");
+        EXPECT_EQ(names_in(recs), (std::vector<std::string>{"NODELIST.Z01", "OTHER   .Z01"})) << how;
+        EXPECT_EQ(recs[0].size(), std::string("list one, again").size()) << how;
+        EXPECT_EQ(read_whole_file(dir / "FILES/NODES/NODELIST.Z01"), "list one, again") << how;
+        EXPECT_EQ(read_whole_file(dir / "DATA/NODES.EXT").find("old text"), std::string::npos) << how;
+    }
+}
+
+}  // namespace
