@@ -35,15 +35,6 @@ std::optional<std::uint32_t> hex_value(std::string_view s) {
     return v;
 }
 
-std::optional<std::uint64_t> decimal_value(std::string_view s) {
-    if (s.empty() || s.size() > 19) return std::nullopt;
-    std::uint64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return v;
-}
 
 }  // namespace
 
@@ -82,7 +73,10 @@ tic_reading read_tic(std::string_view bytes) {
             if (t.lfile.empty()) t.lfile = value;
         } else if (is("Desc")) {
             if (!have_desc) t.desc = value;
-            else if (!value.empty()) t.desc += (t.desc.empty() ? "" : " ") + std::string(value);
+            else if (!value.empty()) {
+                if (!t.desc.empty()) t.desc += ' ';
+                t.desc += value;
+            }
             have_desc = true;
         } else if (is("Ldesc")) {
             t.ldesc.emplace_back(raw);
@@ -90,7 +84,7 @@ tic_reading read_tic(std::string_view bytes) {
             t.crc = hex_value(value);
             if (!t.crc && r.problem == tic_problem::none) r.problem = tic_problem::bad_number;
         } else if (is("Size")) {
-            t.size = decimal_value(value);
+            t.size = tic_number(value);
             if (!t.size && r.problem == tic_problem::none) r.problem = tic_problem::bad_number;
         } else if (is("Sha256")) {
             t.sha256 = value;
@@ -121,6 +115,16 @@ tic_reading read_tic(std::string_view bytes) {
         else if (!have_file || t.file.empty()) r.problem = tic_problem::no_file;
     }
     return r;
+}
+
+std::optional<std::uint64_t> tic_number(std::string_view s) {
+    if (s.empty() || s.size() > 19) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return v;
 }
 
 const char *tic_problem_text(tic_problem p) {

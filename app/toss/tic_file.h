@@ -44,5 +44,9 @@ struct tic_reading {
 // not know are passed over.
 tic_reading read_tic(std::string_view bytes);
 
+// A value of decimal digits only (Size, a Date or Path time), of at most 19
+// digits; nothing otherwise.
+std::optional<std::uint64_t> tic_number(std::string_view s);
+
 // The text of a problem, as the reason of a bad TIC ("no Area line").
 const char *tic_problem_text(tic_problem p);

@@ -510,38 +510,22 @@ private:
 }  // namespace
 
 std::optional<std::uint32_t> tic_date_seconds(const tic_file &tic) {
-    const std::string_view d = tic.date;
-    if (d.empty() || d.size() > 10) return std::nullopt;
-    std::uint64_t v = 0;
-    for (char c : d) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (v > 0xFFFFFFFFu) return std::nullopt;
-    return static_cast<std::uint32_t>(v);
+    const std::optional<std::uint64_t> v = tic_number(tic.date);
+    if (!v || *v > 0xFFFFFFFFu) return std::nullopt;
+    return static_cast<std::uint32_t>(*v);
 }
 
 std::uint64_t tic_order_key(const tic_file &tic) {
-    auto number = [](std::string_view s) -> std::optional<std::uint64_t> {
-        if (s.empty() || s.size() > 19) return std::nullopt;
-        std::uint64_t v = 0;
-        for (char c : s) {
-            if (c < '0' || c > '9') return std::nullopt;
-            v = v * 10 + static_cast<std::uint64_t>(c - '0');
-        }
-        return v;
-    };
     if (!tic.path.empty()) {
         std::string_view line = tic.path.front();
         const std::size_t blank = line.find_first_of(" \t");
         if (blank != std::string_view::npos) {
             line = line.substr(blank);
             while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-            const std::size_t end = line.find_first_of(" \t");
-            if (auto v = number(line.substr(0, end))) return *v;
+            if (auto v = tic_number(line.substr(0, line.find_first_of(" \t")))) return *v;
         }
     }
-    if (auto v = number(tic.date)) return *v;
+    if (auto v = tic_number(tic.date)) return *v;
     return 0;
 }
 
