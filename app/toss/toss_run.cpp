@@ -23,6 +23,9 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <optional>
 #include <set>
 
@@ -31,12 +34,27 @@ namespace {
 // A TIC is a few lines; a longer file is no TIC.
 constexpr std::size_t tic_limit = 1 << 20;
 
+// A directory's entries, looked up as the resolver does: the exact name,
+// else the smallest equal to it without regard to case.
+struct dir_entries {
+    std::unordered_set<std::string> exact;
+    std::unordered_map<std::string, std::string> folded;  // upper case -> smallest entry
+
+    explicit dir_entries(const std::vector<std::string> &names) {
+        for (const std::string &n : names) {
+            exact.insert(n);
+            auto [at, fresh] = folded.emplace(pf_upper(n), n);
+            if (!fresh && n < at->second) at->second = n;
+        }
+    }
+};
+
 struct pending_tic {
     std::string dir, name;  // host directory and the TIC's name there
     bool secure = false, from_bad = false;
     tic_reading reading;
     std::int64_t tic_time = 0;
-    std::vector<std::string> dir_names;  // the directory's entries, for the payload found case-blind
+    std::shared_ptr<const dir_entries> dir_names;  // the directory's entries, for the payload found case-blind
     std::uint64_t order = 0;
 };
 
@@ -44,19 +62,17 @@ bool ends_tic(const std::string &name) {
     return name.size() > 4 && pf_upper(name.substr(name.size() - 4)) == ".TIC";
 }
 
-// The entry of `dir_names` that a name reaches: exact first, else the
-// smallest equal without regard to case.
-std::optional<std::string> entry_named(const std::vector<std::string> &dir_names, const std::string &name) {
-    std::optional<std::string> folded;
-    for (const std::string &n : dir_names) {
-        if (n == name) return n;
-        if (pf_same_ignoring_case(n, name) && (!folded || n < *folded)) folded = n;
-    }
-    return folded;
+// The entry of a directory that a name reaches.
+std::optional<std::string> entry_named(const std::shared_ptr<const dir_entries> &dir, const std::string &name) {
+    if (dir->exact.count(name)) return name;
+    const auto at = dir->folded.find(pf_upper(name));
+    if (at == dir->folded.end()) return std::nullopt;
+    return at->second;
 }
 
 void gather(const std::string &dir, bool secure, bool from_bad, std::vector<pending_tic> &out) {
     const std::vector<std::string> names = pf_list_names(dir);
+    const auto entries = std::make_shared<const dir_entries>(names);
     for (const std::string &name : names) {
         if (!ends_tic(name)) continue;
         const std::string path = pf_join_path(dir, name);
@@ -72,7 +88,7 @@ void gather(const std::string &dir, bool secure, bool from_bad, std::vector<pend
         p.from_bad = from_bad;
         p.reading = read_tic(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
         p.tic_time = info.mtime_ns / 1000000000;
-        p.dir_names = names;
+        p.dir_names = entries;
         p.order = tic_order_key(p.reading.tic);
         out.push_back(std::move(p));
     }
@@ -88,7 +104,9 @@ struct area_state {
     std::set<std::string> planned;              // upper-case plain names
     std::vector<std::pair<std::uint64_t, std::uint32_t>> planned_content;  // size and CRC
     int planned_count = 0;
-    std::optional<std::vector<file_record>> records;  // read when a Replaces asks
+    std::vector<file_record> records;                 // the counted records, as read
+    std::multimap<std::uint32_t, std::string> by_size;  // their sizes and plain names
+    std::map<std::string, std::uint64_t> sizes;       // sizes of files on disk looked at, by entry
     std::set<std::string> replaced;                  // padded names the run replaces
 };
 
@@ -169,7 +187,7 @@ private:
     const toss_run_options &options_;
     change_plan plan_;
     std::map<int, area_state> areas_;
-    std::optional<std::vector<recorded_names>> all_names_;
+    std::optional<std::vector<std::optional<recorded_names>>> all_names_;
     int items_ = 0;
     std::optional<toss_origins> origins_;
     std::string origins_path_;
@@ -182,15 +200,6 @@ private:
         return *origins_;
     }
 
-    const std::vector<file_record> &records_of(int index, area_state &s) {
-        if (!s.records) {
-            s.records.emplace();
-            dir_reader reader(area_dir_path(config_, table_[static_cast<std::size_t>(index)]));
-            file_record r;
-            while (reader.next(r)) s.records->push_back(r);
-        }
-        return *s.records;
-    }
 
     // The records a TIC's Replaces names in its area, by the echo's rule;
     // `refused` tells why none are when the mask is refused.
@@ -203,7 +212,7 @@ private:
             return r;
         }
         const std::string area_name(table_[static_cast<std::size_t>(index)].filename());
-        for (const file_record &rec : records_of(index, s)) {
+        for (const file_record &rec : s.records) {
             const std::string padded = padded_form(rec.filename());
             if (s.replaced.count(padded) || !pf_mask_match(t.replaces, pf_plain_name(padded))) continue;
             if (echo.replace == replace_rule::origin) {
@@ -237,8 +246,17 @@ private:
         area_state &s = areas_[index];
         if (!s.loaded) {
             const directory_record &a = table_[static_cast<std::size_t>(index)];
-            s.names = read_recorded_names(area_dir_path(config_, a));
-            s.listing = pf_dir_listing::with_files_of_bbs_dir(a.path());
+            // One read of the .dir file for its names, sizes and records.
+            dir_reader reader(area_dir_path(config_, a));
+            s.names.open = reader.is_open();
+            s.names.count = reader.count();
+            file_record r;
+            while (reader.next(r)) {
+                s.names.add(r.filename());
+                s.by_size.emplace(r.size(), pf_plain_name(r.filename()));
+                s.records.push_back(r);
+            }
+            s.listing = pf_dir_listing::of_bbs_dir(a.path());
             s.loaded = true;
         }
         return s;
@@ -258,19 +276,37 @@ private:
         return c->crc;
     }
 
-    // The area's file of a name, when it is there: its name on disk.
-    static const pf_dir_entry *area_file(const area_state &s, const std::string &name) {
-        return s.listing.find_file(pf_plain_name(name));
+    // The area's file of a name, when it is there: its name on disk and size.
+    std::optional<pf_dir_entry> area_file(int index, area_state &s, const std::string &name) {
+        const std::string plain = pf_plain_name(name);
+        const std::string *entry = s.listing.file_present(plain) ? s.listing.entry_for(plain) : nullptr;
+        if (!entry) return std::nullopt;
+        auto at = s.sizes.find(*entry);
+        if (at == s.sizes.end()) {
+            const std::optional<std::string> host =
+                pf_resolve_path(std::string(table_[static_cast<std::size_t>(index)].path()) + *entry);
+            const pf_host_info info = host ? pf_host_stat(*host, false) : pf_host_info{};
+            if (!info.exists || info.link) return std::nullopt;
+            at = s.sizes.emplace(*entry, info.size).first;
+        }
+        return pf_dir_entry{*entry, at->second};
     }
 
+    // The other areas that record a name; each one's names read once.
     std::vector<int> other_areas_with(int index, const std::string &name) {
-        if (!all_names_) {
-            all_names_.emplace();
-            for (const directory_record &a : table_) all_names_->push_back(read_recorded_names(area_dir_path(config_, a)));
-        }
+        if (!all_names_) all_names_.emplace(table_.size());
         std::vector<int> r;
-        for (std::size_t i = 0; i < all_names_->size(); ++i)
-            if (static_cast<int>(i) != index && (*all_names_)[i].has(name)) r.push_back(static_cast<int>(i));
+        for (std::size_t i = 0; i < table_.size(); ++i) {
+            if (static_cast<int>(i) == index) continue;
+            const auto loaded = areas_.find(static_cast<int>(i));
+            if (loaded != areas_.end() && loaded->second.loaded) {
+                if (loaded->second.names.has(name)) r.push_back(static_cast<int>(i));
+                continue;
+            }
+            std::optional<recorded_names> &n = (*all_names_)[i];
+            if (!n) n = read_recorded_names(area_dir_path(config_, table_[i]));
+            if (n->has(name)) r.push_back(static_cast<int>(i));
+        }
         return r;
     }
 
@@ -326,7 +362,7 @@ private:
         // Already recorded by an earlier run whose clean-up was cut short.
         if (t.crc)
             for (const std::string &candidate : recorded_candidates(t, s)) {
-                const pf_dir_entry *on_disk = area_file(s, candidate);
+                const std::optional<pf_dir_entry> on_disk = area_file(index, s, candidate);
                 if (!on_disk || (facts.found && on_disk->size != facts.size)) continue;
                 const std::optional<std::uint32_t> crc = area_crc(index, s, on_disk->name);
                 if (!crc || *crc != *t.crc) continue;
@@ -364,7 +400,7 @@ private:
             const std::string padded = padded_form(t.file);
             bool listed = false;
             for (const file_record &rec : replaced) listed = listed || padded_form(rec.filename()) == padded;
-            for (const file_record &rec : records_of(index, s))
+            for (const file_record &rec : s.records)
                 if (!listed && padded_form(rec.filename()) == padded) {
                     replaced.push_back(rec);
                     listed = true;
@@ -376,7 +412,7 @@ private:
         auto taken = [&](const std::string &name) {
             if (freed.count(padded_form(name))) return false;
             if (s.names.has(name) || s.planned.count(pf_upper(name))) return true;
-            const pf_dir_entry *on_disk = area_file(s, name);
+            const std::optional<pf_dir_entry> on_disk = area_file(index, s, name);
             if (!on_disk) return false;
             const std::optional<std::uint32_t> c = area_crc(index, s, on_disk->name);
             return !(on_disk->size == facts.size && c && *c == crc);
@@ -395,11 +431,14 @@ private:
         r.stored = names->name;
 
         // The same content under another name.
-        for (const pf_dir_entry &f : s.listing.files()) {
-            // Hidden names are no downloads (an unfinished copy's temporary, say).
-            if (f.size != facts.size || f.name.front() == '.' || pf_same_ignoring_case(f.name, r.stored)) continue;
-            const std::optional<std::uint32_t> c = area_crc(index, s, f.name);
-            if (c && *c == crc) return bad("dupe", "the same content as " + f.name);
+        // The records of the same size, whose files are read for their CRC.
+        const auto same_size = s.by_size.equal_range(static_cast<std::uint32_t>(facts.size));
+        for (auto it = same_size.first; it != same_size.second; ++it) {
+            if (pf_same_ignoring_case(it->second, r.stored) || s.replaced.count(padded_form(it->second))) continue;
+            const std::optional<pf_dir_entry> f = area_file(index, s, it->second);
+            if (!f || f->size != facts.size) continue;
+            const std::optional<std::uint32_t> c = area_crc(index, s, f->name);
+            if (c && *c == crc) return bad("dupe", "the same content as " + f->name);
         }
         for (const auto &[size, c] : s.planned_content)
             if (size == facts.size && c == crc) return bad("dupe", "the same content as a file tossed in this run");
