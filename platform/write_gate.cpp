@@ -91,6 +91,10 @@ int pf_disk_fchmodat(int dirfd, const char *name, mode_t mode, int flags) {
     return change_allowed() ? ::fchmodat(dirfd, name, mode, flags) : -1;
 }
 int pf_disk_fchown(int fd, uid_t owner, gid_t group) { return change_allowed() ? ::fchown(fd, owner, group) : -1; }
+int pf_disk_futimens(int fd, const struct timespec times[2]) { return change_allowed() ? ::futimens(fd, times) : -1; }
+int pf_disk_utimensat(int dirfd, const char *path, const struct timespec times[2], int flags) {
+    return change_allowed() ? ::utimensat(dirfd, path, times, flags) : -1;
+}
 int pf_disk_mkostemp(char *templ, int flags) { return change_allowed() ? ::mkostemp(templ, flags) : -1; }
 char *pf_disk_mkdtemp(char *templ) { return change_allowed() ? ::mkdtemp(templ) : nullptr; }
 std::FILE *pf_disk_tmpfile() { return change_allowed() ? std::tmpfile() : nullptr; }

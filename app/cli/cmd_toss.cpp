@@ -165,7 +165,7 @@ bool write_announce(const bbs_session &bbs, const std::vector<toss_report> &repo
     std::map<int, std::vector<const toss_report *>> by_area;
     for (const toss_report &r : reports)
         if (r.verdict == tic_verdict::toss && r.failure.empty() && !r.cleanup_only) by_area[r.area].push_back(&r);
-    std::unique_ptr<pf_text_writer> out = create_output(path);
+    std::unique_ptr<pf_text_writer> out = create_output(path, bbs);
     if (!out) return false;
     out->write(list_head_row(bbs.config.bbs_name()));
     std::uint32_t total = 0;
@@ -249,6 +249,9 @@ int run_toss_command(const bbs_session &bbs, const toss_options &options) {
 
 }  // namespace
 
+// Its journal entry is completed before the inbound is cleaned up (toss_run.h).
 constinit const cli_command toss_command{
-    "toss", "bring the files that TIC files announce from the inbound into their areas",
-    declare_options<toss_options, add_toss_options, run_toss_command>};
+    .name = "toss",
+    .description = "bring the files that TIC files announce from the inbound into their areas",
+    .declare = declare_options<toss_options, add_toss_options, run_toss_command>,
+    .journals_itself = true};

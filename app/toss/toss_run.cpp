@@ -14,6 +14,7 @@
 #include "app/toss/bad_dir.h"
 #include "app/toss/crc32.h"
 #include "app/toss/toss_origins.h"
+#include "app/journal/journal.h"
 #include "app/journal/journal_store.h"
 #include "platform/dir_search.h"
 #include "platform/directory.h"
@@ -146,16 +147,46 @@ public:
         });
         std::vector<toss_report> reports;
         for (pending_tic &p : pending) reports.push_back(decide(p));
-        if (!options_.dry_run && !plan_.empty()) {
-            const plan_result result = apply_plan(config_, plan_);
-            for (toss_report &r : reports) {
-                if (r.item < 0) continue;
-                for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
-                    if (plan_.steps[i].item != r.item || !result.steps[i].failure()) continue;
-                    r.failure = result.steps[i].file + ": " + failure_text(result.steps[i].code);
-                    break;
+        if (!options_.dry_run) {
+            // The BBS's changes are one journal entry, completed before the
+            // inbound is cleaned up: an interrupted entry is rolled back by
+            // the next run, which then finds the pair still in the inbound;
+            // a completed one leaves the pair recorded, and the next run
+            // only cleans up.
+            bool recorded = true;
+            std::string journal_problem;
+            if (!plan_.empty()) {
+                plan_result result;
+                {
+                    journal_operation op(options_.journal_name, config_);
+                    result = apply_plan(config_, plan_);
+                    recorded = op.finish();
+                    if (!recorded) journal_problem = "the journal could not be written: " + op.failure();
+                }
+                for (toss_report &r : reports) {
+                    if (r.item < 0) continue;
+                    for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+                        if (plan_.steps[i].item != r.item || !result.steps[i].failure()) continue;
+                        r.failure = result.steps[i].file + ": " + failure_text(result.steps[i].code);
+                        break;
+                    }
                 }
             }
+            change_plan clean_up(table_.data(), static_cast<int>(table_.size()));
+            for (toss_report &r : reports) {
+                if (r.item < 0 || !r.failure.empty()) continue;
+                if (!recorded) {
+                    r.failure = journal_problem;
+                    continue;
+                }
+                int phase = 0;
+                for (const std::string &path : r.clean_up) plan_delete_host(clean_up, r.item, phase++, path);
+            }
+            const plan_result cleaned = apply_plan(config_, clean_up);
+            for (toss_report &r : reports)
+                for (std::size_t i = 0; i < clean_up.steps.size(); ++i)
+                    if (clean_up.steps[i].item == r.item && cleaned.steps[i].failure() && r.failure.empty())
+                        r.failure = clean_up.steps[i].text + ": cannot be deleted";
         }
         if (!options_.dry_run) remember_origins(reports);
         // Then the bad ones, but for a file that another TIC of the run
@@ -370,9 +401,9 @@ private:
                 r.stored = candidate;
                 r.item = items_++;
                 if (!options_.dry_run) {
-                    if (facts.found) plan_delete_host(plan_, r.item, 3, payload);
-                    plan_delete_host(plan_, r.item, 4, r.tic);
-                    if (p.from_bad) plan_delete_host(plan_, r.item, 4, reason_path(options_.bad_dir, p.name));
+                    if (facts.found) r.clean_up.push_back(payload);
+                    r.clean_up.push_back(r.tic);
+                    if (p.from_bad) r.clean_up.push_back(reason_path(options_.bad_dir, p.name));
                 }
                 return r;
             }
@@ -496,13 +527,12 @@ private:
             // Then their extended descriptions and files, into the journal's trash.
             for (const file_record &rec : replaced) {
                 const bool same = padded_form(rec.filename()) == stored_padded;
-                if (has_extended_description(rec) && (!same || d.extended.empty()))
+                if (rec.has_extended_description() && (!same || d.extended.empty()))
                     plan_remove_ext(plan_, r.item, 2, index, std::string(rec.filename())).stops_item = false;
                 if (!same) plan_delete_download(plan_, r.item, 2, index, std::string(rec.filename())).stops_item = false;
             }
-            plan_delete_host(plan_, r.item, 3, payload);
-            plan_delete_host(plan_, r.item, 4, r.tic);
-            if (p.from_bad) plan_delete_host(plan_, r.item, 4, reason_path(options_.bad_dir, p.name));
+            r.clean_up = {payload, r.tic};
+            if (p.from_bad) r.clean_up.push_back(reason_path(options_.bad_dir, p.name));
         }
         return r;
     }

@@ -1,7 +1,8 @@
 // A toss: the TICs of the inbound directories read, each decided
 // (tic_checks.h), the files to toss brought into their areas by one change
-// plan (the file into the area, its .EXT entry and record, then the inbound
-// file and the TIC deleted, all journalled so that undo takes a toss back),
+// plan (the file into the area, its .EXT entry and record), one journal
+// entry that undo takes back, then, once the entry is complete, the inbound
+// file and the TIC deleted,
 // and the bad ones moved with their files into the bad directory beside a
 // NAME.reason text. A rerun after an interruption finds a file whose TIC is
 // still there already recorded with its CRC and only finishes the clean-up.
@@ -23,6 +24,7 @@ struct toss_run_options {
     bool retry_bad = false;  // the bad directory's TICs are tossed again
     bool tic_date = false;   // records dated by the TIC's Date (seconds since 1970) where it gives one
     std::int64_t now = 0;    // seconds since 1970
+    std::string journal_name = "ambrelutil toss";  // the journal entry's name, as the history shows it
 };
 
 // What became of one TIC.
@@ -42,6 +44,7 @@ struct toss_report {
     file_record record;          // toss: the record
     std::string extended;        // toss: the .EXT text
     int item = -1;               // its item in the plan
+    std::vector<std::string> clean_up;  // the host files deleted once the entry is complete
 };
 
 // Runs the toss. The reports come in the order the TICs were decided: by

@@ -98,9 +98,9 @@ TEST(toss, brings_a_pair_into_its_area) {
     EXPECT_EQ(recs[0].description(), "The file NEWFILE.ZIP");
     EXPECT_EQ(recs[0].size(), payload.size());
     EXPECT_EQ(recs[0].uploader(), "File Echo");
-    EXPECT_TRUE(has_extended_description(recs[0]));
+    EXPECT_TRUE(recs[0].has_extended_description());
     EXPECT_EQ(recs[1].filename(), "GAME    .ZIP");  // the old record kept behind it
-    EXPECT_EQ(read_whole_file(dir / "DATA/MAIN.EXT"), ext_entry_bytes("NEWFILE .ZIP", "First line\r\n\r\nThird\r\n"));
+    EXPECT_EQ(read_whole_file(dir / "DATA/MAIN.ext"), ext_entry_bytes("NEWFILE .ZIP", "First line\r\n\r\nThird\r\n"));
     EXPECT_EQ(read_whole_file(dir / "FILES/MAIN/NEWFILE.ZIP"), payload);
     EXPECT_FALSE(exists(dir / "IN/A0000001.TIC"));
     EXPECT_FALSE(exists(dir / "IN/NEWFILE.ZIP"));
@@ -218,7 +218,7 @@ TEST(toss, finds_names_in_any_case_and_gives_long_names_an_alias) {
     EXPECT_EQ(read_whole_file(dir / "FILES/MAIN/LONGNA~1.ZIP"), "long");
     EXPECT_EQ(read_whole_file(dir / "FILES/MAIN/readme.txt"), "read");
     // The long name opens the extended description.
-    EXPECT_EQ(read_whole_file(dir / "DATA/MAIN.EXT"), ext_entry_bytes("LONGNA~1.ZIP", "Long Name File.zip\r\n"));
+    EXPECT_EQ(read_whole_file(dir / "DATA/MAIN.ext"), ext_entry_bytes("LONGNA~1.ZIP", "Long Name File.zip\r\n"));
 }
 
 TEST(toss, takes_several_tics_for_one_echo_in_path_order) {
@@ -329,8 +329,9 @@ TEST(toss, undo_takes_a_toss_back) {
     ASSERT_EQ(u.status, 0) << u.out << u.err;
     EXPECT_EQ(read_whole_file(dir / "DATA/MAIN.dir"), dir_before);
     EXPECT_FALSE(exists(dir / "FILES/MAIN/NEWFILE.ZIP"));
-    EXPECT_EQ(read_whole_file(dir / "IN/U.TIC"), tic);
-    EXPECT_EQ(read_whole_file(dir / "IN/NEWFILE.ZIP"), "undo me");
+    EXPECT_EQ(read_whole_file(dir / "DATA/MAIN.ext"), "");  // the entry went with it
+    // The inbound is outside the BBS: undo leaves it as the toss left it.
+    EXPECT_FALSE(exists(dir / "IN/U.TIC"));
 }
 
 TEST(toss, announces_the_tossed_files_and_imports_an_area_list) {
@@ -417,7 +418,7 @@ TEST(toss_replaces, replaces_only_what_an_earlier_toss_brought_from_the_same_ori
     EXPECT_EQ(names_in(records_of(dir / "DATA/NODES.dir")), (std::vector<std::string>{"NODELIST.Z08", "OTHER   .Z01"}));
     EXPECT_FALSE(exists(dir / "FILES/NODES/NODELIST.Z01"));
     EXPECT_TRUE(exists(dir / "FILES/NODES/OTHER.Z01"));
-    EXPECT_EQ(read_whole_file(dir / "DATA/NODES.EXT").find("old text"), std::string::npos);  // its entry went too
+    EXPECT_EQ(read_whole_file(dir / "DATA/NODES.ext").find("old text"), std::string::npos);  // its entry went too
     // Undo brings the replaced record and file back.
     ASSERT_EQ(run_program(ambrelutil_program, {"undo"}, dir.path(), journal_on).status, 0);
     EXPECT_EQ(names_in(records_of(dir / "DATA/NODES.dir")), (std::vector<std::string>{"OTHER   .Z01", "NODELIST.Z01"}));
@@ -475,7 +476,7 @@ TEST(toss_replaces, a_replaces_of_its_own_name_overwrites_in_place) {
         EXPECT_EQ(names_in(recs), (std::vector<std::string>{"NODELIST.Z01", "OTHER   .Z01"})) << how;
         EXPECT_EQ(recs[0].size(), std::string("list one, again").size()) << how;
         EXPECT_EQ(read_whole_file(dir / "FILES/NODES/NODELIST.Z01"), "list one, again") << how;
-        EXPECT_EQ(read_whole_file(dir / "DATA/NODES.EXT").find("old text"), std::string::npos) << how;
+        EXPECT_EQ(read_whole_file(dir / "DATA/NODES.ext").find("old text"), std::string::npos) << how;
     }
 }
 

@@ -5,7 +5,6 @@
 // the rerun every TIC is exactly one of tossed with one record, held in the
 // inbound, or in the bad directory with its reason.
 #include "app/bbsdata/bbs_files.h"
-#include "app/journal/journal.h"
 #include "app/toss/crc32.h"
 #include "app/toss/toss_run.h"
 #include "platform/write_gate.h"
@@ -72,10 +71,7 @@ bool toss_killed_at(const scratch_dir &dir, unsigned long n) {
         options.inbound = {{dir / "IN", true}};
         options.bad_dir = dir / "BAD";
         options.now = static_cast<std::int64_t>(::time(nullptr));
-        {
-            journal_operation op("ambrelutil toss", config);
-            run_toss(config, table, toss.config, options);
-        }
+        run_toss(config, table, toss.config, options);  // its own journal entry, as ambrelutil runs it
         ::_exit(0);
     }
     int status = 0;
@@ -119,7 +115,7 @@ void check_nothing_lost(const scratch_dir &dir, bool finished, unsigned long n) 
         const bool in_inbound = there(dir / (std::string("IN/") + a.tic));
         const bool in_bad = there(dir / (std::string("BAD/") + a.tic));
         const int recorded = count_named(recs, padded);
-        const std::string where = std::string(a.tic) + " at change " + std::to_string(n);
+        const std::string where = std::string(a.tic) + " at change " + std::to_string(n) + (finished ? " and rerun" : "");
         EXPECT_LE(recorded, 1) << where;
         if (recorded) {
             EXPECT_EQ(read_whole_file(dir / (std::string("FILES/MAIN/") + a.file)), a.bytes) << where;
