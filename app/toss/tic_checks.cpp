@@ -158,15 +158,20 @@ desc_fields tic_description(const tic_file &tic, const toss_echo &echo, const st
     while (!desc.empty() && desc.front() == ' ') desc.remove_prefix(1);
     std::vector<std::string> ldesc = tic.ldesc;
     if (ldesc.size() == 1 && ldesc[0] == desc) ldesc.clear();
+    std::string only_ldesc;
     if (desc.empty() && !ldesc.empty()) {
         // Only Ldesc: its first line that holds something is the description.
         std::size_t i = 0;
         while (i < ldesc.size() && ldesc[i].find_first_not_of(' ') == std::string::npos) ++i;
         if (i < ldesc.size()) {
-            f.description = ldesc[i];
+            only_ldesc = ldesc[i];
             ldesc.erase(ldesc.begin(), ldesc.begin() + static_cast<long>(i) + 1);
+            desc = only_ldesc;
+            while (!desc.empty() && desc.front() == ' ') desc.remove_prefix(1);
         }
-    } else if (desc.size() > desc_field_chars) {
+    }
+    if (desc.size() > desc_field_chars) {
+        // Cut at a word boundary; the rest opens the extended description.
         std::size_t cut = desc.rfind(' ', desc_field_chars);
         if (cut == std::string_view::npos || cut + desc_cut_window < desc_field_chars) cut = desc_field_chars;
         f.description = desc.substr(0, cut);

@@ -160,6 +160,8 @@ TEST(tic_checks, describes_from_desc_and_ldesc) {
         {"a long Desc cut at a word", tic(std::string(50, 'a') + " bbbbbbbbbb cc", {}), "", std::string(50, 'a'),
          "bbbbbbbbbb cc\r\n"},
         {"no Desc: the first Ldesc", tic("", {"", "From Ldesc", "more"}), "", "From Ldesc", "more\r\n"},
+        {"no Desc: a long first Ldesc cut like a Desc", tic("", {std::string(50, 'l') + " tail words"}), "",
+         std::string(50, 'l') + " tail", "words\r\n"},
         {"nothing: the echo's text", tic("", {}), "", "Nothing said", ""},
         {"the long name first", tic("Art", {"line"}), "Art Collection 1999.zip", "Art",
          "Art Collection 1999.zip\r\nline\r\n"},
