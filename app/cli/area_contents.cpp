@@ -26,6 +26,8 @@ area_records read_area_records(std::string_view dir_path) {
     }
     out.opened = true;
     out.header_count = reader.header().file_count();
+    out.has_marker = reader.header().has_marker();
+    out.length = reader.length();
     out.records.reserve(reader.count());
     file_record record;
     while (reader.next(record)) out.records.push_back(record);

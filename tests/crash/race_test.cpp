@@ -80,7 +80,7 @@ bool change_as_an_upload(const std::string &path, const std::string &tmp, int n,
         --count;
     }
     // Named to sort before the originals, so that every sort has it to move.
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "A%02d%04d .ZIP", area, n);
     const file_record r = make_record(name, "Uploaded beside", static_cast<unsigned>(n));
     b.insert(b.begin() + dir_record_size * (count + 1), r.bytes.begin(), r.bytes.end());

@@ -299,9 +299,13 @@ expect_text "Manage File Areas"
 send Home Enter
 expect_text "Select Position To Insert Before"
 send Home Enter
+expect_text "Adding Here Shifts Callers' New-Scan Choices Of Every Area Behind It"
+send Enter
 expect_line 6 "║»Manage File Areas"
 use X
 send Down Enter
+expect_text "Deleting This Shifts Callers' New-Scan Choices Of Every Area Behind It"
+send Enter
 expect_line 6 "║»Manage File Areas"
 send Escape
 finished 0

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The line's text alone, for either wait.
 TEST(WaitingText, IsInTitleCaseWithTheDosFormOfThePath) {
-    const pf_holder h{42, "ambrel"};
+    const pf_holder h{42, "ambrel", ""};
     EXPECT_EQ(waiting_text("data/UTILS.dir", h, plan_wait::in_use), "Waiting For DATA\\UTILS.dir, In Use By ambrel (pid 42)");
     EXPECT_EQ(waiting_text("files/utils/Y       .ZIP", h, plan_wait::in_use),
               "Waiting For FILES\\UTILS\\Y.ZIP, In Use By ambrel (pid 42)");
