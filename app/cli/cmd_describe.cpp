@@ -12,7 +12,6 @@
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/messages.h"
-#include "app/cli/named_records.h"
 #include "app/cli/plan_failures.h"
 #include "app/cli/utf8_text.h"
 #include "platform/file.h"
@@ -114,21 +113,13 @@ int run_describe(const bbs_session &bbs, const describe_options &options) {
             return cli_usage;
         }
     }
-    const int index = named_area(bbs, options.area);
-    if (index < 0) return cli_usage;
-    const std::optional<area_records> recs = records_of(bbs, index);
-    if (!recs) return cli_failed;
+    int status = cli_done;
+    const std::optional<named_file> named = one_named_file(bbs, options.area, options.name, &status);
+    if (!named) return status;
+    const int index = named->area;
     const directory_record &a = bbs.table[static_cast<std::size_t>(index)];
-    const std::string label = area_label(bbs.table, index);
-
-    const named_record n = pick_named_records(recs->records, {options.name}).front();
-    if (!n.number) {
-        print_error(label + ": " + options.name + ": no record of that name");
-        return cli_failed;
-    }
-    const file_record &record = recs->records[n.number - 1];
-    const std::string file = cp437_to_shown_utf8(pf_plain_name(record.filename()));
-    const std::string about = label + ": " + file;
+    const file_record &record = named->record();
+    const std::string &about = named->about;
 
     // The lines the extended description is made of: what the description
     // has no room for, then the new text, or else the entry there now.
@@ -167,7 +158,7 @@ int run_describe(const bbs_session &bbs, const describe_options &options) {
     }
 
     change_plan plan(bbs.table.data(), static_cast<int>(bbs.table.size()));
-    const std::size_t record_step = plan_describe_file(plan, 0, index, identity_of(record, n.number), described,
+    const std::size_t record_step = plan_describe_file(plan, 0, index, identity_of(record, named->number), described,
                                                        ext_changes ? std::optional<std::string>(extended) : std::nullopt);
     bool ok = true, done = true;
     if (!options.dry_run) {
