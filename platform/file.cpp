@@ -110,6 +110,7 @@ bool pf_delete(std::string_view bbs_path) {
 }
 
 pf_file pf_open_stdout() { return pf_file(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)); }
+pf_file pf_open_stdin() { return pf_file(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)); }
 
 int pf_host_directory_error(const std::string &host_path) {
     struct stat st;

@@ -48,6 +48,9 @@ pf_file pf_open_host(const std::string &host_path, pf_mode mode);
 
 // A second descriptor of standard output, for writing to it as to a file.
 pf_file pf_open_stdout();
+// A second descriptor of standard input, for reading it as a file that
+// cannot seek (a pipe, a terminal).
+pf_file pf_open_stdin();
 
 // 0 when a host path names a directory, else the reason (errno; ENOTDIR for
 // something else than a directory).

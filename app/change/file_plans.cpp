@@ -89,6 +89,25 @@ std::size_t plan_rename_file(change_plan &plan, int item, int area, const record
     return record_step;
 }
 
+std::size_t plan_describe_file(change_plan &plan, int item, int area, const record_identity &id, file_record record,
+                               const std::optional<std::string> &extended) {
+    const std::string name(id.record.filename());
+    if (extended && !extended->empty()) {
+        plan_put_ext(plan, item, 0, area, name, *extended);
+        record.set_extended_description(true);
+    } else if (extended) {
+        record.set_extended_description(false);
+    }
+    plan_rewrite_record(plan, item, 1, area, id, record);
+    const std::size_t record_step = plan.steps.size() - 1;
+    if (extended && extended->empty() && id.record.has_extended_description()) {
+        plan_step &remove = plan_remove_ext(plan, item, 2, area, name);
+        remove.by_padded_form = true;
+        remove.stops_item = false;
+    }
+    return record_step;
+}
+
 rename_answer plan_rename_answer(const config_record &config, change_plan &plan, int item, int area,
                                  const record_identity &id, std::string_view new_name, std::size_t *record_step) {
     const directory_record &a = plan.areas.at(static_cast<std::size_t>(area));

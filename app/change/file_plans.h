@@ -9,6 +9,7 @@
 #include "app/bbsdata/records.h"
 
 #include <map>
+#include <optional>
 
 #include <cstddef>
 #include <string>
@@ -84,6 +85,17 @@ std::size_t plan_upload_file(change_plan &plan, int item, int area, file_record 
 // changed before anything is written. A missing file leaves only the
 // record and its entry to rename. Returns the index of the record's step.
 std::size_t plan_rename_file(change_plan &plan, int item, int area, const record_identity &id, std::string_view new_name);
+
+// Describing the record `id` of area `area` anew: `record` is the record
+// with its new description (its name as it is). `extended` is the .EXT
+// entry's new text (lines ending CR LF), "" to remove the entry, nothing to
+// leave it as it is. A new entry goes in before the record is rewritten
+// flagged; a removed one leaves after the record is rewritten without the
+// flag. So a flagged record always has its entry: an interruption leaves at
+// most an entry no record points at, which the next description replaces.
+// Returns the index of the record's step.
+std::size_t plan_describe_file(change_plan &plan, int item, int area, const record_identity &id, file_record record,
+                               const std::optional<std::string> &extended);
 
 enum class rename_answer {
     planned,  // the rename is in the plan

@@ -11,6 +11,7 @@ namespace {
 struct undo_options {
     int entry = 0;  // 0: the newest entry in force
     bool dry_run = false;
+    bool json = false;
 };
 
 void add_undo_options(CLI::App &app, undo_options &o) {
@@ -18,6 +19,7 @@ void add_undo_options(CLI::App &app, undo_options &o) {
         ->check(CLI::PositiveNumber)
         ->option_text("N");
     app.add_flag("--dry-run", o.dry_run, "show what undo would do, change nothing");
+    app.add_flag("--json", o.json, "one JSON object per file and a summary");
 }
 
 struct history_options {
@@ -47,8 +49,34 @@ std::string action_text(const undo_action &a, bool dry_run) {
     return std::string(dry_run ? "would " : "") + verb + " " + a.path + " (entry " + std::to_string(a.entry) + ")";
 }
 
+const char *action_name(const undo_action &a) {
+    return a.kind == undo_action::put_back ? "put_back" : a.kind == undo_action::restore ? "restore" : "remove";
+}
+
+// undo --json: an object per file put back, restored or removed (would be,
+// on a dry run), then a summary of what was taken back, or the error.
+int tell_undo_json(const undo_outcome &out, bool dry_run) {
+    for (std::size_t i = 0; i < out.actions.size() && (dry_run ? out.ok : i < out.done); ++i)
+        print_json_line({{"action", action_name(out.actions[i])}, {"path", out.actions[i].path},
+                         {"entry", out.actions[i].entry}});
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    if (out.ok && out.rolled_back.empty())
+        for (int n : out.entries) entries.push_back(n);
+    nlohmann::ordered_json summary = {{"ok", out.ok}, {"undone", entries}, {"recorded_as", nullptr},
+                                      {"rolled_back", nullptr}, {"dry_run", dry_run}};
+    if (out.ok && out.rolled_back.empty() && out.entry) summary["recorded_as"] = out.entry;
+    if (out.ok && !out.rolled_back.empty()) summary["rolled_back"] = out.rolled_back;
+    if (!out.ok) {
+        summary["error"] = out.error;
+        print_error(out.error);
+    }
+    print_json_line({{"summary", summary}});
+    return out.ok ? cli_done : cli_failed;
+}
+
 int run_undo(const bbs_session &bbs, const undo_options &options) {
     const undo_outcome out = journal_undo(bbs.config, options.entry, options.dry_run);
+    if (options.json) return tell_undo_json(out, options.dry_run);
     for (std::size_t i = 0; i < out.actions.size() && (options.dry_run ? out.ok : i < out.done); ++i)
         print_line(action_text(out.actions[i], options.dry_run));
     if (!out.ok) {

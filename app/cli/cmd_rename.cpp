@@ -10,9 +10,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/messages.h"
-#include "app/cli/named_records.h"
 #include "app/cli/plan_failures.h"
-#include "app/cli/utf8_text.h"
 #include "platform/dir_search.h"
 #include "platform/path.h"
 
@@ -39,26 +37,18 @@ int run_rename(const bbs_session &bbs, const rename_options &options) {
         print_error("\"" + options.new_name + "\" is not a DOS 8.3 file name");
         return cli_usage;
     }
-    const int index = named_area(bbs, options.area);
-    if (index < 0) return cli_usage;
-    const std::optional<area_records> recs = records_of(bbs, index);
-    if (!recs) return cli_failed;
+    int status = cli_done;
+    const std::optional<named_file> named = one_named_file(bbs, options.area, options.old_name, &status);
+    if (!named) return status;
+    const int index = named->area;
     const directory_record &a = bbs.table[static_cast<std::size_t>(index)];
-    const std::string label = area_label(bbs.table, index);
-
-    const named_record n = pick_named_records(recs->records, {options.old_name}).front();
-    if (!n.number) {
-        print_error(label + ": " + options.old_name + ": no record of that name");
-        return cli_failed;
-    }
-    const file_record &record = recs->records[n.number - 1];
-    const std::string old_file = cp437_to_shown_utf8(pf_plain_name(record.filename()));
+    const file_record &record = named->record();
     const std::string new_file = pf_plain_name(padded_form(options.new_name));
-    const std::string about = label + ": " + old_file;
+    const std::string &about = named->about;
 
     change_plan plan(bbs.table.data(), static_cast<int>(bbs.table.size()));
     std::size_t record_step = 0;
-    if (plan_rename_answer(bbs.config, plan, 0, index, identity_of(record, n.number), options.new_name, &record_step) ==
+    if (plan_rename_answer(bbs.config, plan, 0, index, identity_of(record, named->number), options.new_name, &record_step) ==
         rename_answer::exists) {
         print_error(about + ": " + new_file + " already exists in the area; nothing was renamed");
         return cli_failed;

@@ -12,13 +12,16 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
-inline program_result run_util(const std::string &cwd, const std::vector<std::string> &args) {
+inline program_result run_util(const std::string &cwd, const std::vector<std::string> &args,
+                               std::optional<std::string> input = std::nullopt) {
     run_settings s;
+    s.input = std::move(input);
     s.capture_err = true;
     // The commands' own files are compared; the journal beside dirs.dat is
     // tested by journal_test.cpp and crash_tests, which switch it on.

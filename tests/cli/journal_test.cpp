@@ -1,6 +1,6 @@
-// undo and history on the command line where the journal has nothing to
-// take back: their messages and exit statuses, and that neither they nor
-// the read-only commands make a journal.
+// undo and history on the command line: where the journal has nothing to
+// take back, their messages and exit statuses, and that neither they nor
+// the read-only commands make a journal; undo --json's objects.
 #include "cli_fixture.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +57,66 @@ TEST(ambrelutil_history, lists_nothing_and_nothing_is_recorded_by_reading) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "DATA/.ambrel-journal"));
+}
+
+program_result run_journaled(const scratch_dir &dir, const std::vector<std::string> &args) {
+    run_settings s;
+    s.capture_err = true;
+    s.env = {{"AMBREL_JOURNAL", ""}};
+    return run_program(ambrelutil_program, args, dir.path(), s);
+}
+
+bool ends_with(const std::string &s, const std::string &end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(ambrelutil_undo, json_tells_each_file_and_what_was_taken_back) {
+    scratch_dir dir;
+    one_area(dir);
+    const auto before = picture_of(dir.path());
+    ASSERT_EQ(run_journaled(dir, {"delete", "1", "game.zip", "--disk"}).status, 0);
+    const auto deleted = picture_of(dir.path());
+    const std::string file = "/FILES/MAIN/GAME.ZIP", dir_file = "/DATA/MAIN.dir";
+    struct step {
+        const char *what;
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::pair<std::string, std::string>> actions;  // action and the end of its path
+        int entry;                                                  // the entry the actions belong to
+        nlohmann::json summary;
+        bool deleted_after;  // the BBS as the delete left it; else as it was before
+    } steps[] = {
+        {"dry run", {"undo", "--dry-run", "--json"}, 0, {{"restore", file}, {"put_back", dir_file}}, 1,
+         {{"ok", true}, {"undone", {1}}, {"recorded_as", nullptr}, {"rolled_back", nullptr}, {"dry_run", true}}, true},
+        {"undo", {"undo", "--json"}, 0, {{"restore", file}, {"put_back", dir_file}}, 1,
+         {{"ok", true}, {"undone", {1}}, {"recorded_as", 2}, {"rolled_back", nullptr}, {"dry_run", false}}, false},
+        {"nothing left", {"undo", "--json"}, 1, {}, 0,
+         {{"ok", false}, {"undone", nlohmann::json::array()}, {"recorded_as", nullptr}, {"rolled_back", nullptr},
+          {"dry_run", false}, {"error", "every operation in the journal has been undone: nothing to undo"}},
+         false},
+        {"the undo undone", {"undo", "2", "--json"}, 0, {{"put_back", dir_file}, {"remove", file}}, 2,
+         {{"ok", true}, {"undone", {2}}, {"recorded_as", 3}, {"rolled_back", nullptr}, {"dry_run", false}}, true},
+    };
+    for (const step &s : steps) {
+        SCOPED_TRACE(s.what);
+        const program_result r = run_journaled(dir, s.args);
+        EXPECT_EQ(r.status, s.status) << r.err;
+        const std::vector<nlohmann::json> lines = json_lines(r.out);
+        ASSERT_EQ(lines.size(), s.actions.size() + 1) << r.out;
+        for (std::size_t i = 0; i < s.actions.size(); ++i) {
+            EXPECT_EQ(lines[i]["action"], s.actions[i].first);
+            EXPECT_TRUE(ends_with(lines[i]["path"].get<std::string>(), s.actions[i].second)) << lines[i];
+            EXPECT_EQ(lines[i]["entry"], s.entry);
+        }
+        EXPECT_EQ(lines.back(), nlohmann::json({{"summary", s.summary}}));
+        EXPECT_EQ(r.err.empty(), s.status == 0) << r.err;
+        const auto now = picture_of(dir.path());
+        const auto &want = s.deleted_after ? deleted : before;
+        for (const char *f : {"DATA/MAIN.dir", "FILES/MAIN/GAME.ZIP"}) {
+            EXPECT_EQ(now.count(f), want.count(f)) << f;
+            if (now.count(f) && want.count(f)) EXPECT_EQ(now.at(f).bytes, want.at(f).bytes) << f;
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,12 +24,14 @@ struct run_settings {
     std::vector<std::pair<std::string, std::string>> env = {};  // set in the child; empty value unsets
     long file_size_limit = -1;                                  // RLIMIT_FSIZE in bytes; -1 none
     bool capture_err = false;                                   // collect standard error into err
+    std::optional<std::string> input = {};                      // standard input (a pipe); none: /dev/null
 };
 
 inline program_result run_program(const std::string &program, const std::vector<std::string> &args,
                                   const std::string &cwd, const run_settings &settings = {}) {
-    int fds[2], efds[2] = {-1, -1};
+    int fds[2], efds[2] = {-1, -1}, ifds[2] = {-1, -1};
     if (::pipe(fds) != 0) return {};
+    if (settings.input && ::pipe(ifds) != 0) return {};
     if (settings.capture_err && ::pipe(efds) != 0) return {};
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -40,8 +43,14 @@ inline program_result run_program(const std::string &program, const std::vector<
             ::close(efds[0]);
             ::close(efds[1]);
         }
-        int null = ::open("/dev/null", O_RDONLY);
-        ::dup2(null, 0);
+        if (settings.input) {
+            ::dup2(ifds[0], 0);
+            ::close(ifds[0]);
+            ::close(ifds[1]);
+        } else {
+            int null = ::open("/dev/null", O_RDONLY);
+            ::dup2(null, 0);
+        }
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
         for (const auto &[k, v] : settings.env) {
             if (v.empty())
@@ -67,6 +76,19 @@ inline program_result run_program(const std::string &program, const std::vector<
     }
     ::close(fds[1]);
     if (settings.capture_err) ::close(efds[1]);
+    if (settings.input) {
+        // The text fits the pipe's buffer; the child reads it to its end.
+        ::close(ifds[0]);
+        // A child that ends without reading it must not end this process.
+        const auto old_pipe = std::signal(SIGPIPE, SIG_IGN);
+        for (std::size_t at = 0; at < settings.input->size();) {
+            const ssize_t n = ::write(ifds[1], settings.input->data() + at, settings.input->size() - at);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+        ::close(ifds[1]);
+        std::signal(SIGPIPE, old_pipe);
+    }
     program_result r;
     char buf[4096];
     // Both pipes are drained as data comes, so neither can fill up and stall the child.
