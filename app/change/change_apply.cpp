@@ -12,6 +12,7 @@
 #include "app/journal/journal.h"
 #include "platform/bbs_lock.h"
 #include "platform/file.h"
+#include "platform/listing_memo.h"
 #include "platform/open_check.h"
 #include "platform/path.h"
 
@@ -599,5 +600,7 @@ bool plan_result::item_ok(const change_plan &plan, int item) const {
 }
 
 plan_result apply_plan(const config_record &config, const change_plan &plan, const plan_waiter *waiter) {
+    // Each download directory the plan reaches is listed once, not once per file.
+    const pf_listing_scope listings;
     return applier(config, plan, waiter).run();
 }
