@@ -1,11 +1,13 @@
 // Record changes on an area's .dir image of any bytes: an insertion puts the
-// new record first and the old ones behind it, a removal closes the gap and
-// keeps the image's length, a rewrite changes that record alone; the count
-// follows each change and the header's other bytes stay. The same change as
+// new record first and the old ones behind it and raises the header's upload
+// time to the record's when that is later, a removal closes the gap and
+// makes the file one record shorter, a rewrite changes that record alone;
+// the count follows each change, the header's other bytes stay, and nothing
+// is left behind the counted records. The same change as
 // a plan step on the file leaves the file as the image (an insertion that
 // would take the count past 32,767 is refused and leaves it alone). Looking
 // a name up and turning tags into names agree with the records. A missing
-// file stays missing.
+// file is an empty area, which an insertion creates with the BBS's header.
 #include "fuzz/fuzz_target.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/sandbox.h"
@@ -56,8 +58,10 @@ AMBREL_FUZZ_TARGET(dir_records) {
         ::unlink(path.c_str());
         change_plan p = recs.plan();
         plan_insert_record(p, 0, 0, 0, fresh);
-        FUZZ_CHECK(recs.apply(p) == step_result::missing);
-        FUZZ_CHECK(::access(path.c_str(), F_OK) != 0);
+        FUZZ_CHECK(recs.apply(p) == step_result::done);
+        const dir_header fresh_header = dir_header::fresh(fresh.upload_time(), 1);
+        FUZZ_CHECK(fuzz_read_file(path) == std::string(fresh_header.bytes.begin(), fresh_header.bytes.end()) +
+                                               std::string(fresh.bytes.begin(), fresh.bytes.end()));
         return;
     }
     fuzz_write_file(path, old);
@@ -68,18 +72,21 @@ AMBREL_FUZZ_TARGET(dir_records) {
     const std::uint32_t n = header.record_count();
     const std::size_t present = old.size() >= rs ? old.size() / rs - 1 : 0;
     const std::size_t held = std::min<std::size_t>(n, present);  // counted records in the file
-    auto header_kept = [&](const std::string &now, std::uint32_t count) {
+    auto header_kept = [&](const std::string &now, std::uint32_t count, std::uint32_t upload_time) {
         dir_header h;
         std::memcpy(h.bytes.data(), now.data(), rs);
         FUZZ_CHECK(h.file_count() == count);
-        FUZZ_CHECK(std::memcmp(h.bytes.data(), header.bytes.data(), 140) == 0);
+        FUZZ_CHECK(h.upload_time() == upload_time);
+        FUZZ_CHECK(std::memcmp(h.bytes.data(), header.bytes.data(), 136) == 0);
+        FUZZ_CHECK(now.size() <= (std::size_t{count} + 1) * rs);
     };
 
     switch (op % 5) {
         case 0: {
             const std::string now = text_of(image_with_front_record(image, fresh));
-            FUZZ_CHECK(now.size() >= 2 * rs);
-            header_kept(now, n + 1);
+            const std::size_t body_end = std::min(old.size(), (std::size_t{n} + 1) * rs);
+            FUZZ_CHECK(now.size() == 2 * rs + (body_end > rs ? body_end - rs : 0));
+            header_kept(now, n + 1, std::max(header.upload_time(), fresh.upload_time()));
             FUZZ_CHECK(record_at(now, 1) == fresh_bytes + std::string(rs - fresh_bytes.size(), '\0'));
             for (std::size_t k = 1; k <= held; ++k) FUZZ_CHECK(record_at(now, k + 1) == record_at(old, k));
 
@@ -102,8 +109,9 @@ AMBREL_FUZZ_TARGET(dir_records) {
             if (n == 0) return;
             const std::uint32_t d = 1 + which % n;
             const std::string now = text_of(image_without_record(image, d));
-            FUZZ_CHECK(now.size() == std::max(old.size(), rs));
-            header_kept(now, n - 1);
+            const std::size_t shorter = old.size() > (std::size_t{d} + 1) * rs ? old.size() - rs : std::size_t{d} * rs;
+            FUZZ_CHECK(now.size() == std::max(std::min(shorter, std::size_t{n} * rs), rs));
+            header_kept(now, n - 1, header.upload_time());
             for (std::size_t k = 1; k < d && k <= held; ++k) FUZZ_CHECK(record_at(now, k) == record_at(old, k));
             for (std::size_t k = d; k + 1 <= held; ++k) FUZZ_CHECK(record_at(now, k) == record_at(old, k + 1));
 
@@ -118,8 +126,12 @@ AMBREL_FUZZ_TARGET(dir_records) {
         case 2: {
             const std::uint32_t at = 1 + which % std::max<std::uint32_t>(n, 1);
             std::string want = old;
-            if (want.size() < (at + 1) * rs) want.resize((at + 1) * rs, '\0');
-            std::memcpy(want.data() + at * rs, fresh.bytes.data(), rs);
+            const bool same = image.has_record(at) && image.record(at).bytes == fresh.bytes;
+            if (at <= n && !same) {
+                if (want.size() < (at + 1) * rs) want.resize((at + 1) * rs, '\0');
+                std::memcpy(want.data() + at * rs, fresh.bytes.data(), rs);
+                if (want.size() > (std::size_t{n} + 1) * rs) want.resize((std::size_t{n} + 1) * rs);
+            }
             FUZZ_CHECK(text_of(image_with_record(image, at, fresh)) == want);
 
             if (at <= held) {

@@ -27,7 +27,8 @@ AMBREL_FUZZ_TARGET(dirs_dat) {
                                directory_record::image_size) == 0);
         const directory_record &a = table[i];
         FUZZ_CHECK(area_dir_path(config, a) == fuzz_sandbox() + std::string(a.filename()) + ".dir");
-        FUZZ_CHECK(area_ext_path(config, a) == fuzz_sandbox() + std::string(a.filename()) + ".EXT");
+        // No .dir or .EXT file there: the name a first .EXT file gets.
+        FUZZ_CHECK(area_ext_path(config, a) == fuzz_sandbox() + std::string(a.filename()) + ".ext");
     }
 
     // The area list window as the operations make it.

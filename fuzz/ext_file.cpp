@@ -140,7 +140,8 @@ AMBREL_FUZZ_TARGET(ext_file) {
     directory_record areas[2];
     areas[0].set_filename("SOURCE");
     areas[1].set_filename("TARGET");
-    const std::string source_path = dir + "SOURCE.EXT", target_path = dir + "TARGET.EXT";
+    // Named as a first write names them (after SOURCE.dir, TARGET.dir).
+    const std::string source_path = dir + "SOURCE.ext", target_path = dir + "TARGET.ext";
     put(source_path, source);
     put(target_path, target);
     const std::string before = source.bytes.value_or("");  // a missing file reads as an empty one

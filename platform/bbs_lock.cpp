@@ -132,10 +132,26 @@ pf_holder holder_of(int fd) {
 
 }  // namespace
 
+std::string pf_shown_name(std::string_view name) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F) {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
 std::string pf_holder_text(const pf_holder &holder) {
     if (holder.pid <= 0) return "another program";
     if (holder.name.empty()) return "pid " + std::to_string(holder.pid);
-    return holder.name + " (pid " + std::to_string(holder.pid) + ")";
+    return pf_shown_name(holder.name) + " (pid " + std::to_string(holder.pid) + ")";
 }
 
 std::string pf_process_name(int pid) {

@@ -37,7 +37,12 @@ struct pf_holder {
 };
 
 // The text naming a holder: "NAME (pid N)", "pid N", or "another program".
+// Any process may give itself any name: it is shown by pf_shown_name.
 std::string pf_holder_text(const pf_holder &holder);
+
+// A name another process chose, as text every terminal shows as it is:
+// printable ASCII stays, every other byte becomes "\xHH" (an ESC "\x1b").
+std::string pf_shown_name(std::string_view name);
 
 // Told while a lock is waited for: the BBS path whose lock another process
 // holds, and who holds it. False gives the wait up.

@@ -125,42 +125,75 @@ std::optional<pf_file_id> pf_file_id_of(std::string_view bbs_path) {
     return pf_file_id{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const pf_output_file &)> &refused) {
-    auto host = pf_resolve_path(bbs_path);
-    if (!host) {
-        errno = ENOENT;
-        return pf_file();
-    }
-    // O_NONBLOCK: a FIFO without a reader fails (ENXIO) instead of hanging.
-    const int fd = pf_disk_open(host->c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return pf_file();
-    pf_file f(fd);
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return pf_file();
-    if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return pf_file();
-    }
+namespace {
+
+// What an output file opened on `fd` is, for the caller's refusal.
+pf_output_file output_file_of(const std::string &host_path, const struct stat &st) {
     pf_output_file what;
     what.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     what.regular = S_ISREG(st.st_mode);
     what.links = static_cast<std::uint64_t>(st.st_nlink);
     std::string real;
     struct stat dir;
-    if (pf_disk_realpath(host->c_str(), real)) {
+    if (pf_disk_realpath(host_path.c_str(), real)) {
         const std::string parent = pf_parent_dir(real);
         if (::stat(parent.c_str(), &dir) == 0)
             what.directory = {static_cast<std::uint64_t>(dir.st_dev), static_cast<std::uint64_t>(dir.st_ino)};
     }
-    if (refused && refused(what)) {
-        errno = EEXIST;
+    return what;
+}
+
+}  // namespace
+
+pf_file pf_open_output_host(const std::string &host_path, const std::function<bool(const pf_output_file &)> &refused) {
+    // O_NONBLOCK: a FIFO without a reader fails (ENXIO) instead of hanging.
+    // An existing file is opened without creating anything, so that a
+    // refusal leaves the disk as it was; a missing one is created
+    // exclusively, so that it is new and cannot be any file of the BBS. A
+    // file that appears between the two is opened again as an existing one.
+    for (int tries = 0; tries < 8; ++tries) {
+        int fd = pf_disk_open(host_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = pf_disk_open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST) continue;
+            if (fd < 0) return pf_file();
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return pf_file(fd);
+        }
+        if (fd < 0) return pf_file();
+        pf_file f(fd);
+        struct stat st;
+        if (::fstat(fd, &st) != 0) return pf_file();
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return pf_file();
+        }
+        if (refused && refused(output_file_of(host_path, st))) {
+            errno = EEXIST;
+            return pf_file();
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (S_ISREG(st.st_mode) && st.st_size != 0 && pf_disk_ftruncate(fd, 0) != 0) return pf_file();
+        return f;
+    }
+    // A link that leads nowhere: an exclusive create refuses to follow it.
+    errno = EEXIST;
+    return pf_file();
+}
+
+std::optional<pf_output_file> pf_existing_output_host(const std::string &host_path) {
+    struct stat st;
+    if (::stat(host_path.c_str(), &st) != 0) return std::nullopt;
+    return output_file_of(host_path, st);
+}
+
+pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const pf_output_file &)> &refused) {
+    auto host = pf_resolve_path(bbs_path);
+    if (!host) {
+        errno = ENOENT;
         return pf_file();
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (S_ISREG(st.st_mode) && st.st_size != 0) {
-        if (pf_disk_ftruncate(fd, 0) != 0) return pf_file();
-    }
-    return f;
+    return pf_open_output_host(*host, refused);
 }
 
 bool pf_is_regular_file(std::string_view bbs_path) {

@@ -108,12 +108,20 @@ struct pf_output_file {
     pf_file_id directory;
 };
 
-// Opens a list or report file for writing. A regular file is created when
-// missing; a device, pipe or socket (/dev/stdout, /dev/full, a FIFO with a
-// reader) is written as it is; a directory is refused (EISDIR). `refused`
-// is asked with what was opened before anything is cut: true closes it
-// again untouched (errno EEXIST). Then a regular file is cut to length 0.
+// Opens a list or report file for writing. An existing file is opened as
+// it is, links followed: a device, pipe or socket (/dev/stdout, /dev/full, a
+// FIFO with a reader) is written as it is, a directory is refused (EISDIR),
+// and `refused` is asked with what was opened before anything is cut: true
+// closes it again untouched (errno EEXIST); else a regular file is cut to
+// length 0. A missing file is created exclusively (never asked about: a new
+// file is nobody's); a refusal or failure creates nothing.
 pf_file pf_open_output(std::string_view bbs_path, const std::function<bool(const pf_output_file &)> &refused);
+// The same for a host path taken as it is.
+pf_file pf_open_output_host(const std::string &host_path, const std::function<bool(const pf_output_file &)> &refused);
+// What the file at a host path is, links followed, as pf_open_output_host
+// would find it; nothing when there is none.
+std::optional<pf_output_file> pf_existing_output_host(const std::string &host_path);
+
 // True when two BBS paths name one and the same file on disk (the same
 // device and inode: through a link, another case, or the same directory
 // named twice).

@@ -4,6 +4,8 @@
 // write gate; the calls return false with errno set on a failure.
 #pragma once
 
+#include "platform/file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +17,8 @@ struct pf_host_info {
     std::int64_t mtime_ns = 0;
     unsigned mode = 0;  // permission bits
     unsigned uid = 0, gid = 0;
+    unsigned links = 0;  // hard links to it
+    std::uint64_t device = 0, inode = 0;
 };
 
 // What stands at a host path: through a final symbolic link when `follow`.
@@ -46,3 +50,21 @@ bool pf_host_rmdir_if_empty(const std::string &path);
 // where none can be made (another file system, links not allowed) a flushed
 // copy with the same permission bits (and owner, where allowed).
 bool pf_host_link_or_copy(const std::string &from, const std::string &to);
+
+// Opens a file for reading as it stands at `path`: never through a symbolic
+// link, never a pipe, device or directory (not open, errno ELOOP or EISDIR).
+// `info` gets what the open file is.
+pf_file pf_host_open_no_follow(const std::string &path, pf_host_info &info);
+// Copies what `in` holds from its start into a new file at `to`, where
+// nothing may stand (never through a link standing there), with the
+// permission bits of `in` (and its owner, where allowed), flushed: written
+// whole under a hidden name beside it first. A failure leaves no file.
+bool pf_host_copy_new(pf_file &in, const std::string &to);
+
+// Gives the file at `path` (a link there itself) a modification time.
+bool pf_host_set_mtime(const std::string &path, std::int64_t mtime_ns);
+
+// A record written line by line: created exclusively with the owner and
+// mode; each append reaches the disk before it returns.
+pf_file pf_host_create_log(const std::string &path, const pf_host_owner &owner);
+bool pf_host_append(pf_file &log, const void *data, std::size_t n);

@@ -117,6 +117,8 @@ bool pf_replacement::begin_entry(std::string_view bbs_path, std::string_view lik
     return start(*host, false, host_or_empty(like), true);
 }
 
+bool pf_replacement::begin_entry_host(const std::string &host_path) { return start(host_path, false, {}, true); }
+
 bool pf_replacement::begin_host(const std::string &host_path, const std::string &like) {
     return start(host_path, true, like, false);
 }

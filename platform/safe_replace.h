@@ -61,6 +61,9 @@ public:
     // The file takes the owner, group and bits of `like` where permitted.
     // For download files copied into an area's directory.
     bool begin_entry(std::string_view bbs_path, std::string_view like);
+    // The same for a host path taken as it is (an export's own files); a
+    // new file takes the bits a new file gets.
+    bool begin_entry_host(const std::string &host_path);
     bool write(const void *data, std::size_t n);
     // The length of the new content on disk so far, -1 on an error.
     std::int64_t length();

@@ -129,4 +129,6 @@ pf_date pf_local_date() { return pf_local_date_of(pf_clock_seconds()); }
 
 int pf_process_id() { return static_cast<int>(::getpid()); }
 
+unsigned pf_effective_user() { return static_cast<unsigned>(::geteuid()); }
+
 bool pf_process_running(int pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }

@@ -58,4 +58,6 @@ pf_date pf_local_date();
 
 // This process's id, and whether a process of that id is running.
 int pf_process_id();
+// The account the process acts as (its effective user id).
+unsigned pf_effective_user();
 bool pf_process_running(int pid);

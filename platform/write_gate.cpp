@@ -120,6 +120,10 @@ int pf_disk_fchmodat(int dirfd, const char *name, mode_t mode, int flags) {
     return change_allowed() ? ::fchmodat(dirfd, name, mode, flags) : -1;
 }
 int pf_disk_fchown(int fd, uid_t owner, gid_t group) { return change_allowed() ? ::fchown(fd, owner, group) : -1; }
+int pf_disk_futimens(int fd, const struct timespec times[2]) { return change_allowed() ? ::futimens(fd, times) : -1; }
+int pf_disk_utimensat(int dirfd, const char *path, const struct timespec times[2], int flags) {
+    return change_allowed() ? ::utimensat(dirfd, path, times, flags) : -1;
+}
 int pf_disk_mkostemp(char *templ, int flags) { return change_allowed() ? made(::mkostemp(templ, flags), templ) : -1; }
 char *pf_disk_mkdtemp(char *templ) {
     if (!change_allowed()) return nullptr;

@@ -47,6 +47,8 @@ int pf_disk_chmod(const char *path, mode_t mode);
 int pf_disk_fchmod(int fd, mode_t mode);
 int pf_disk_fchmodat(int dirfd, const char *name, mode_t mode, int flags);
 int pf_disk_fchown(int fd, uid_t owner, gid_t group);
+int pf_disk_futimens(int fd, const struct timespec times[2]);
+int pf_disk_utimensat(int dirfd, const char *path, const struct timespec times[2], int flags);
 // mkostemp(3) and mkdtemp(3): the template's "XXXXXX" is replaced by the name.
 int pf_disk_mkostemp(char *templ, int flags);
 char *pf_disk_mkdtemp(char *templ);

@@ -3,6 +3,8 @@
 #include "app/bbsdata/bbs_files.h"
 #include "platform/dir_search.h"
 
+#include <cerrno>
+
 namespace {
 bool is(const pf_file_id &id, const std::string &bbs_path) {
     const std::optional<pf_file_id> other = pf_file_id_of(bbs_path);
@@ -30,6 +32,17 @@ std::optional<std::string> download_file_with_id(const pf_file_id &id, const dir
     return std::nullopt;
 }
 
+template <class opener>
+list_file open_checked(opener open_output, const config_record &config, const std::vector<directory_record> &table) {
+    list_file out;
+    out.file = open_output([&](const pf_output_file &opened) {
+        out.bbs_file = bbs_file_of_output(opened, config, table);
+        return out.bbs_file.has_value();
+    });
+    if (!out.file && !out.bbs_file) out.error = errno ? errno : EIO;
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> bbs_file_of_output(const pf_output_file &file, const config_record &config,
@@ -42,4 +55,22 @@ std::optional<std::string> bbs_file_of_output(const pf_output_file &file, const 
         if (std::optional<std::string> found = download_file_with_id(file.id, area)) return found;
     }
     return std::nullopt;
+}
+
+list_file open_list_file(std::string_view bbs_path, const config_record &config,
+                         const std::vector<directory_record> &table) {
+    errno = 0;
+    return open_checked([&](const auto &refused) { return pf_open_output(bbs_path, refused); }, config, table);
+}
+
+list_file open_list_file_host(const std::string &host_path, const config_record &config,
+                              const std::vector<directory_record> &table) {
+    errno = 0;
+    return open_checked([&](const auto &refused) { return pf_open_output_host(host_path, refused); }, config, table);
+}
+
+std::optional<std::string> bbs_file_at_host(const std::string &host_path, const config_record &config,
+                                            const std::vector<directory_record> &table) {
+    const std::optional<pf_output_file> existing = pf_existing_output_host(host_path);
+    return existing ? bbs_file_of_output(*existing, config, table) : std::nullopt;
 }

@@ -35,8 +35,36 @@ std::string area_dir_path(const config_record &config, const directory_record &a
     return std::string(config.datadir()) + std::string(area.filename()) + ".dir";
 }
 
-std::string area_ext_path(const config_record &config, const directory_record &area) {
+namespace {
+std::string formed_ext_path(const config_record &config, const directory_record &area) {
     return std::string(config.datadir()) + std::string(area.filename()) + ".EXT";
+}
+
+// The path's last part as the disk names it, when the disk holds a file of
+// that name in some letter case.
+std::string as_on_disk(const std::string &formed) {
+    const std::size_t cut = formed.find_last_of("\\/") + 1;
+    const std::optional<std::string> host = pf_resolve_path(formed);
+    if (!host || !pf_file_id_of(formed)) return formed;
+    const std::string last = host->substr(host->find_last_of('/') + 1);
+    return pf_same_ignoring_case(last, formed.substr(cut)) ? formed.substr(0, cut) + last : formed;
+}
+}  // namespace
+
+std::string area_ext_path(const config_record &config, const directory_record &area) {
+    const std::string formed = formed_ext_path(config, area);
+    const std::string found = as_on_disk(formed);
+    return pf_file_id_of(formed) ? found : area_new_ext_path(config, area);
+}
+
+std::string area_new_ext_path(const config_record &config, const directory_record &area) {
+    // The .dir file's name as the disk has it, else as the first insertion
+    // creates it; "dir" in its last four letters, since it is formed so.
+    const std::string dir = as_on_disk(area_dir_path(config, area));
+    std::string ext = dir.substr(dir.size() - 4);
+    const char lower[] = ".ext", upper[] = ".EXT";
+    for (std::size_t i = 1; i < 4; ++i) ext[i] = (ext[i] >= 'a' && ext[i] <= 'z') ? lower[i] : upper[i];
+    return dir.substr(0, dir.size() - 4) + ext;
 }
 
 bool file_exists(std::string_view bbs_path) { return pf_is_regular_file(bbs_path); }

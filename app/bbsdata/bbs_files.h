@@ -25,9 +25,17 @@ std::string dirs_dat_path(const config_record &config);
 // be opened (the table is then empty).
 int load_area_table(const config_record &config, std::vector<directory_record> &table);
 
-// "%s%s.dir" and "%s%s.EXT" of datadir and the area's filename.
+// "%s%s.dir" of datadir and the area's filename.
 std::string area_dir_path(const config_record &config, const directory_record &area);
+// The area's .EXT file: "%s%s.EXT" of datadir and the area's filename, the
+// last part named as the disk has it (any letter case); when there is none,
+// the name its first write creates (area_new_ext_path).
 std::string area_ext_path(const config_record &config, const directory_record &area);
+// The BBS path under which an area's first .EXT file is created: the name of
+// its .dir file as the disk holds it (or as the first insertion creates it),
+// with the extension "ext" in the letter case of its "dir" ("newup.dir" and
+// "NEWUP.dir": ".ext", as the BBS forms it; "NEWUP.DIR": ".EXT").
+std::string area_new_ext_path(const config_record &config, const directory_record &area);
 
 // True when the BBS path names a regular file (one that DOS could open).
 bool file_exists(std::string_view bbs_path);

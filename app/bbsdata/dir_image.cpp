@@ -41,39 +41,32 @@ file_record dir_image::record(std::uint32_t n) const {
     return r;
 }
 
+void drop_behind_count(std::vector<unsigned char> &bytes) {
+    if (bytes.size() < rs) return;
+    dir_header h;
+    std::memcpy(h.bytes.data(), bytes.data(), rs);
+    const std::size_t counted = (static_cast<std::size_t>(h.record_count()) + 1) * rs;
+    if (bytes.size() > counted) bytes.resize(counted);
+}
+
 std::vector<unsigned char> image_with_front_record(const dir_image &image, const file_record &record) {
-    const std::vector<unsigned char> &old = image.bytes;
-    const std::uint32_t n = image.count();
-    // The old records 1..n as far as the image holds them, then what lies
-    // behind the slot the last of them moves into.
-    const std::size_t body_end = std::min(old.size(), (static_cast<std::size_t>(n) + 1) * rs);
-    const std::size_t body = body_end > rs ? body_end - rs : 0;
-    const std::size_t tail_start = (static_cast<std::size_t>(n) + 2) * rs;
-    const std::size_t tail = old.size() > tail_start ? old.size() - tail_start : 0;
-    dir_header header = image.header();
-    header.set_file_count(n + 1);
-    std::vector<unsigned char> out(2 * rs + body + tail);
-    std::memcpy(out.data(), header.bytes.data(), rs);
-    std::memcpy(out.data() + rs, record.bytes.data(), rs);
-    if (body) std::memcpy(out.data() + 2 * rs, old.data() + rs, body);
-    if (tail) std::memcpy(out.data() + 2 * rs + body, old.data() + tail_start, tail);
-    return out;
+    return image_with_front_records(image, std::span<const file_record>(&record, 1));
 }
 
 std::vector<unsigned char> image_with_front_records(const dir_image &image, std::span<const file_record> records) {
     const std::vector<unsigned char> &old = image.bytes;
     const std::size_t n = image.count(), k = records.size();
     if (k == 0) return old;
+    // The old records 1..n as far as the image holds them; nothing behind.
     const std::size_t body_end = std::min(old.size(), (n + 1) * rs);
-    const std::size_t tail_start = (n + k + 1) * rs;
     dir_header header = image.header();
     header.set_file_count(static_cast<std::uint32_t>(n + k));
+    for (const file_record &r : records) header.raise_upload_time(r.upload_time());
     std::vector<unsigned char> out;
-    out.reserve(rs * (k + 1) + (body_end > rs ? body_end - rs : 0) + (old.size() > tail_start ? old.size() - tail_start : 0));
+    out.reserve(rs * (k + 1) + (body_end > rs ? body_end - rs : 0));
     out.insert(out.end(), header.bytes.begin(), header.bytes.end());
     for (std::size_t i = k; i-- > 0;) out.insert(out.end(), records[i].bytes.begin(), records[i].bytes.end());
     if (body_end > rs) out.insert(out.end(), old.begin() + rs, old.begin() + static_cast<long>(body_end));
-    if (old.size() > tail_start) out.insert(out.end(), old.begin() + static_cast<long>(tail_start), old.end());
     return out;
 }
 
@@ -94,27 +87,22 @@ std::vector<unsigned char> image_without_records(const dir_image &image, std::sp
         return now.bytes;
     }
     std::vector<bool> gone(std::size_t{n} + 1, false);
-    std::vector<std::uint32_t> left_behind;  // for each removal, the slot's record it leaves
-    left_behind.reserve(removed.size());
-    std::uint32_t last = n;
+    std::uint32_t taken = 0;
     for (std::uint32_t d : removed) {
         if (d < 1 || d > n || gone[d]) continue;
-        while (gone[last]) --last;
-        left_behind.push_back(last);
         gone[d] = true;
+        ++taken;
     }
-    if (left_behind.empty()) return image.bytes;
-    std::vector<unsigned char> out = image.bytes;
+    if (taken == 0) return image.bytes;
+    std::vector<unsigned char> out((std::size_t{n - taken} + 1) * rs);
+    std::memcpy(out.data(), image.bytes.data(), rs);
     std::size_t at = rs;
     for (std::uint32_t k = 1; k <= n; ++k) {
         if (gone[k]) continue;
-        if (at != std::size_t{k} * rs) std::memcpy(out.data() + at, image.bytes.data() + std::size_t{k} * rs, rs);
+        std::memcpy(out.data() + at, image.bytes.data() + std::size_t{k} * rs, rs);
         at += rs;
     }
-    // Removal j leaves slot n - j + 1 as it found it.
-    for (std::size_t j = 0; j < left_behind.size(); ++j)
-        std::memcpy(out.data() + (n - j) * rs, image.bytes.data() + std::size_t{left_behind[j]} * rs, rs);
-    put_count(out, n - static_cast<std::uint32_t>(left_behind.size()));
+    put_count(out, n - taken);
     return out;
 }
 
@@ -125,15 +113,23 @@ std::vector<unsigned char> image_without_record(const dir_image &image, std::uin
     std::size_t from = (static_cast<std::size_t>(d) + 1) * rs;
     std::size_t end = std::min(out.size(), (static_cast<std::size_t>(n) + 1) * rs);
     if (end > from) std::memmove(out.data() + from - rs, out.data() + from, end - from);
+    // One record shorter: a file cut short inside its records loses the
+    // copy the move left at its end (or record d's own partial bytes).
+    const std::size_t shorter = out.size() > from ? out.size() - rs : static_cast<std::size_t>(d) * rs;
+    out.resize(std::min(shorter, static_cast<std::size_t>(n) * rs));
     put_count(out, n - 1);
     return out;
 }
 
 std::vector<unsigned char> image_with_record(const dir_image &image, std::uint32_t n, const file_record &record) {
     std::vector<unsigned char> out = image.bytes;
+    if (n < 1 || n > image.count()) return out;
+    // The same bytes again change nothing, not even what lies behind.
+    if (image.has_record(n) && image.record(n).bytes == record.bytes) return out;
     std::size_t at = static_cast<std::size_t>(n) * rs;
     if (out.size() < at + rs) out.resize(at + rs, 0);
     std::memcpy(out.data() + at, record.bytes.data(), rs);
+    drop_behind_count(out);
     return out;
 }
 

@@ -1,8 +1,10 @@
 // An area's .dir file held whole in memory, and the new images that an
 // insertion at the front, a removal or the rewrite of one record make of it.
-// Each new image is exactly the file the record-by-record procedure would
-// leave: the header's bytes other than file_count unchanged, and the bytes
-// behind the counted records where that procedure leaves them.
+// Each new image is the header and the counted records, (count + 1) x 144
+// bytes: the BBS's newer code counts records by the file's length, so bytes
+// left behind the count would come back there as records. The header's
+// bytes other than the count (and, for an insertion, the upload time) stay;
+// a file cut short inside its counted records is never padded out.
 #pragma once
 
 #include "app/bbsdata/records.h"
@@ -33,8 +35,12 @@ struct dir_image {
     file_record record(std::uint32_t n) const;
 };
 
+// The image cut to its header and counted records (when it is longer).
+void drop_behind_count(std::vector<unsigned char> &bytes);
+
 // The image with `record` as record 1, records 1..n moved back by one and
-// file_count n + 1 (high 16 bits 0).
+// file_count n + 1 (high 16 bits 0); the header's upload time raised to the
+// record's when that is later.
 std::vector<unsigned char> image_with_front_record(const dir_image &image, const file_record &record);
 
 // The image that inserting each of `records` at the front in turn leaves
@@ -42,17 +48,17 @@ std::vector<unsigned char> image_with_front_record(const dir_image &image, const
 std::vector<unsigned char> image_with_front_records(const dir_image &image, std::span<const file_record> records);
 
 // The image with record d (1 <= d <= n) taken out: records d + 1..n move
-// forward by one and file_count becomes n - 1. The length stays, so the old
-// last record stays behind the counted ones.
+// forward by one, file_count becomes n - 1 and the file one record shorter.
 std::vector<unsigned char> image_without_record(const dir_image &image, std::uint32_t d);
 
 // The image that removing the records `removed` in turn leaves (numbers of
 // this image, 1 <= d <= n, each once), built in one pass: the records that
-// stay move forward in their order, and the slots behind them hold what each
-// removal left there (the last record counted before it).
+// stay move forward in their order.
 std::vector<unsigned char> image_without_records(const dir_image &image, std::span<const std::uint32_t> removed);
 
-// The image with record n (1-based) replaced.
+// The image with record n (1 <= n <= count) replaced (a slot beyond the end
+// of a file cut short grows it, zeros between); any other n, or a record
+// equal to the one there, leaves the image as it is.
 std::vector<unsigned char> image_with_record(const dir_image &image, std::uint32_t n, const file_record &record);
 
 // The 1-based number of the first counted record whose filename, in padded

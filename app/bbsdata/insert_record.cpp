@@ -5,6 +5,7 @@
 #include "platform/file.h"
 #include "platform/system.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::string upload_date_text() { return upload_date_text(pf_clock_seconds()); }
@@ -28,7 +29,9 @@ file_record new_upload_record(const config_record &config, const directory_recor
     const std::string padded = padded_form(name);
     record.set_filename(padded);
     record.set_description(description);
-    record.bytes[file_record::fields::uploader.end() - 1] = 0;
+    // The file's own date and its type byte behind the uploader: zeros.
+    std::fill_n(record.bytes.begin() + file_record::fields::file_date.offset,
+                file_record::fields::file_date.width + file_record::fields::file_type.width, 0);
     record.set_times_downloaded(0);
     record.set_owner_system(0);
     record.set_owner_user(1);

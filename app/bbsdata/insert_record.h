@@ -15,8 +15,9 @@ file_record moved_record(file_record record);
 // The record of a new upload: `record` with the name (in padded form), the
 // description and the upload fields: no downloads, no extended description,
 // owner user 1 of system 0, the length of the file in the area's directory,
-// the configuration's sysop as uploader, today's date and the current time.
-// The bytes after a text's NUL stay as `record` has them.
+// the configuration's sysop as uploader (cut at 36 characters), today's date
+// and the current time; the file's own date and its type byte (offsets
+// 118..127) zeros. The bytes after a text's NUL stay as `record` has them.
 file_record new_upload_record(const config_record &config, const directory_record &area, const char *name,
                               const char *description, file_record record = file_record());
 

@@ -101,23 +101,44 @@ struct directory_record {
 // Size of one record of an area's .dir file, header or file record.
 constexpr std::size_t dir_record_size = 144;
 
-// Record 0 of an area's .dir file. Only file_count is interpreted; bytes
-// 0..139 are carried unchanged.
+// Record 0 of an area's .dir file. The BBS keeps "|MARKER|" in its name
+// field (it rewrites a header without it), the newest upload time of the
+// area at offset 136 (its new-file scan passes over an area whose time is
+// older than the caller's last scan) and the count at 140. The bytes the
+// program does not change are carried unchanged.
 struct dir_header {
     static constexpr std::size_t image_size = dir_record_size;
+    static constexpr std::string_view marker = "|MARKER|";
     struct fields {
+        static constexpr field name{0, 13};
+        static constexpr field upload_time{136, 4};
         static constexpr field file_count{140, 4};
     };
     std::array<unsigned char, image_size> bytes{};
 
+    // The header the BBS writes for a new area: the marker, NULs, the
+    // upload time and the count; every other byte 0.
+    static dir_header fresh(std::uint32_t upload_time, std::uint32_t count = 0) {
+        dir_header h;
+        set_str(h.bytes.data(), fields::name, marker);
+        h.set_upload_time(upload_time);
+        h.set_file_count(count);
+        return h;
+    }
+
+    std::string_view name() const { return get_str(bytes.data(), fields::name); }
+    bool has_marker() const { return name() == marker; }
+    std::uint32_t upload_time() const { return get_u32(bytes.data(), fields::upload_time); }
     std::uint32_t file_count() const { return get_u32(bytes.data(), fields::file_count); }
     // The number of records to read: the count's low 16 bits.
     std::uint16_t record_count() const { return static_cast<std::uint16_t>(file_count()); }
+    void set_upload_time(std::uint32_t v) { set_u32(bytes.data(), fields::upload_time, v); }
+    // An arriving record's upload time, when it is later than the area's.
+    void raise_upload_time(std::uint32_t v) {
+        if (v > upload_time()) set_upload_time(v);
+    }
     void set_file_count(std::uint32_t v) { set_u32(bytes.data(), fields::file_count, v); }
 };
-
-// Bit 15 of file_record::flags: an extended description exists.
-constexpr std::uint16_t flag_extended_description = 0x8000;
 
 // Records 1..file_count of an area's .dir file.
 struct file_record {
@@ -126,7 +147,12 @@ struct file_record {
         static constexpr field filename{0, 13};
         static constexpr field description{13, 59};
         static constexpr field date{72, 9};
-        static constexpr field uploader{81, 47};
+        // At most 36 characters and a NUL: the file's own date follows.
+        static constexpr field uploader{81, 37};
+        // The date the file itself carries ("MM/DD/YY"), and a type byte;
+        // neither is interpreted here (an upload writes zeros).
+        static constexpr field file_date{118, 9};
+        static constexpr field file_type{127, 1};
         static constexpr field times_downloaded{128, 2};
         // The user who owns the record, by the number of their system and
         // their user number there; not interpreted (an upload writes 0 and 1).
@@ -142,6 +168,8 @@ struct file_record {
     std::string_view description() const { return get_str(bytes.data(), fields::description); }
     std::string_view date() const { return get_str(bytes.data(), fields::date); }
     std::string_view uploader() const { return get_str(bytes.data(), fields::uploader); }
+    std::string_view file_date() const { return get_str(bytes.data(), fields::file_date); }
+    std::uint8_t file_type() const { return bytes[fields::file_type.offset]; }
     std::uint16_t times_downloaded() const { return get_u16(bytes.data(), fields::times_downloaded); }
     std::uint16_t owner_system() const { return get_u16(bytes.data(), fields::owner_system); }
     std::uint16_t owner_user() const { return get_u16(bytes.data(), fields::owner_user); }
@@ -153,17 +181,30 @@ struct file_record {
     void set_description(std::string_view s) { set_str(bytes.data(), fields::description, s); }
     void set_date(std::string_view s) { set_str(bytes.data(), fields::date, s); }
     void set_uploader(std::string_view s) { set_str(bytes.data(), fields::uploader, s); }
+    void set_file_date(std::string_view s) { set_str(bytes.data(), fields::file_date, s); }
+    void set_file_type(std::uint8_t v) { bytes[fields::file_type.offset] = v; }
     void set_times_downloaded(std::uint16_t v) { set_u16(bytes.data(), fields::times_downloaded, v); }
     void set_owner_system(std::uint16_t v) { set_u16(bytes.data(), fields::owner_system, v); }
     void set_owner_user(std::uint16_t v) { set_u16(bytes.data(), fields::owner_user, v); }
     void set_flags(std::uint16_t v) { set_u16(bytes.data(), fields::flags, v); }
     void set_upload_time(std::uint32_t v) { set_u32(bytes.data(), fields::upload_time, v); }
     void set_size(std::uint32_t v) { set_u32(bytes.data(), fields::size, v); }
-};
 
-// Whether a record has an extended description: the BBS's bit 0x0800 or
-// 0x8000, which earlier files of this program hold.
-inline bool has_extended_description(const file_record &r) { return (r.flags() & 0x8800) != 0; }
+    // The bits of flags that say the record has an extended description: the
+    // BBS's own (0x0800), and 0x8000, which files written by earlier versions
+    // of this program carry. Either one counts; saving sets the BBS's bit and
+    // clears the old one, deleting clears both, and every other bit of the
+    // word stays as it is.
+    static constexpr std::uint16_t extended_description_bit = 0x0800;
+    static constexpr std::uint16_t old_extended_description_bit = 0x8000;
+    bool has_extended_description() const {
+        return (flags() & (extended_description_bit | old_extended_description_bit)) != 0;
+    }
+    void set_extended_description(bool on) {
+        const auto kept = static_cast<std::uint16_t>(flags() & ~(extended_description_bit | old_extended_description_bit));
+        set_flags(static_cast<std::uint16_t>(kept | (on ? extended_description_bit : 0)));
+    }
+};
 
 static_assert(sizeof(archiver_entry) == 100 && sizeof(config_record) == 5660 && sizeof(directory_record) == 141 &&
               sizeof(dir_header) == 144 && sizeof(file_record) == 144);
@@ -173,4 +214,7 @@ static_assert(archiver_entry::fields::list_command.end() == archiver_entry::imag
                   config_record::image_size &&
               directory_record::fields::dir_type.end() == directory_record::image_size &&
               dir_header::fields::file_count.end() == dir_header::image_size &&
+              file_record::fields::uploader.end() == file_record::fields::file_date.offset &&
+              file_record::fields::file_date.end() == file_record::fields::file_type.offset &&
+              file_record::fields::file_type.end() == file_record::fields::times_downloaded.offset &&
               file_record::fields::size.end() == file_record::image_size);

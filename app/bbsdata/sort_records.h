@@ -35,7 +35,8 @@ void sort_records(std::span<unsigned char> image, std::int16_t first, std::int16
 // Sorts a whole .dir image: when its header counts at least two records,
 // records 1..count (the count's low 16 bits read as signed, as far as the
 // image holds whole records) are put in order; the header and every byte
-// behind the counted records stay as they were. True when anything moved
+// behind the counted records stay as they were (a plan's sort drops those,
+// dir_image.h). True when anything moved
 // (the image is then the sorted one), false when it is left as it was
 // (fewer than two records, or already in order).
 bool sort_dir_image(std::vector<unsigned char> &image, std::int16_t order);

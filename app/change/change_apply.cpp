@@ -10,12 +10,14 @@
 #include "app/change/download_files.h"
 #include "app/change/plan_images.h"
 #include "app/journal/journal.h"
+#include "app/journal/journal_rollback.h"
 #include "platform/bbs_lock.h"
 #include "platform/file.h"
 #include "platform/listing_memo.h"
 #include "platform/open_check.h"
 #include "platform/path.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -37,6 +39,9 @@ struct bbs_file {
     step_result::code_t loaded = step_result::done;  // done, missing, unreadable or locked
     pf_holder holder;                                 // locked: who holds it
     dir_image image;  // the file's bytes (for a .dir file, its records)
+    // A .dir file that is not there: the empty area the BBS would make (its
+    // header alone), which only an insertion writes, so creating the file.
+    bool absent = false;
     // dirs.dat: the area table as the plan sees it, with the areas its
     // steps so far inserted and removed.
     std::vector<directory_record> table;
@@ -95,8 +100,10 @@ bool ext_entries_fit(pf_file &file, step_result::code_t &code) {
 }
 
 // Reads a file as its writer opens it (for reading and writing). A missing
-// .EXT file is an empty one, which the first write creates; a missing .dir
-// file or dirs.dat cannot be changed. A file longer than such a file can be
+// .EXT file is an empty one, which the first write creates; a .dir file that
+// is not there at all is an empty area, which the first insertion creates
+// with the BBS's header (dir_header::fresh); dirs.dat, and a .dir that is
+// there but no regular file, cannot be changed. A file longer than such a file can be
 // (a .dir beyond its header and 65,535 records, an .EXT beyond
 // ext_image_limit or with more entries than an area has, dirs.dat beyond
 // dirs_dat_limit) is damaged: it is read no further and never written.
@@ -106,10 +113,15 @@ bbs_file load(const std::string &path, file_type type) {
     f.type = type;
     pf_file handle = pf_open(path, pf_mode::read_write);
     if (!handle) {
-        if (pf_is_regular_file(path))
+        if (pf_is_regular_file(path)) {
             f.loaded = step_result::unreadable;
-        else if (type != file_type::ext)
+        } else if (type == file_type::dir && !pf_file_id_of(path)) {
+            f.absent = true;
+            const dir_header h = dir_header::fresh(0);
+            f.image.bytes.assign(h.bytes.begin(), h.bytes.end());
+        } else if (type != file_type::ext) {
             f.loaded = step_result::missing;
+        }
         return f;
     }
     if (type == file_type::dir) {
@@ -139,6 +151,8 @@ public:
 
     plan_result run() {
         if (plan_.empty()) return result_;
+        // An operation cut short is rolled back before anything is read.
+        if (journal_recording()) journal_roll_back_interrupted(config_);
         note_areas();
         load_all();
         check_all();
@@ -161,6 +175,9 @@ private:
     std::vector<bool> made_copy_;  // a copy or a second name, made and not taken back
     std::set<int> copied_items_;  // items with a copy or second name made and not taken back
     std::vector<bool> settled_ = std::vector<bool>(plan_.steps.size(), false);
+    // For each insertion carried out: the header's upload time before it.
+    std::map<std::size_t, std::uint32_t> header_time_before_;
+    std::set<std::size_t> undone_;  // insertions taken back
 
     const directory_record &area(int i) const { return plan_.areas.at(static_cast<std::size_t>(i)); }
 
@@ -186,8 +203,9 @@ private:
     }
 
     // The file whose owner, group and mode a new file takes: for a first
-    // .EXT file, its area's .dir file.
+    // .EXT file, its area's .dir file; for a first .dir file, dirs.dat.
     std::string sibling_of(const plan_step &s) const {
+        if (is_record_step(s.kind)) return dirs_dat_path(config_);
         if (!is_ext_step(s.kind)) return "";
         return area_dir_path(config_, area(s.kind == step_kind::copy_ext ? s.target : s.area));
     }
@@ -279,9 +297,11 @@ private:
         }
     }
 
-    // Whether a step finds what it works on in the file as it is now.
-    step_result::code_t check(const plan_step &s, const bbs_file &f) const {
+    // Whether a step finds what it works on in the file as it is now. Only
+    // an insertion works on a .dir file that is not there.
+    static step_result::code_t check(const plan_step &s, const bbs_file &f) {
         if (f.loaded != step_result::done) return f.loaded;
+        if (f.absent && s.kind != step_kind::insert_record) return step_result::missing;
         return plan_step_finds_its_place(s, f.image, f.table) ? step_result::done : step_result::changed;
     }
 
@@ -334,6 +354,16 @@ private:
             for (std::size_t i : todo) settle(i, f.loaded, path);
             return false;
         }
+        if (f.absent) {
+            std::vector<std::size_t> inserting;
+            for (std::size_t i : todo) {
+                if (check(plan_.steps[i], f) == step_result::done)
+                    inserting.push_back(i);
+                else
+                    settle(i, step_result::missing, path);
+            }
+            if (inserting.size() != todo.size()) return !inserting.empty();
+        }
         plan_image image = build(f, todo);
         if (image.rebuild) return true;
         if (image.applied.empty()) return false;
@@ -346,6 +376,9 @@ private:
             }
             if (!replace(f, image)) return false;
         }
+        const std::uint32_t time_before = f.image.header().upload_time();
+        for (std::size_t i : image.applied)
+            if (plan_.steps[i].kind == step_kind::insert_record) header_time_before_[i] = time_before;
         if (image.changed) f.image.bytes = std::move(image.changed->bytes);
         f.table = std::move(image.table);
         for (std::size_t i : image.applied)
@@ -547,6 +580,26 @@ private:
             {static_cast<int>(k), {removed ? step_result::done : step_result::failed, copy.value_or(s.name)}});
     }
 
+    // The header's upload time that the insertion k raised goes back to what
+    // it was, or to the newest of the plan's other insertions into the file
+    // still there; a time another program set since stays.
+    void lower_header_time(std::size_t k, const std::string &path, std::vector<unsigned char> &image) const {
+        auto before = header_time_before_.find(k);
+        if (before == header_time_before_.end() || image.size() < dir_record_size) return;
+        dir_header h;
+        std::copy_n(image.begin(), dir_record_size, h.bytes.begin());
+        if (h.upload_time() != plan_.steps[k].record.upload_time() || before->second >= h.upload_time()) return;
+        std::uint32_t time = before->second;
+        for (const auto &[other, was] : header_time_before_) {
+            const plan_step &s = plan_.steps[other];
+            if (other == k || written_file(s) != path || result_.steps[other].code != step_result::done) continue;
+            if (undone_.count(other)) continue;
+            time = std::max(time, std::min(s.record.upload_time(), h.upload_time()));
+        }
+        h.set_upload_time(time);
+        std::copy(h.bytes.begin(), h.bytes.end(), image.begin());
+    }
+
     // Takes a step back in its file as it is now, under the file's lock:
     // `without` gives the file's image without the step's change (nothing
     // when the change is not found there, so the file has changed since).
@@ -573,11 +626,14 @@ private:
     // The record comes out of the file again.
     void undo_insertion(std::size_t k) {
         const file_record &record = plan_.steps[k].record;
-        take_back_in_file(k, [&record](const bbs_file &f) -> std::optional<std::vector<unsigned char>> {
+        take_back_in_file(k, [this, k, &record](const bbs_file &f) -> std::optional<std::vector<unsigned char>> {
             const std::uint32_t d = find_record(f.image, identity_of(record, 1));
             if (!d) return std::nullopt;
-            return image_without_record(f.image, d);
+            std::vector<unsigned char> without = image_without_record(f.image, d);
+            lower_header_time(k, f.path, without);
+            return without;
         });
+        if (result_.undone.back().result.code == step_result::done) undone_.insert(k);
     }
 
     // A rename's entry under the new name comes out of the .EXT file again:

@@ -62,11 +62,21 @@ copy_outcome link_download(const directory_record &area, std::string_view name, 
     if (!host_from || !host_to) return copy_outcome::failed;
     if (pf_host_stat(*host_to, false).exists) return copy_outcome::name_taken;
     bool taken = false;
-    const journal_write_result w = journal_write_host(*host_to, [&] {
-        if (pf_host_link_or_copy(*host_from, *host_to)) return true;
-        taken = errno == EEXIST;  // made since it was looked at
-        return false;
-    });
+    // What the second name will hold, told to the journal before it is made.
+    journal_hasher hash;
+    if (journal_recording()) {
+        pf_file in = pf_open_host(*host_from, pf_mode::read_only);
+        if (!in) return copy_outcome::failed;
+        journal_identity_of_file(in, pf_host_stat(*host_from, true), &hash);
+    }
+    const journal_write_result w = journal_write_host(
+        *host_to,
+        [&] {
+            if (pf_host_link_or_copy(*host_from, *host_to)) return true;
+            taken = errno == EEXIST;  // made since it was looked at
+            return false;
+        },
+        journal_recording() ? &hash : nullptr);
     switch (w) {
     case journal_write_result::written:
         return copy_outcome::copied;

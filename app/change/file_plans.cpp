@@ -13,7 +13,7 @@ void plan_move_file(change_plan &plan, int item, int source, int target, const r
     const std::string name(id.record.filename());
     // The record arrives unchanged but for its name, brought into padded form.
     const file_record arriving = moved_record(id.record);
-    const bool described = (id.record.flags() & flag_extended_description) != 0;
+    const bool described = id.record.has_extended_description();
 
     plan_copy_download(plan, item, 0, source, target, id.padded);
     plan_step &insert = plan_insert_record(plan, item, 1, target, arriving);
@@ -34,7 +34,7 @@ void plan_move_file(change_plan &plan, int item, int source, int target, const r
 void plan_delete_file(change_plan &plan, int item, int area, const record_identity &id, bool with_file) {
     const std::string name(id.record.filename());
     plan_remove_record(plan, item, 0, area, id);
-    if (id.record.flags() & flag_extended_description) plan_remove_ext(plan, item, 1, area, name).stops_item = false;
+    if (id.record.has_extended_description()) plan_remove_ext(plan, item, 1, area, name).stops_item = false;
     if (with_file) plan_delete_download(plan, item, 2, area, name).stops_item = false;
 }
 
@@ -55,7 +55,7 @@ move_answer plan_move_answer(const config_record &config, move_run &run, int tar
 std::size_t plan_upload_file(change_plan &plan, int item, int area, file_record record, const std::string &extended) {
     if (!extended.empty()) {
         plan_put_ext(plan, item, 0, area, std::string(record.filename()), extended);
-        record.set_flags(static_cast<std::uint16_t>(record.flags() | flag_extended_description));
+        record.set_extended_description(true);
     }
     plan_insert_record(plan, item, 1, area, record);
     return plan.steps.size() - 1;
@@ -67,7 +67,7 @@ std::size_t plan_rename_file(change_plan &plan, int item, int area, const record
     record.set_filename(renamed);
 
     plan_link_download(plan, item, 0, area, old_name, renamed);
-    if (has_extended_description(id.record)) {
+    if (id.record.has_extended_description()) {
         plan_step &stale = plan_remove_ext(plan, item, 1, area, renamed);
         stale.by_padded_form = true;
         stale.undoes_item = true;
@@ -80,7 +80,7 @@ std::size_t plan_rename_file(change_plan &plan, int item, int area, const record
     rewrite.unique_name = true;
     rewrite.undoes_item = true;
     const std::size_t record_step = plan.steps.size() - 1;
-    if (has_extended_description(id.record)) {
+    if (id.record.has_extended_description()) {
         plan_step &remove = plan_remove_ext(plan, item, 3, area, old_name);
         remove.by_padded_form = true;
         remove.stops_item = false;

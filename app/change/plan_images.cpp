@@ -260,7 +260,7 @@ private:
             return true;
         }
         case step_kind::sort_records:
-            sort_dir_image(own().bytes, s.order);
+            if (sort_dir_image(own().bytes, s.order)) drop_behind_count(own().bytes);
             return true;
         case step_kind::insert_area:
         case step_kind::remove_area:

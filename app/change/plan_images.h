@@ -6,8 +6,8 @@
 // The steps are taken in plan order. Each run of insertions, of removals, of
 // .EXT removals, of .EXT puts and of .EXT copies is built in one pass, and
 // the image is byte for byte what the steps one after another would make:
-// the bytes behind a .dir file's counted records stay where those steps
-// leave them; a removal or put drops the .EXT entries no walk can read, and
+// a .dir file that changes is its header and counted records, nothing
+// behind them (dir_image.h); a removal or put drops the .EXT entries no walk can read, and
 // a copied entry goes behind the last sound one. A record is found by its
 // identity, an area by its image (at its place when it is still there, else
 // the first with those bytes), so that others' records and areas stay. A

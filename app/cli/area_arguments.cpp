@@ -14,7 +14,7 @@ std::optional<area_records> records_of(const bbs_session &bbs, int index) {
     const std::string path = area_dir_path(bbs.config, bbs.table[static_cast<std::size_t>(index)]);
     area_records recs = read_area_records(path);
     if (!recs.opened) {
-        print_error(area_label(bbs.table, index) + ": " + file_error(cp437_to_utf8(path), "cannot open", recs.error));
+        print_error(area_label(bbs.table, index) + ": " + file_error(cp437_to_shown_utf8(path), "cannot open", recs.error));
         return std::nullopt;
     }
     return recs;

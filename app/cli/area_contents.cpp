@@ -15,6 +15,13 @@ area_records read_area_records(std::string_view dir_path) {
     dir_reader reader(dir_path);
     if (!reader.is_open()) {
         out.error = errno ? errno : ENOENT;
+        // Not there at all: a new area, which the BBS gives a .dir file only
+        // at its first upload. It is an empty one.
+        if (!pf_file_id_of(dir_path)) {
+            out.error = 0;
+            out.opened = true;
+            out.absent = true;
+        }
         return out;
     }
     out.opened = true;

@@ -11,7 +11,8 @@
 #include <vector>
 
 struct area_records {
-    bool opened = false;
+    bool opened = false;            // read, or not there at all (an empty area)
+    bool absent = false;            // no .dir file: a listed area with no records yet
     int error = 0;                  // errno when the file did not open
     std::uint32_t header_count = 0; // file_count of the header as stored
     std::vector<file_record> records;  // those read: up to the count's low 16 bits

@@ -66,5 +66,5 @@ bool select_areas_or_all(const std::vector<directory_record> &table, const std::
 
 std::string area_label(const std::vector<directory_record> &table, int index) {
     return "area " + std::to_string(index + 1) + " (" +
-           cp437_to_utf8(table[static_cast<std::size_t>(index)].name()) + ")";
+           cp437_to_shown_utf8(table[static_cast<std::size_t>(index)].name()) + ")";
 }

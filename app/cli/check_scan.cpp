@@ -161,7 +161,7 @@ public:
         : bbs_(bbs), report_(report), labels_(bbs.table.size()), names_utf8_(bbs.table.size()) {
         for (std::size_t i = 0; i < bbs.table.size(); ++i) {
             labels_[i] = area_label(bbs.table, static_cast<int>(i));
-            names_utf8_[i] = cp437_to_utf8(bbs.table[i].name());
+            names_utf8_[i] = cp437_to_shown_utf8(bbs.table[i].name());
         }
     }
 
@@ -241,12 +241,12 @@ void checker::check_area(int index, download_dir &dir, prepared_area *ready) {
     if (!recs.opened) {
         check_finding f = base("dir_file_missing", index,
                                "damaged: " + label(index) + ": " +
-                                   file_error(cp437_to_utf8(dir_path), "cannot open", recs.error));
+                                   file_error(cp437_to_shown_utf8(dir_path), "cannot open", recs.error));
         f.extra = {{"path", json_text(dir_path)}, {"reason", std::strerror(recs.error)}};
         emit(f);
     } else if (recs.header_count > recs.records.size()) {
         check_finding f = base("dir_count_beyond", index,
-                               "damaged: " + label(index) + ": " + cp437_to_utf8(dir_path) + ": count " +
+                               "damaged: " + label(index) + ": " + cp437_to_shown_utf8(dir_path) + ": count " +
                                    std::to_string(recs.header_count) + " beyond the " +
                                    std::to_string(recs.records.size()) + " records held");
         f.extra = {{"path", json_text(dir_path)}, {"count", recs.header_count}, {"held", recs.records.size()}};
@@ -269,7 +269,7 @@ void checker::check_area(int index, download_dir &dir, prepared_area *ready) {
 
     const pf_dir_listing &listing = files.listing();
     if (dir.claimed.empty()) dir.claimed.assign(listing.files().size(), false);
-    const std::string path = cp437_to_utf8(a.path());
+    const std::string path = cp437_to_shown_utf8(a.path());
     if (files.listed() && listing.error() != 0 && listing.error() != ENOENT) {
         check_finding f = base("directory_unreadable", index,
                                "directory unreadable: " + label(index) + ": " +
@@ -293,10 +293,10 @@ void checker::check_area(int index, download_dir &dir, prepared_area *ready) {
             const pf_dir_entry *entry = at >= 0 ? &listing.files()[static_cast<std::size_t>(at)] : nullptr;
             if (entry) dir.claimed[static_cast<std::size_t>(at)] = true;
             if (!matches.found[k]) {
-                std::string file = cp437_to_utf8(pf_plain_name(recs.records[k].filename()));
+                std::string file = cp437_to_shown_utf8(pf_plain_name(recs.records[k].filename()));
                 emit(base("missing", index, "missing: " + label(index) + ": " + file, file));
             } else if (entry && entry->size == 0) {
-                std::string file = cp437_to_utf8(pf_plain_name(recs.records[k].filename()));
+                std::string file = cp437_to_shown_utf8(pf_plain_name(recs.records[k].filename()));
                 emit(base("zero_bytes", index, "zero bytes: " + label(index) + ": " + file, file));
             }
         }
@@ -307,7 +307,7 @@ void checker::check_area(int index, download_dir &dir, prepared_area *ready) {
 void checker::ext_checks(int index, const std::vector<file_record> &records, const std::vector<std::string> &padded) {
     const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
     const std::string ext_path = area_ext_path(bbs_.config, a);
-    const std::string shown = cp437_to_utf8(ext_path);
+    const std::string shown = cp437_to_shown_utf8(ext_path);
     auto damaged = [&](const char *problem, std::string what, std::string file = {}) {
         check_finding f = base(problem, index, "damaged: " + label(index) + ": " + shown + ": " + what, std::move(file));
         f.extra = {{"path", json_text(ext_path)}};
@@ -326,7 +326,7 @@ void checker::ext_checks(int index, const std::vector<file_record> &records, con
     if (!ext.image.empty()) {
         flagged.reserve(records.size());
         for (std::size_t k = 0; k < records.size(); ++k)
-            flagged.emplace_back(name_key(padded[k]), (records[k].flags() & flag_extended_description) != 0);
+            flagged.emplace_back(name_key(padded[k]), records[k].has_extended_description());
         std::sort(flagged.begin(), flagged.end());
         // Sorted, a name's flagged records come last: keep that one per name.
         std::vector<std::pair<name_key, bool>> one;
@@ -347,7 +347,7 @@ void checker::ext_checks(int index, const std::vector<file_record> &records, con
             continue;
         }
         const std::string entry_name = padded_form(ext_entry_name(ext.image, e));
-        const std::string plain = cp437_to_utf8(pf_plain_name(entry_name));
+        const std::string plain = cp437_to_shown_utf8(pf_plain_name(entry_name));
         const name_key key(entry_name);
         auto it = std::lower_bound(flagged.begin(), flagged.end(), std::pair<name_key, bool>(key, false));
         if (it == flagged.end() || it->first != key) {
@@ -370,9 +370,9 @@ void checker::ext_checks(int index, const std::vector<file_record> &records, con
     std::unordered_set<std::string> told;
     for (std::size_t k = 0; k < records.size(); ++k) {
         const file_record &r = records[k];
-        if (!(r.flags() & flag_extended_description)) continue;
+        if (!r.has_extended_description()) continue;
         if (with_entry.count(padded[k]) || !told.insert(padded[k]).second) continue;
-        const std::string plain = cp437_to_utf8(pf_plain_name(r.filename()));
+        const std::string plain = cp437_to_shown_utf8(pf_plain_name(r.filename()));
         emit(damaged("flag_without_ext", "no entry for " + plain + ", whose record has the flag", plain));
     }
 }
@@ -387,7 +387,7 @@ void checker::finish_dir(download_dir &dir, bool content) {
     for (std::size_t i = 0; i < listing.files().size(); ++i) {
         const pf_dir_entry &f = listing.files()[i];
         if (!dir.claimed[i] && !never_recorded(f.name)) {
-            std::string file = cp437_to_utf8(f.name);
+            std::string file = cp437_to_shown_utf8(f.name);
             check_finding found = base("not_recorded", dir.first_area, "not recorded: " + label(dir.first_area) + ": " + file, file);
             found.extra = {{"size", f.size}};
             emit(found);
@@ -410,7 +410,7 @@ void checker::duplicates() {
         if (end - i >= 2) {
             std::string padded(names_[i].name.begin(), names_[i].name.end());
             padded.resize(padded.find('\0') == std::string::npos ? 12 : padded.find('\0'));
-            const std::string plain = cp437_to_utf8(pf_plain_name(padded));
+            const std::string plain = cp437_to_shown_utf8(pf_plain_name(padded));
             std::vector<int> in;
             std::string list;
             for (std::size_t k = i; k < end; ++k) {
@@ -447,7 +447,7 @@ void checker::contents() {
         for (std::size_t k : g) {
             const listed_file &f = files_[listed[k]];
             const int area = content_dirs_[f.dir].first;
-            message += (k == g.front() ? " " : ", ") + label(area) + " " + cp437_to_utf8(file_name(f));
+            message += (k == g.front() ? " " : ", ") + label(area) + " " + cp437_to_shown_utf8(file_name(f));
         }
         message += " (" + std::to_string(shared[g.front()].size) + " bytes)";
         check_finding f = base("same_content", -1, message);

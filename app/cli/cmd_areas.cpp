@@ -42,7 +42,7 @@ int run_areas(const bbs_session &bbs, const areas_options &options) {
                       reader.is_open() ? std::to_string(reader.count()).c_str() : "-", area.max_files(), area.dsl());
         char number[24];
         std::snprintf(number, sizeof number, "%3zu ", i + 1);
-        print_line(number + cp437_to_utf8(name) + numbers + cp437_to_utf8(area.path()));
+        print_line(number + cp437_to_shown_utf8(name) + numbers + cp437_to_shown_utf8(area.path()));
     }
     return cli_done;
 }

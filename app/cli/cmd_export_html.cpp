@@ -58,7 +58,7 @@ int run_export_html(const bbs_session &bbs, const export_html_options &o) {
 
     const web_export_result result = export_html(bbs.config, bbs.table, options);
     for (const web_problem &p : result.problems)
-        print_error(p.error ? file_error(cp437_to_utf8(p.file), p.what, p.error) : cp437_to_utf8(p.file) + ": " + p.what);
+        print_error(p.error ? file_error(cp437_to_shown_utf8(p.file), p.what, p.error) : cp437_to_shown_utf8(p.file) + ": " + p.what);
     if (!result.in_place) {
         print_error(o.out + ": the export was not written; what stood there is unchanged");
         return cli_failed;

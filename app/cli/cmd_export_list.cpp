@@ -74,11 +74,7 @@ int run_export_list(const bbs_session &bbs, const export_list_options &options) 
         }
         lock.release();
         const std::string path = options.out + "/" + list_file_name(area, index, files_bbs);
-        std::unique_ptr<pf_text_writer> out = create_output(path);
-        if (!out) {
-            status = cli_failed;
-            continue;
-        }
+        std::string text;
         std::size_t written = 0;
         for (const file_record &r : dir.records) {
             const std::string name = pf_plain_name(r.filename());
@@ -92,14 +88,14 @@ int run_export_list(const bbs_session &bbs, const export_list_options &options) 
                 entry = descript_ion_entry(name, r.description());
             }
             if (!entry) {
-                print_error(path + ": record of \"" + cp437_to_utf8(name) + "\" left out: its name cannot be written in a list");
+                print_error(path + ": record of \"" + cp437_to_shown_utf8(name) + "\" left out: its name cannot be written in a list");
                 status = cli_failed;
                 continue;
             }
-            out->write(*entry);
+            text += *entry;
             ++written;
         }
-        if (!finish_output(*out, path)) {
+        if (!write_new_output(path, text, bbs)) {
             status = cli_failed;
             continue;
         }

@@ -34,10 +34,10 @@ void add_export_master_options(CLI::App &app, export_master_options &o) {
 // writes into a writer without a file (which drops everything) and hands
 // each row over, so the rows are those of the text form byte for byte.
 std::uint32_t write_utf8_list(pf_text_writer &out, const bbs_session &bbs, int level) {
-    out.write(cp437_to_utf8(list_head_row(bbs.config.bbs_name())));
+    out.write(cp437_rows_to_shown_utf8(list_head_row(bbs.config.bbs_name())));
     pf_text_writer discard{pf_file()};
     master_list_options options;
-    options.on_row = [&](std::string_view row) { out.write(cp437_to_utf8(row)); };
+    options.on_row = [&](std::string_view row) { out.write(cp437_rows_to_shown_utf8(row)); };
     const std::uint32_t total = write_master_list(discard, bbs.config, bbs.table, level, options);
     out.write(list_total_row(total));
     return total;
@@ -84,7 +84,7 @@ std::uint32_t write_json_list(pf_text_writer &out, const bbs_session &bbs, int l
 }
 
 int run_export_master(const bbs_session &bbs, const export_master_options &options) {
-    std::unique_ptr<pf_text_writer> out = create_output(options.file);
+    std::unique_ptr<pf_text_writer> out = create_output(options.file, bbs);
     if (!out) return cli_failed;
     std::uint32_t total = 0;
     if (options.format == "utf8")

@@ -68,7 +68,7 @@ int run_files(const bbs_session &bbs, const files_options &options) {
                              {"downloads", r.times_downloaded()},
                              {"uploader", json_text(r.uploader())},
                              {"upload_time", r.upload_time()},
-                             {"extended_flag", (r.flags() & flag_extended_description) != 0},
+                             {"extended_flag", r.has_extended_description()},
                              {"description", json_text(r.description())},
                              {"extended", lines}});
             continue;
@@ -78,8 +78,8 @@ int run_files(const bbs_session &bbs, const files_options &options) {
                       std::string(r.date()).c_str(), r.times_downloaded());
         std::string name(r.filename());
         if (name.size() < 12) name.append(12 - name.size(), ' ');
-        print_line(cp437_to_utf8(name) + row + cp437_to_utf8(r.description()));
-        for (const std::string &l : extended) print_line(std::string(34, ' ') + "| " + cp437_to_utf8(l));
+        print_line(cp437_to_shown_utf8(name) + row + cp437_to_shown_utf8(r.description()));
+        for (const std::string &l : extended) print_line(std::string(34, ' ') + "| " + cp437_to_shown_utf8(l));
     }
     return cli_done;
 }

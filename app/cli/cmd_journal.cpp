@@ -55,6 +55,11 @@ int run_undo(const bbs_session &bbs, const undo_options &options) {
         print_error(out.error);
         return cli_failed;
     }
+    if (!out.rolled_back.empty()) {
+        print_line(std::string(options.dry_run ? "would roll back" : "rolled back") + " the interrupted operation \"" +
+                   out.rolled_back + "\"");
+        return cli_done;
+    }
     std::string entries;
     for (int n : out.entries) entries += (entries.empty() ? "" : ", ") + std::to_string(n);
     if (options.dry_run)
@@ -66,12 +71,16 @@ int run_undo(const bbs_session &bbs, const undo_options &options) {
 }
 
 int run_history(const bbs_session &bbs, const history_options &options) {
-    // Entries not complete (yet) have no number and cannot be undone.
+    // Entries not complete (yet) have no number: an operation being
+    // recorded, or one cut short, which the next operation or undo rolls
+    // back when it can and which is kept, with the reason, when it cannot.
     if (!options.json)
-        if (const std::string root = journal_root(bbs.config); !root.empty())
-            for (const journal_unfinished &u : journal_unfinished_entries(root))
-                print_line(u.running ? "   -  being recorded by process " + std::to_string(u.pid) + ": " + u.dir
-                                     : "   -  interrupted, incomplete, cannot be undone: " + u.dir);
+        for (const journal_interrupted &u : journal_interrupted_entries(bbs.config))
+            print_line(u.running           ? "   -  being recorded by process " + std::to_string(u.pid) + ": " + u.dir
+                       : u.problem.empty() ? "   -  interrupted \"" + u.operation +
+                                                 "\", rolled back by the next operation or undo: " + u.dir
+                                           : "   -  interrupted \"" + u.operation + "\", kept, cannot be rolled back: " +
+                                                 u.problem + ": " + u.dir);
     for (const history_row &row : journal_history(bbs.config)) {
         const journal_entry &e = row.entry;
         if (options.json) {
@@ -85,6 +94,7 @@ int run_history(const bbs_session &bbs, const history_options &options) {
                                         {"files", files},           {"undoes", undoes},
                                         {"undone", row.undone_by != 0}, {"undone_by", nullptr}};
             if (row.undone_by) o["undone_by"] = row.undone_by;
+            if (!e.damage.empty()) o["damaged"] = e.damage;
             print_json_line(o);
             continue;
         }
@@ -94,7 +104,8 @@ int run_history(const bbs_session &bbs, const history_options &options) {
         std::snprintf(head, sizeof head, "%4d  ", e.number);
         print_line(head + local_time(e.time) + "  " + e.operation + "  areas: " + (areas.empty() ? "-" : areas) +
                    "  files: " + std::to_string(e.files.size()) +
-                   (row.undone_by ? "  undone by " + std::to_string(row.undone_by) : std::string()));
+                   (row.undone_by ? "  undone by " + std::to_string(row.undone_by) : std::string()) +
+                   (e.damage.empty() ? std::string() : "  DAMAGED, cannot be undone: " + e.damage + ": " + e.dir));
     }
     return cli_done;
 }

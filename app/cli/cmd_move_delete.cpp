@@ -84,7 +84,7 @@ int run_move(const bbs_session &bbs, const move_options &options) {
             continue;
         }
         const file_record &record = from->records[n.number - 1];
-        const std::string file = cp437_to_utf8(pf_plain_name(record.filename()));
+        const std::string file = cp437_to_shown_utf8(pf_plain_name(record.filename()));
         const int item = run.items;
         switch (plan_move_answer(bbs.config, run, target, identity_of(record, n.number))) {
         case move_answer::exists:
@@ -139,7 +139,7 @@ int run_delete(const bbs_session &bbs, const delete_options &options) {
         const file_record &record = recs->records[n.number - 1];
         const int item = static_cast<int>(deletes.size());
         plan_delete_file(plan, item, index, identity_of(record, n.number), options.disk);
-        deletes.push_back({item, cp437_to_utf8(pf_plain_name(record.filename())),
+        deletes.push_back({item, cp437_to_shown_utf8(pf_plain_name(record.filename())),
                            options.disk && present_on_disk(a, record.filename())});
     }
 

@@ -82,7 +82,7 @@ std::optional<std::uint64_t> download_size(const directory_record &area, std::st
     return pf_host_stat(*host, false).size;
 }
 
-std::string plain_name_text(const file_record &r) { return cp437_to_utf8(pf_plain_name(r.filename())); }
+std::string plain_name_text(const file_record &r) { return cp437_to_shown_utf8(pf_plain_name(r.filename())); }
 
 std::string upload_date(std::uint32_t clock_seconds) {
     const pf_date d = pf_local_date_of(clock_seconds);
@@ -103,7 +103,7 @@ bool read_area(const bbs_session &bbs, const purge_options &options, std::uint32
     const std::string dir_path = area_dir_path(bbs.config, a);
     area_records recs = read_area_records(dir_path);
     if (!recs.opened) {
-        print_error(label + ": " + file_error(cp437_to_utf8(dir_path), "cannot open", recs.error));
+        print_error(label + ": " + file_error(cp437_to_shown_utf8(dir_path), "cannot open", recs.error));
         return false;
     }
     for (const std::size_t i : purge_selection(recs.records, options.criteria, now)) {
@@ -127,7 +127,7 @@ bool read_area(const bbs_session &bbs, const purge_options &options, std::uint32
                          {"size", r.size()},
                          {"upload_time", r.upload_time()},
                          {"downloads", r.times_downloaded()},
-                         {"extended", (r.flags() & flag_extended_description) != 0}};
+                         {"extended", r.has_extended_description()}};
             if (options.disk) line["on_disk"] = item.on_disk;
             print_json_line(line);
             continue;

@@ -49,7 +49,7 @@ bool clean_area(const bbs_session &bbs, int index, const remove_missing_options 
     const std::string dir_path = area_dir_path(bbs.config, a);
     const area_records recs = read_area_records(dir_path);
     if (!recs.opened) {
-        print_error(label + ": " + file_error(cp437_to_utf8(dir_path), "cannot open", recs.error));
+        print_error(label + ": " + file_error(cp437_to_shown_utf8(dir_path), "cannot open", recs.error));
         ++totals.failed;
         return false;
     }
@@ -57,7 +57,7 @@ bool clean_area(const bbs_session &bbs, int index, const remove_missing_options 
     const area_file_index files(a, true);
     const pf_dir_listing &listing = files.listing();
     if (files.listed() && (listing.error() || listing.files().empty())) {
-        const std::string path = cp437_to_utf8(a.path());
+        const std::string path = cp437_to_shown_utf8(a.path());
         std::string reason;
         if (listing.error() && listing.error() != ENOENT)
             reason = std::string("cannot list: ") + std::strerror(listing.error());
@@ -85,7 +85,7 @@ bool clean_area(const bbs_session &bbs, int index, const remove_missing_options 
     bool ok = true;
     for (std::size_t item = 0; item < numbers.size(); ++item) {
         const file_record &r = recs.records[numbers[item] - 1];
-        const std::string file = cp437_to_utf8(pf_plain_name(r.filename()));
+        const std::string file = cp437_to_shown_utf8(pf_plain_name(r.filename()));
         if (result) {
             if (print_item_failures(plan, *result, static_cast<int>(item), label + ": " + file)) ok = false;
             const step_result *removed = item_step_result(plan, *result, static_cast<int>(item), step_kind::remove_record);
@@ -96,7 +96,7 @@ bool clean_area(const bbs_session &bbs, int index, const remove_missing_options 
             }
         }
         ++totals.removed;
-        const bool extended = (r.flags() & flag_extended_description) != 0;
+        const bool extended = r.has_extended_description();
         if (options.json)
             print_json_line({{"action", "missing"}, {"area", index + 1}, {"area_name", area_name}, {"file", file},
                              {"name", json_text(r.filename())}, {"extended", extended}});

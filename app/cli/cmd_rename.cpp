@@ -52,7 +52,7 @@ int run_rename(const bbs_session &bbs, const rename_options &options) {
         return cli_failed;
     }
     const file_record &record = recs->records[n.number - 1];
-    const std::string old_file = cp437_to_utf8(pf_plain_name(record.filename()));
+    const std::string old_file = cp437_to_shown_utf8(pf_plain_name(record.filename()));
     const std::string new_file = pf_plain_name(padded_form(options.new_name));
     const std::string about = label + ": " + old_file;
 

@@ -96,7 +96,7 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
     upload_names::area_names &recs = names_.names_of(index);
     if (!recs.opened) {
         print_error(area_label(bbs_.table, index) + ": " +
-                    file_error(cp437_to_utf8(area_dir_path(bbs_.config, a)), "cannot open", recs.error));
+                    file_error(cp437_to_shown_utf8(area_dir_path(bbs_.config, a)), "cannot open", recs.error));
         return false;
     }
     std::unordered_set<std::string> &recorded = recs.names;
@@ -197,7 +197,7 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
                     record.set_date(upload_date_text(*when));
                     record.set_upload_time(*when);
                 }
-        if (!d->fields.extended.empty()) record.set_flags(flag_extended_description);
+        if (!d->fields.extended.empty()) record.set_extended_description(true);
         upload_event e;
         e.kind = upload_event::added;
         e.file = name;

@@ -2,8 +2,10 @@
 
 #include "app/cli/progress.h"
 #include "app/cli/utf8_text.h"
+#include "platform/file.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 void print_error(std::string_view text) {
@@ -22,6 +24,12 @@ std::string file_error(std::string_view file, std::string_view what, int err) {
     text += ": ";
     text += std::strerror(err);
     return text;
+}
+
+std::string open_error(const std::string &host_path, std::string_view what, int err) {
+    if (err == EISDIR && pf_host_directory_error(host_path) == ENOTDIR)
+        return host_path + ": " + std::string(what) + ": is not a regular file";
+    return file_error(host_path, what, err);
 }
 
 void print_line(std::string_view text) {

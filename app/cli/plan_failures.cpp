@@ -31,7 +31,7 @@ const char *reason_of(const plan_step &step, step_result::code_t code) {
 std::string step_failure_text(const plan_step &step, const step_result &result) {
     // A BBS file or download file in its DOS form; the journal's file as the host names it.
     const std::string file = result.code == step_result::journal ? result.file : pf_dos_form(result.file);
-    std::string text = cp437_to_utf8(file) + ": " + reason_of(step, result.code);
+    std::string text = cp437_to_shown_utf8(file) + ": " + reason_of(step, result.code);
     if (result.code == step_result::locked || result.code == step_result::in_use)
         text += " (" + pf_holder_text(result.holder) + ")";
     return text;
@@ -48,7 +48,7 @@ bool print_item_failures(const change_plan &plan, const plan_result &result, int
     for (const undo_result &u : result.undone) {
         const plan_step &s = plan.steps[static_cast<std::size_t>(u.step)];
         if (s.item != item || u.result.code == step_result::done) continue;
-        print_error(prefix + cp437_to_utf8(pf_dos_form(u.result.file)) + ": cannot be taken back");
+        print_error(prefix + cp437_to_shown_utf8(pf_dos_form(u.result.file)) + ": cannot be taken back");
         any = true;
     }
     return any;

@@ -28,7 +28,7 @@ bool read_list(const std::string &host_path, std::unordered_map<std::string, lis
     pf_file f = pf_open_host(host_path, pf_mode::read_only);
     std::vector<unsigned char> bytes;
     if (!f) {
-        print_error(file_error(host_path, "cannot open", errno ? errno : ENOENT));
+        print_error(open_error(host_path, "cannot open", errno ? errno : ENOENT));
         return false;
     }
     switch (read_whole_file(f, bytes, list_file_limit)) {

@@ -32,7 +32,7 @@ upload_event skipped_event(const std::string &file, upload_skip why, const direc
 
 void upload_report::tell(int index, const upload_event &e, bool ok, const change_plan *plan, const plan_result *result) {
     const std::string label = area_label(table_, index);
-    const std::string file = cp437_to_utf8(e.file);
+    const std::string file = cp437_to_shown_utf8(e.file);
     json o;
     std::string line;
     switch (e.kind) {
@@ -46,7 +46,7 @@ void upload_report::tell(int index, const upload_event &e, bool ok, const change
         }
         ++totals.added;
         const std::vector<std::string> lines = ext_text_lines(e.extended);
-        line = "added: " + label + ": " + file + " \"" + cp437_to_utf8(e.record.description()) + "\"";
+        line = "added: " + label + ": " + file + " \"" + cp437_to_shown_utf8(e.record.description()) + "\"";
         if (!lines.empty()) line += " (" + std::to_string(lines.size()) + " extended lines)";
         json extended = json::array();
         for (const std::string &l : lines) extended.push_back(json_text(l));

@@ -35,7 +35,7 @@ void print_record(int16_t queue, const directory_record &area, const file_record
     vs_printf(queue, 0, 1, 0, " Filename     : %s\n", std::string(r.filename()).c_str());
     vs_printf(queue, 0, 2, 0, " Description  : %s\n", std::string(r.description()).c_str());
     vs_printstr(queue, 0, 3, 0,
-                (r.flags() & flag_extended_description) ? " Extended Desc: YES\n" : " Extended Desc: NO\n");
+                r.has_extended_description() ? " Extended Desc: YES\n" : " Extended Desc: NO\n");
     vs_printf(queue, 0, 4, 0, " Date Uploaded: %s\n", std::string(r.date()).c_str());
     vs_printf(queue, 0, 5, 0, " Uploaded By  : %s\n", std::string(r.uploader()).c_str());
     vs_printf(queue, 0, 6, 0, " Times D/L    : %x\n", static_cast<unsigned>(r.times_downloaded()));

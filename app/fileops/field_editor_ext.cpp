@@ -46,7 +46,7 @@ void enter_and_save(const config_record &config, file_record *record, directory_
     if (enter_extended_description(buffer.data(), &length, areas, area_count) != read_line_entered) return;
     change_plan plan(areas, area_count);
     plan_put_ext(plan, 0, 0, area, std::string(record->filename()), std::string(buffer.data(), length));
-    if (apply_ext_change(config, plan)) record->set_flags(flag_extended_description);
+    if (apply_ext_change(config, plan)) record->set_extended_description(true);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void edit_extended_description(const config_record &config, file_record *record,
     if (choice == 0) {
         change_plan plan(areas, area_count);
         plan_remove_ext(plan, 0, 0, area, std::string(record->filename()));
-        if (apply_ext_change(config, plan)) record->set_flags(0);
+        if (apply_ext_change(config, plan)) record->set_extended_description(false);
     } else if (choice == 1) {
         enter_and_save(config, record, areas, area, area_count);
     }

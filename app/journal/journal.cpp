@@ -1,6 +1,7 @@
 #include "app/journal/journal.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/journal/journal_log.h"
 #include "app/journal/journal_store.h"
 #include "platform/directory.h"
 #include "platform/file.h"
@@ -22,6 +23,7 @@ struct journal_operation::state {
     config_record config;
     journal_limits limits;
     std::string root, dir;  // the journal, and the entry being built ("" until the first change)
+    pf_file log;            // the entry's log (journal_log.h)
     bool broken = false;
     std::string failure;
     pf_host_owner file_owner, dir_owner;  // dirs.dat's
@@ -46,22 +48,42 @@ struct journal_operation::state {
     bool ready() {
         if (broken) return false;
         if (!dir.empty()) return true;
-        // The journal's directories and files take the owner, group and mode
-        // of dirs.dat (a directory also the search bits where reading is allowed).
+        // The journal's directories and files take the owner, group and
+        // reading bits of dirs.dat (a directory also the search bits where
+        // reading is allowed), and only the owner may write them: undo
+        // trusts no journal another account can write.
         if (const auto dirs = pf_resolve_path(dirs_dat_path(config))) {
             const pf_host_info info = pf_host_stat(*dirs, true);
-            if (info.exists) file_owner = {info.mode & 0777, info.uid, info.gid, true};
+            if (info.exists) file_owner = {info.mode & 0755, info.uid, info.gid, true};
         }
         dir_owner = file_owner;
-        dir_owner.mode = (file_owner.mode & 0777) | ((file_owner.mode & 0444) >> 2);
+        dir_owner.mode = (file_owner.mode & 0755) | ((file_owner.mode & 0444) >> 2);
         if (!pf_host_mkdir(root, dir_owner) && errno != EEXIST) return fail(root);
-        journal_remove_stale(root);
         const auto made = pf_make_private_dir(root, "tmp." + std::to_string(pf_process_id()) + ".");
         if (!made) return fail(root);
         dir = *made;
+        // Kept after a fatal signal too: what it holds rolls the changes back.
+        pf_temp_untrack(dir);
         pf_host_give(dir, dir_owner);
+        const std::string log_path = pf_join_path(dir, "log");
+        log = pf_host_create_log(log_path, file_owner);
+        if (!log || !write_log(journal_log_start(name))) return fail(log_path);
+        for (const std::string &a : areas)
+            if (!write_log(journal_log_area(a))) return fail(log_path);
         return true;
     }
+
+    std::string base() const { return pf_join_path(root, ".."); }
+
+    bool write_log(const std::string &line) { return pf_host_append(log, line.data(), line.size()); }
+
+    // Logs a change about to be made to the file; false (the journal
+    // broken, the change not to be made) when the log cannot be written.
+    bool log_change(const std::string &path, const std::string &kept, const journal_identity *expected) {
+        if (write_log(journal_log_change(kept, expected, path, base()))) return true;
+        return fail(pf_join_path(dir, "log"));
+    }
+    void log_left(const journal_file &f) { write_log(journal_log_left(f.kept, f.after, f.path, base())); }
 
     std::string next_name() {
         std::string name(1, 'k');  // appended, not "k" + ...: GCC 12 warns wrongly on that form
@@ -117,6 +139,7 @@ bool journal_operation::state::finish() {
     if (used.empty()) {
         // Nothing was changed after all (the change itself failed): no
         // entry, and no journal directory where there was none.
+        log = pf_file();
         pf_remove_tree(dir);
         pf_host_rmdir_if_empty(root);
         return ok = true;
@@ -131,6 +154,7 @@ bool journal_operation::state::finish() {
     e.files = std::move(used);
     const std::string text = journal_manifest_text(e, pf_join_path(root, ".."));
     const std::string manifest = pf_join_path(dir, "manifest");
+    log = pf_file();
     if (!pf_host_write_new(manifest, text.data(), text.size(), file_owner)) {
         failure = manifest;
         pf_remove_tree(dir);
@@ -199,30 +223,37 @@ std::string journal_failure() { return last_failure; }
 namespace {
 
 // Before a file (host path) is replaced: keeps its old content, or that it
-// was not there, once per operation. False when the journal could not keep
-// it: the file must not be replaced.
-bool keep_host(const std::string &host_path) {
+// was not there, once per operation, and logs the change with what it will
+// leave there (`expected`, when known). False when the journal could not
+// keep it: the file must not be replaced.
+bool keep_host(const std::string &host_path, const journal_identity *expected) {
     journal_operation::state *s = recording();
     if (!s) return true;
     const std::string key = absolute(host_path, true);
-    if (s->index.count(key)) return true;
     if (!s->ready()) {
         last_failure = s->failure;
         return false;
     }
-    journal_file f;
-    f.path = key;
-    if (pf_host_stat(key, true).exists) {
-        const std::string name = s->next_name();
-        const std::string dest = pf_join_path(s->dir, name);
-        if (!pf_host_link_or_copy(key, dest)) {
-            s->fail(dest);
-            last_failure = dest;
-            return false;
+    auto it = s->index.find(key);
+    if (it == s->index.end()) {
+        journal_file f;
+        f.path = key;
+        if (pf_host_stat(key, true).exists) {
+            const std::string name = s->next_name();
+            const std::string dest = pf_join_path(s->dir, name);
+            if (!pf_host_link_or_copy(key, dest)) {
+                s->fail(dest);
+                last_failure = dest;
+                return false;
+            }
+            f.kept = name;
         }
-        f.kept = name;
+        it = s->index.find(s->files[s->add(std::move(f), false)].path);
     }
-    s->add(std::move(f), false);
+    if (!s->log_change(key, s->files[it->second].kept, expected)) {
+        last_failure = s->failure;
+        return false;
+    }
     return true;
 }
 
@@ -237,12 +268,16 @@ void record_written(const std::string &host_path, const std::function<std::uint6
     if (hash) id.hash = hash();
     s->files[it->second].after = id;
     s->touched[it->second] = true;
+    s->log_left(s->files[it->second]);
 }
 
 // Keep, write, record: the one order every replacement takes.
 journal_write_result keep_write_record(const std::string &host_path, const std::function<bool()> &writer,
                                        const std::function<std::uint64_t()> &hash) {
-    if (!keep_host(host_path)) return journal_write_result::journal_failed;
+    journal_identity expected;
+    expected.present = true;
+    if (hash) expected.hash = hash();
+    if (!keep_host(host_path, hash ? &expected : nullptr)) return journal_write_result::journal_failed;
     if (!writer()) return journal_write_result::file_failed;
     record_written(host_path, hash);
     return journal_write_result::written;
@@ -269,19 +304,29 @@ journal_delete_result journal_delete_host(const std::string &host_path) {
     journal_operation::state *s = recording();
     if (!s) return pf_host_unlink(host_path) ? journal_delete_result::deleted : journal_delete_result::file_failed;
     const std::string key = absolute(host_path, false);
-    if (const auto it = s->index.find(key); it != s->index.end()) {
-        // Kept or made by this operation already: its old content is in the entry.
-        if (!pf_host_unlink(key)) return journal_delete_result::file_failed;
-        s->files[it->second].after = {};
-        s->touched[it->second] = true;
-        return journal_delete_result::deleted;
-    }
     if (!s->ready()) {
         last_failure = s->failure;
         return journal_delete_result::journal_failed;
     }
+    const journal_identity gone;
+    if (const auto it = s->index.find(key); it != s->index.end()) {
+        // Kept or made by this operation already: its old content is in the entry.
+        if (!s->log_change(key, s->files[it->second].kept, &gone)) {
+            last_failure = s->failure;
+            return journal_delete_result::journal_failed;
+        }
+        if (!pf_host_unlink(key)) return journal_delete_result::file_failed;
+        s->files[it->second].after = {};
+        s->touched[it->second] = true;
+        s->log_left(s->files[it->second]);
+        return journal_delete_result::deleted;
+    }
     const std::string name = s->next_name();
     const std::string dest = pf_join_path(s->dir, name);
+    if (!s->log_change(key, name, &gone)) {
+        last_failure = s->failure;
+        return journal_delete_result::journal_failed;
+    }
     if (!pf_host_rename(key, dest)) {
         const int err = errno;
         if (err != EXDEV) {
@@ -303,7 +348,7 @@ journal_delete_result journal_delete_host(const std::string &host_path) {
     journal_file f;
     f.path = key;
     f.kept = name;
-    s->add(std::move(f), true);
+    s->log_left(s->files[s->add(std::move(f), true)]);
     return journal_delete_result::deleted;
 }
 
@@ -319,5 +364,7 @@ void journal_area(std::string_view name) {
     if (!s) return;
     std::string n(name);
     while (!n.empty() && (n.back() == ' ' || n.back() == '\0')) n.pop_back();
-    if (std::find(s->areas.begin(), s->areas.end(), n) == s->areas.end()) s->areas.push_back(n);
+    if (std::find(s->areas.begin(), s->areas.end(), n) != s->areas.end()) return;
+    s->areas.push_back(n);
+    if (!s->dir.empty()) s->write_log(journal_log_area(n));
 }

@@ -1,6 +1,7 @@
 #include "app/journal/journal_store.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/journal/journal_places.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -20,8 +22,9 @@ namespace {
 
 constexpr const char *magic = "ambrel-journal 1";
 
-// Text fields keep every byte but the line ends and the escape itself.
-std::string escape(std::string_view text) {
+}  // namespace
+
+std::string journal_escape(std::string_view text) {
     std::string out;
     for (char c : text) {
         if (c == '%' || c == '\n' || c == '\r') {
@@ -35,7 +38,7 @@ std::string escape(std::string_view text) {
     return out;
 }
 
-std::string unescape(std::string_view text) {
+std::string journal_unescape(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
@@ -47,6 +50,8 @@ std::string unescape(std::string_view text) {
     }
     return out;
 }
+
+namespace {
 
 bool all_digits(const std::string &s) {
     return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -64,8 +69,10 @@ std::optional<std::uint64_t> number_from(const std::optional<std::string> &text)
     }
 }
 
+// A file of the journal, read as it stands (never through a link).
 bool read_host_text(const std::string &path, std::string &out) {
-    pf_file f = pf_open_host(path, pf_mode::read_only);
+    pf_host_info info;
+    pf_file f = pf_host_open_no_follow(path, info);
     if (!f) return false;
     out.clear();
     char buf[8192];
@@ -77,27 +84,12 @@ bool read_host_text(const std::string &path, std::string &out) {
     }
 }
 
-// The byte count a manifest gives on its first lines.
-std::optional<std::uint64_t> manifest_bytes(const std::string &path) {
-    pf_file f = pf_open_host(path, pf_mode::read_only);
-    if (!f) return std::nullopt;
-    char head[256];
-    const long got = pf_read(f, head, sizeof head);
-    if (got <= 0) return std::nullopt;
-    const std::string text(head, static_cast<std::size_t>(got));
-    const std::size_t at = text.find("\nbytes ");
-    if (at == std::string::npos) return std::nullopt;
-    const std::size_t end = text.find('\n', at + 7);
-    if (end == std::string::npos) return std::nullopt;
-    return number_from(text.substr(at + 7, end - at - 7));
-}
-
 // The bytes an entry's directory holds.
 std::uint64_t entry_bytes(const std::string &dir) {
     std::uint64_t total = 0;
     for (const std::string &name : pf_list_names(dir)) {
         const pf_host_info info = pf_host_stat(pf_join_path(dir, name), false);
-        if (info.exists && !info.link) total += info.size;
+        if (info.exists && !info.link) total = info.size > UINT64_MAX - total ? UINT64_MAX : total + info.size;
     }
     return total;
 }
@@ -149,20 +141,38 @@ journal_identity journal_identity_of(const std::string &host_path, bool with_has
     return id;
 }
 
+journal_identity journal_identity_of_file(pf_file &f, const pf_host_info &info, journal_hasher *also) {
+    journal_identity id;
+    id.present = true;
+    id.size = info.size;
+    id.mtime_ns = info.mtime_ns;
+    if (!pf_seek(f, 0)) return id;
+    journal_hasher h;
+    std::vector<unsigned char> block(1 << 16);
+    for (;;) {
+        const long got = pf_read(f, block.data(), block.size());
+        if (got <= 0) break;
+        h.update(block.data(), static_cast<std::size_t>(got));
+        if (also) also->update(block.data(), static_cast<std::size_t>(got));
+    }
+    id.hash = h.digest();
+    return id;
+}
+
 std::string journal_manifest_text(const journal_entry &e, const std::string &base) {
     std::ostringstream out;
     out << magic << "\n";
     out << "time " << e.time << "\n";
     out << "bytes " << e.bytes << "\n";
-    out << "operation " << escape(e.operation) << "\n";
-    for (const std::string &a : e.areas) out << "area " << escape(a) << "\n";
+    out << "operation " << journal_escape(e.operation) << "\n";
+    for (const std::string &a : e.areas) out << "area " << journal_escape(a) << "\n";
     for (int u : e.undoes) out << "undoes " << u << "\n";
     for (const journal_file &f : e.files) {
         char id[96];
         std::snprintf(id, sizeof id, "%d %llu %lld %016llx", f.after.present ? 1 : 0,
                       static_cast<unsigned long long>(f.after.size), static_cast<long long>(f.after.mtime_ns),
                       static_cast<unsigned long long>(f.after.hash));
-        out << "file " << (f.kept.empty() ? "-" : f.kept) << " " << id << " " << escape(pf_relative_path(f.path, base)) << "\n";
+        out << "file " << (f.kept.empty() ? "-" : f.kept) << " " << id << " " << journal_escape(pf_relative_path(f.path, base)) << "\n";
     }
     out << "end\n";
     return out.str();
@@ -186,9 +196,9 @@ bool journal_parse_manifest(const std::string &text, const std::string &base, jo
             } else if (key == "time") {
                 e.time = std::stoll(rest);
             } else if (key == "operation") {
-                e.operation = unescape(rest);
+                e.operation = journal_unescape(rest);
             } else if (key == "area") {
-                e.areas.push_back(unescape(rest));
+                e.areas.push_back(journal_unescape(rest));
             } else if (key == "undoes") {
                 e.undoes.push_back(std::stoi(rest));
             } else if (key == "file") {
@@ -205,7 +215,7 @@ bool journal_parse_manifest(const std::string &text, const std::string &base, jo
                 jf.kept = kept == "-" ? "" : kept;
                 jf.after = {present != 0, size, mtime, hash};
                 if (path.empty()) return false;
-                jf.path = pf_normal_path(pf_join_path(base, unescape(path)));
+                jf.path = pf_normal_path(pf_join_path(base, journal_unescape(path)));
                 e.files.push_back(std::move(jf));
             } else {
                 return false;
@@ -217,6 +227,25 @@ bool journal_parse_manifest(const std::string &text, const std::string &base, jo
     return ended;
 }
 
+namespace {
+
+// Why an entry read from its manifest cannot be trusted, "" when it can.
+std::string damage_of(const journal_entry &e) {
+    std::uint64_t kept = 0;
+    for (const journal_file &f : e.files) {
+        if (f.kept.empty()) continue;
+        if (!journal_kept_name(f.kept)) return "it names a kept file \"" + f.kept + "\" that is not one the journal makes";
+        const pf_host_info info = pf_host_stat(pf_join_path(e.dir, f.kept), false);
+        if (info.exists && !info.link) kept += info.size;
+    }
+    if (kept != e.bytes)
+        return "its sizes do not match its files (its manifest counts " + std::to_string(e.bytes) +
+               " bytes, the files it keeps hold " + std::to_string(kept) + ")";
+    return "";
+}
+
+}  // namespace
+
 std::vector<journal_entry> journal_load(const std::string &root) {
     std::vector<journal_entry> entries;
     for (const std::string &name : pf_list_names(root)) {
@@ -225,9 +254,14 @@ std::vector<journal_entry> journal_load(const std::string &root) {
         e.number = std::stoi(name);
         e.dir = pf_join_path(root, name);
         std::string text;
+        journal_entry read = e;
         if (!read_host_text(pf_join_path(e.dir, "manifest"), text) ||
-            !journal_parse_manifest(text, pf_join_path(root, ".."), e))
-            continue;
+            !journal_parse_manifest(text, pf_join_path(root, ".."), read)) {
+            e.damage = "its manifest is cut short or cannot be read";
+        } else {
+            e = std::move(read);
+            e.damage = damage_of(e);
+        }
         entries.push_back(std::move(e));
     }
     std::sort(entries.begin(), entries.end(),
@@ -253,11 +287,6 @@ std::vector<journal_unfinished> journal_unfinished_entries(const std::string &ro
     return found;
 }
 
-void journal_remove_stale(const std::string &root) {
-    for (const journal_unfinished &u : journal_unfinished_entries(root))
-        if (!u.running) pf_remove_tree(u.dir);
-}
-
 void journal_prune(const std::string &root, const journal_limits &limits) {
     std::vector<std::pair<int, std::string>> entries;
     for (const std::string &name : pf_list_names(root))
@@ -266,11 +295,9 @@ void journal_prune(const std::string &root, const journal_limits &limits) {
     std::vector<std::uint64_t> sizes;
     std::uint64_t total = 0;
     for (const auto &e : entries) {
-        // The manifest's count; an entry whose manifest cannot be read is
-        // counted by its files.
-        const std::optional<std::uint64_t> counted = manifest_bytes(pf_join_path(e.second, "manifest"));
-        sizes.push_back(counted ? *counted : entry_bytes(e.second));
-        total += sizes.back();
+        // What its files take, whatever its manifest says.
+        sizes.push_back(entry_bytes(e.second));
+        total = sizes.back() > UINT64_MAX - total ? UINT64_MAX : total + sizes.back();
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::size_t left = entries.size() - i;

@@ -6,14 +6,18 @@
 // named "tmp.<pid>.XXXXXX" and renames it to its number only once the
 // manifest is written and flushed: a numbered directory is always complete,
 // and an interrupted operation leaves only a tmp directory, which the next
-// operation removes.
+// operation rolls back (journal_rollback.h) from the log it keeps there
+// (journal_log.h).
 #pragma once
 
 #include "app/bbsdata/records.h"
+#include "platform/file.h"
+#include "platform/host_files.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What a file holds: whether it is there, its size, modification time and
@@ -41,6 +45,10 @@ struct journal_entry {
     std::vector<std::string> areas;  // area names as dirs.dat holds them
     std::vector<int> undoes;         // the entries this one took back
     std::vector<journal_file> files;
+    // Why the entry cannot be trusted ("" when it is sound): its manifest
+    // cut short or unreadable, a kept name the journal does not make, sizes
+    // that do not match its files.
+    std::string damage;
 };
 
 // The journal directory of a BBS (absolute host path), "" when dirs.dat's
@@ -74,14 +82,24 @@ private:
 // absence; the hash only when asked.
 journal_identity journal_identity_of(const std::string &host_path, bool with_hash);
 
+// The identity of what an open file holds, read from its start; `also`
+// (when given) is fed the same bytes.
+journal_identity journal_identity_of_file(pf_file &f, const pf_host_info &info, journal_hasher *also = nullptr);
+
 // The manifest names each file relative to `base` (the directory that holds
 // the journal), so that a BBS moved or copied whole keeps a journal that
 // names its own files.
 std::string journal_manifest_text(const journal_entry &entry, const std::string &base);
 bool journal_parse_manifest(const std::string &text, const std::string &base, journal_entry &entry);
 
-// The complete entries, by ascending number.
+// The numbered entries, by ascending number; a damaged one with `damage`
+// set and only what its manifest could tell.
 std::vector<journal_entry> journal_load(const std::string &root);
+
+// The text fields of the journal's files: every byte but the line ends and
+// the escape itself kept.
+std::string journal_escape(std::string_view text);
+std::string journal_unescape(std::string_view text);
 
 // A directory left by an operation that did not finish.
 struct journal_unfinished {
@@ -91,9 +109,6 @@ struct journal_unfinished {
 };
 std::vector<journal_unfinished> journal_unfinished_entries(const std::string &root);
 
-// Removes the directories of unfinished entries whose process is gone.
-void journal_remove_stale(const std::string &root);
-
 // Removes the oldest entries, with what they keep, until the journal is
-// within its bounds (the bytes as each manifest gives them).
+// within its bounds (the bytes their files take on disk).
 void journal_prune(const std::string &root, const journal_limits &limits);

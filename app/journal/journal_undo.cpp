@@ -1,6 +1,7 @@
 #include "app/journal/journal_undo.h"
 
 #include "app/journal/journal.h"
+#include "app/journal/journal_places.h"
 #include "platform/directory.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
@@ -29,21 +30,37 @@ std::map<int, int> undone_by(const std::vector<journal_entry> &entries, const st
     return by;
 }
 
-// Replaces the file at `to` by a copy of `from`, block by block (a kept
-// file is never read whole), with the guarantees of pf_replacement.
-bool put_back_content(const std::string &from, const std::string &to) {
-    pf_file in = pf_open_host(from, pf_mode::read_only);
-    if (!in) return false;
+// The files an entry names: a kept file's other names may be only these.
+std::vector<std::string> paths_of(const journal_entry &e) {
+    std::vector<std::string> paths;
+    for (const journal_file &f : e.files) paths.push_back(f.path);
+    return paths;
+}
+
+// The kept copy of a file written back to its place through the journal:
+// over the file (put back), or as a new file (restore, never a link to
+// the entry's file).
+journal_write_result write_back(const journal_entry &e, const std::string &kept, const undo_action &a) {
+    pf_host_info info;
+    std::string why;
+    pf_file in = journal_open_kept(e.dir, kept, info, why, paths_of(e));
+    if (!in) return journal_write_result::file_failed;
+    journal_hasher hash;
+    if (a.kind == undo_action::restore) {
+        journal_identity_of_file(in, info, &hash);
+        return journal_write_host(a.path, [&] { return pf_host_copy_new(in, a.path); }, &hash);
+    }
     pf_replacement out;
-    if (!out.begin_host(to)) return false;
+    if (!out.begin_host(a.path)) return journal_write_result::file_failed;
     std::vector<unsigned char> block(1 << 16);
     for (;;) {
         const long got = pf_read(in, block.data(), block.size());
-        if (got < 0) return false;
+        if (got < 0) return journal_write_result::file_failed;
         if (got == 0) break;
-        if (!out.write(block.data(), static_cast<std::size_t>(got))) return false;
+        if (!out.write(block.data(), static_cast<std::size_t>(got))) return journal_write_result::file_failed;
+        hash.update(block.data(), static_cast<std::size_t>(got));
     }
-    return out.commit();
+    return journal_write_host(a.path, [&out] { return out.commit(); }, &hash);
 }
 
 std::string entry_label(const journal_entry &e) { return "entry " + std::to_string(e.number) + " (" + e.operation + ")"; }
@@ -101,8 +118,50 @@ bool holds(const file_states::state &now, const journal_identity &left) {
 bool already_back(const file_states::state &now, const journal_entry &e, const journal_file &f) {
     if (f.kept.empty()) return !now.id.present;
     if (!now.id.present) return false;
-    const journal_identity kept = journal_identity_of(pf_join_path(e.dir, f.kept), true);
+    std::string why;
+    const journal_identity kept = journal_kept_identity(e.dir, f.kept, why, paths_of(e));
     return kept.present && kept.size == now.id.size && kept.hash == now.id.hash;
+}
+
+// Why undo may not trust the entry, "" when it may: its directory or
+// manifest writable by another account, a file it names that no operation
+// records, a kept file that is not the journal's own.
+std::string untrusted(const journal_entry &e, const journal_places &places) {
+    for (const std::string &p : {e.dir, pf_join_path(e.dir, "manifest")})
+        if (const std::string why = journal_writable_problem(p); !why.empty()) return p + " " + why;
+    for (const journal_file &f : e.files) {
+        if (const std::string why = journal_target_problem(places, f.path); !why.empty()) return f.path + " " + why;
+        if (f.kept.empty()) continue;
+        std::string why;
+        journal_kept_identity(e.dir, f.kept, why, paths_of(e));
+        if (!why.empty()) return "it " + why;
+    }
+    return "";
+}
+
+// Rolls back the operation that was cut short, as the undo asked for.
+undo_outcome roll_back(const config_record &config, const journal_interrupted &e, bool dry_run) {
+    undo_outcome out;
+    const std::string what = "the interrupted operation" + (e.operation.empty() ? "" : " \"" + e.operation + "\"") +
+                             " recorded in " + e.dir;
+    if (!e.problem.empty()) {
+        out.error = what + " cannot be rolled back: " + e.problem +
+                    "; it is kept (see: ambrelutil history) and nothing was undone";
+        return out;
+    }
+    out.actions = e.actions;
+    out.rolled_back = e.operation.empty() ? e.dir : e.operation;
+    if (dry_run) {
+        out.ok = true;
+        return out;
+    }
+    if (const std::string why = journal_roll_back(config, e); !why.empty()) {
+        out.error = "cannot roll back " + what + ": " + why;
+        return out;
+    }
+    out.done = out.actions.size();
+    out.ok = true;
+    return out;
 }
 
 }  // namespace
@@ -124,21 +183,25 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
     if (root.empty()) return refused("the journal cannot be found: the path of dirs.dat does not resolve");
     if (!journal_limits_from_environment().on) return refused("the journal is switched off (AMBREL_JOURNAL=off)");
 
-    for (const journal_unfinished &u : journal_unfinished_entries(root)) {
-        if (u.running)
-            return refused("another operation (process " + std::to_string(u.pid) +
+    if (const std::string why = journal_writable_problem(root); !why.empty())
+        return refused("cannot undo: the journal " + root + " " + why + "; nothing was undone");
+    const std::vector<journal_interrupted> interrupted = journal_interrupted_entries(config);
+    for (const journal_interrupted &e : interrupted)
+        if (e.running)
+            return refused("another operation (process " + std::to_string(e.pid) +
                            ") is being recorded in the journal; undo when it has finished");
-    }
-    const std::vector<journal_unfinished> stale = journal_unfinished_entries(root);
-    if (!stale.empty()) {
-        if (!dry_run) journal_remove_stale(root);
-        return refused("the last operation recorded in " + stale.front().dir +
-                       " was interrupted: its journal entry is incomplete and cannot be undone" +
-                       (dry_run ? "" : " (it has been removed; undo again to take back the entry before it)"));
+    for (const journal_interrupted &e : interrupted) {
+        if (!e.problem.empty() || !e.actions.empty()) return roll_back(config, e, dry_run);
+        // Cut short before it changed anything, or with every file as before already.
+        if (!dry_run) journal_roll_back(config, e);
     }
 
     const std::vector<journal_entry> entries = journal_load(root);
     if (entries.empty()) return refused("the journal is empty: nothing to undo");
+    for (const journal_entry &e : entries)
+        if (!e.damage.empty())
+            return refused("cannot undo: " + entry_label(e) + " is damaged: " + e.damage + "; nothing was undone (remove " +
+                           e.dir + " to undo the others)");
     std::vector<int> picked;
     if (from == 0) {
         const std::map<int, int> by = undone_by(entries, {});
@@ -158,6 +221,24 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
     auto entry = [&entries](int n) -> const journal_entry & {
         return *std::find_if(entries.begin(), entries.end(), [n](const journal_entry &e) { return e.number == n; });
     };
+    // Only what an operation records, where it really is; the areas of a
+    // dirs.dat an entry keeps count too (it comes back first).
+    journal_places places = journal_places_of(config);
+    for (int n : picked)
+        for (const journal_file &f : entry(n).files)
+            if (f.path == places.dirs_dat && !f.kept.empty()) {
+                std::string why;
+                pf_host_info info;
+                pf_file kept = journal_open_kept(entry(n).dir, f.kept, info, why, paths_of(entry(n)));
+                std::vector<directory_record> areas;
+                directory_record a;
+                while (kept && areas.size() < 64 && pf_read(kept, a.bytes.data(), a.bytes.size()) == static_cast<long>(a.bytes.size()))
+                    areas.push_back(a);
+                journal_add_download_dirs(places, areas);
+            }
+    for (int n : picked)
+        if (const std::string why = untrusted(entry(n), places); !why.empty())
+            return refused("cannot undo " + entry_label(entry(n)) + ": " + why + "; nothing was undone");
 
     // The files are checked and put back under the same locks every change
     // takes (platform/bbs_lock.h), so that no other Ambrel changes one of them
@@ -190,11 +271,13 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
             undo_action a;
             a.entry = n;
             a.path = f->path;
+            a.kept = f->kept;
             if (f->kept.empty()) {
                 a.kind = undo_action::remove;
                 files.set(f->path, {});
             } else {
-                const journal_identity kept = journal_identity_of(pf_join_path(e.dir, f->kept), true);
+                std::string why;
+                const journal_identity kept = journal_kept_identity(e.dir, f->kept, why, paths_of(e));
                 if (!kept.present)
                     return refused("cannot undo " + entry_label(e) + ": its copy of " + f->path +
                                    " is missing from the journal; nothing was undone");
@@ -229,8 +312,6 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
     };
     for (const undo_action &a : out.actions) {
         const journal_entry &e = entry(a.entry);
-        const auto f = std::find_if(e.files.begin(), e.files.end(), [&a](const journal_file &x) { return x.path == a.path; });
-        const std::string kept = pf_join_path(e.dir, f->kept);
         if (a.kind == undo_action::remove) {
             const journal_delete_result r = journal_delete_host(a.path);
             if (r != journal_delete_result::deleted) {
@@ -240,9 +321,7 @@ undo_outcome journal_undo(const config_record &config, int from, bool dry_run) {
             }
         } else {
             const bool back = a.kind == undo_action::put_back;
-            const journal_write_result r = journal_write_host(a.path, [&] {
-                return back ? put_back_content(kept, a.path) : pf_host_link_or_copy(kept, a.path);
-            });
+            const journal_write_result r = write_back(e, a.kept, a);
             if (r != journal_write_result::written) {
                 op.finish();
                 return stop(r == journal_write_result::journal_failed ? "the journal could not be written: " + journal_failure()

@@ -9,8 +9,16 @@
 // change by someone else would be lost. Undo is an operation of its own,
 // recorded in the journal, so that it can be taken back too; taking back an
 // undo puts the entries it undid in force again.
+//
+// Undo trusts no entry blindly (journal_places.h): it refuses a journal or
+// entry another account can write, a damaged entry, and a file an entry
+// names that no operation records; it reads what an entry keeps without
+// following links and copies it back, never linking it. An operation that
+// was cut short is rolled back first (journal_rollback.h): that is what
+// undo does while one is there.
 #pragma once
 
+#include "app/journal/journal_rollback.h"
 #include "app/journal/journal_store.h"
 #include "app/bbsdata/records.h"
 
@@ -18,23 +26,12 @@
 #include <vector>
 
 struct history_row {
-    journal_entry entry;
+    journal_entry entry;  // entry.damage tells a damaged one
     int undone_by = 0;  // the entry that took this one back and is itself in force; 0 when none
 };
 
 // The complete entries, newest first.
 std::vector<history_row> journal_history(const config_record &config);
-
-struct undo_action {
-    enum kind_t {
-        put_back,  // the file gets its old content again
-        restore,   // the deleted file comes back from the trash
-        remove,    // the file the entry created is removed
-    };
-    kind_t kind = put_back;
-    int entry = 0;
-    std::string path;  // host path
-};
 
 struct undo_outcome {
     bool ok = false;
@@ -43,6 +40,7 @@ struct undo_outcome {
     std::vector<undo_action> actions;
     std::size_t done = 0;          // actions carried out
     int entry = 0;                 // the journal entry of this undo (0 on a dry run)
+    std::string rolled_back;       // the interrupted operation rolled back instead ("" when none)
 };
 
 // Takes back the newest operation in force (from = 0; undos are passed

@@ -5,6 +5,7 @@
 #include "window/window.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -56,12 +57,10 @@ std::string bbs_file_line(std::string_view what, std::string_view path, std::str
 pf_file open_report_file(const std::string &path, const config_record &config, const directory_record *areas,
                          int16_t area_count, std::string *bbs_file) {
     const std::vector<directory_record> table(areas, areas + std::max<int16_t>(area_count, 0));
-    bbs_file->clear();
-    return pf_open_output(path, [&](const pf_output_file &opened) {
-        const std::optional<std::string> found = bbs_file_of_output(opened, config, table);
-        if (found) *bbs_file = *found;
-        return found.has_value();
-    });
+    list_file opened = open_list_file(path, config, table);
+    *bbs_file = opened.bbs_file.value_or(std::string());
+    errno = opened.error;
+    return std::move(opened.file);
 }
 
 std::string not_written_line(std::string_view what, std::string_view path) {

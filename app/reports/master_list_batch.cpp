@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <string>
 
 namespace {
@@ -52,13 +51,10 @@ int master_list_batch(std::string_view level_text, int level, std::string_view l
     print(console, progress);
     std::fflush(console);
 
-    std::optional<std::string> bbs_file;
-    pf_file file = pf_open_output(list_path, [&](const pf_output_file &opened) {
-        bbs_file = bbs_file_of_output(opened, config, table);
-        return bbs_file.has_value();
-    });
-    if (bbs_file) return list_file_failed(console, "create", list_path, "Is the BBS file " + *bbs_file);
-    if (!file) return list_file_failed(console, "create", list_path, std::strerror(errno));
+    list_file opened = open_list_file(list_path, config, table);
+    if (opened.bbs_file) return list_file_failed(console, "create", list_path, "Is the BBS file " + *opened.bbs_file);
+    if (!opened.file) return list_file_failed(console, "create", list_path, std::strerror(opened.error));
+    pf_file file = std::move(opened.file);
     pf_text_writer out(std::move(file));
     write_master_list(out, config, table, level);
     if (!out.finish()) return list_file_failed(console, "write", list_path, std::strerror(out.error()));

@@ -87,7 +87,7 @@ TEST(area_paths, formed_from_datadir_and_filename) {
     directory_record a;
     a.set_filename("GAMES");
     EXPECT_EQ(area_dir_path(c, a), "C:\\BBS\\DATA\\GAMES.dir");
-    EXPECT_EQ(area_ext_path(c, a), "C:\\BBS\\DATA\\GAMES.EXT");
+    EXPECT_EQ(area_ext_path(c, a), "C:\\BBS\\DATA\\GAMES.ext") << "none there: named after GAMES.dir";
     EXPECT_EQ(dirs_dat_path(c), "C:\\BBS\\DATA\\dirs.dat");
     a.bytes[41 + 8] = 'X';  // a filename slot without a NUL stays within its 9 bytes
     std::memcpy(&a.bytes[41], "ABCDEFGHX", 9);
@@ -163,3 +163,26 @@ TEST(area_file_index, agrees_with_file_exists) {
 }
 
 }  // namespace
+
+// An existing .EXT file is named as the disk has it; a first one takes the
+// name of the area's .dir file on disk, with the extension in the letter
+// case of its "dir" (the BBS forms "NAME.ext"); with no .dir either, the
+// name the first insertion gives it.
+TEST(area_paths, an_ext_file_is_named_after_the_dir_file_on_disk) {
+    struct row {
+        const char *dir_on_disk, *ext_on_disk, *expected;
+    } rows[] = {
+        {"newup.dir", nullptr, "newup.ext"}, {"NEWUP.dir", nullptr, "NEWUP.ext"}, {"NEWUP.DIR", nullptr, "NEWUP.EXT"},
+        {nullptr, nullptr, "NewUp.ext"},     {"newup.dir", "NEWUP.EXT", "NEWUP.EXT"}, {"NEWUP.DIR", "newup.ext", "newup.ext"},
+    };
+    for (const row &r : rows) {
+        scratch_dir dir;
+        config_record c;
+        c.set_datadir(dir.path() + "/");
+        directory_record a;
+        a.set_filename("NewUp");
+        if (r.dir_on_disk) dir.write(r.dir_on_disk, "");
+        if (r.ext_on_disk) dir.write(r.ext_on_disk, "");
+        EXPECT_EQ(area_ext_path(c, a), dir.path() + "/" + r.expected) << (r.dir_on_disk ? r.dir_on_disk : "no .dir");
+    }
+}

@@ -59,7 +59,9 @@ TEST(new_upload_record, has_the_upload_fields_the_files_size_and_the_given_sysop
     EXPECT_EQ(r.owner_system(), 0);
     EXPECT_EQ(r.owner_user(), 1);
     EXPECT_EQ(r.flags(), 0);
-    EXPECT_EQ(r.bytes[file_record::fields::uploader.end() - 1], 0);
+    // The file's own date and its type byte (118..127) are zeros, whatever
+    // the base record held there.
+    for (std::size_t i = 118; i < 128; ++i) EXPECT_EQ(r.bytes[i], 0) << "byte " << i;
     EXPECT_GE(r.upload_time(), t0);
     EXPECT_LE(r.upload_time(), t1);
     EXPECT_EQ(r.date(), upload_date_text(r.upload_time()));
@@ -78,4 +80,23 @@ TEST(new_upload_record, a_file_not_there_or_a_name_that_leaves_the_directory_has
         EXPECT_EQ(r.size(), 0u) << name;
         EXPECT_EQ(r.uploader(), "John Smith #1") << name;
     }
+}
+
+// The uploader slot holds 36 characters and a NUL: a longer credit (a long
+// sysop name with its " #1 @12") is cut there and never reaches the file's
+// own date behind it.
+TEST(new_upload_record, a_long_uploader_is_cut_at_36_characters) {
+    temp_bbs bbs;
+    const directory_record &area = bbs.add_area("UTILS");
+    config_record config = bbs.config;
+    config.set_sysop_name("BARTHOLOMEW ALEXANDER MONTGOMERY-SMYTHE");  // 39 characters
+    config.set_system_number(12);
+    file_record base;
+    base.bytes.fill(0x5A);
+    const file_record r = new_upload_record(config, area, "tool.zip", "d", base);
+    EXPECT_EQ(r.uploader(), std::string("Bartholomew Alexander Montgomery-Smythe #1 @12").substr(0, 36));
+    EXPECT_EQ(r.bytes[81 + 36], 0) << "the NUL at offset 117";
+    for (std::size_t i = 118; i < 128; ++i) EXPECT_EQ(r.bytes[i], 0) << "byte " << i;
+    EXPECT_EQ(r.file_date(), "");
+    EXPECT_EQ(r.file_type(), 0);
 }

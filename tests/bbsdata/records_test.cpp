@@ -54,7 +54,8 @@ template <typename Record> void check_string_fields(const std::vector<string_fie
 
 TEST(record_strings, stay_within_their_slots) {
     check_string_fields<file_record>({FIELD(file_record, filename, 0, 13), FIELD(file_record, description, 13, 59),
-                                      FIELD(file_record, date, 72, 9), FIELD(file_record, uploader, 81, 47)});
+                                      FIELD(file_record, date, 72, 9), FIELD(file_record, uploader, 81, 37),
+                                      FIELD(file_record, file_date, 118, 9)});
     check_string_fields<directory_record>({FIELD(directory_record, name, 0, 41),
                                            FIELD(directory_record, filename, 41, 9),
                                            FIELD(directory_record, path, 50, 81)});
@@ -73,7 +74,7 @@ TEST(record_integers, little_endian_at_their_offsets) {
     f.set_times_downloaded(0x0102);
     f.set_owner_system(0x0304);
     f.set_owner_user(0x0506);
-    f.set_flags(flag_extended_description);
+    f.set_flags(0x8000);
     f.set_upload_time(0x0A0B0C0D);
     f.set_size(0xF1F2F3F4);
     const unsigned char expect[] = {0x02, 0x01, 0x04, 0x03, 0x06, 0x05, 0x00, 0x80,
@@ -108,6 +109,35 @@ TEST(record_integers, little_endian_at_their_offsets) {
     c.set_system_number(0x1234);
     EXPECT_EQ(c.bytes[954], 0x34);
     EXPECT_EQ(c.bytes[955], 0x12);
+}
+
+// The extended-description bit: the BBS's 0x0800, or the 0x8000 of files an
+// earlier version wrote; saving sets 0x0800 alone of the two, deleting clears
+// both, and the other bits of the word stay.
+TEST(record_flags, the_extended_description_is_either_bit_and_the_rest_stays) {
+    struct row {
+        std::uint16_t flags;
+        bool has;
+        std::uint16_t saved, deleted;
+    } rows[] = {
+        {0x0000, false, 0x0800, 0x0000}, {0x0800, true, 0x0800, 0x0000}, {0x8000, true, 0x0800, 0x0000},
+        {0x8800, true, 0x0800, 0x0000},  {0x7001, false, 0x7801, 0x7001}, {0x0821, true, 0x0821, 0x0021},
+        {0x8104, true, 0x0904, 0x0104},  {0xFFFF, true, 0x7FFF, 0x77FF},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.flags);
+        file_record f;
+        f.set_flags(r.flags);
+        EXPECT_EQ(f.has_extended_description(), r.has);
+        file_record saved = f, deleted = f;
+        saved.set_extended_description(true);
+        deleted.set_extended_description(false);
+        EXPECT_EQ(saved.flags(), r.saved);
+        EXPECT_EQ(deleted.flags(), r.deleted);
+        EXPECT_EQ(saved.bytes[134], r.saved & 0xFF) << "little-endian at offset 134";
+        EXPECT_FALSE(deleted.has_extended_description());
+        EXPECT_TRUE(saved.has_extended_description());
+    }
 }
 
 TEST(config_archivers, four_entries_of_100_bytes_from_4811) {

@@ -157,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyBounds, ::testing::ValuesIn(bound_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A .dir file one byte beyond its bound is neither sorted nor changed; one
-// byte less and the sort and a removal work as on any other.
+// byte less and the sort and a removal work as on any other, and the bytes
+// behind the count go with the first rewrite.
 TEST(ApplyAtTheBound, ADirOneByteBeyondIsLeftAsItIsOneByteLessIsChanged) {
     bounds_bbs b;
     const std::vector<file_record> r = {make_record("C       .ZIP", "c", 3), make_record("A       .ZIP", "a", 1),
@@ -183,12 +184,12 @@ TEST(ApplyAtTheBound, ADirOneByteBeyondIsLeftAsItIsOneByteLessIsChanged) {
     EXPECT_EQ(b.apply(sort).steps.at(0).code, step_result::done);
     const dir_image sorted{read_file(b.bbs.dir_file(0))};
     EXPECT_EQ(sorted.record(1).bytes, r[1].bytes);
+    EXPECT_EQ(sorted.bytes.size(), 4 * dir_record_size);
     change_plan removal = b.plan();
     plan_remove_record(removal, 0, 0, 0, identity_of(sorted.record(1), 1));
     EXPECT_EQ(b.apply(removal).steps.at(0).code, step_result::done);
     const bytes after = read_file(b.bbs.dir_file(0));
-    EXPECT_EQ(after.size(), dir_image_limit);
-    EXPECT_EQ(dir_image{after}.record(1).bytes, r[2].bytes);
+    EXPECT_EQ(after, dir_bytes(2, {r[2], r[0]}));
 }
 
 // A move's .EXT steps: an entry stored unpadded ("x.zip") is the padded

@@ -74,9 +74,9 @@ TEST_F(DirSteps, ChangesOneAfterAnother) {
     ASSERT_EQ(insert(b).code, step_result::done);
     EXPECT_EQ(read_file(path), dir_bytes(5, {b, a, r[0], r[1], r[2]}));
     ASSERT_EQ(remove(a, 2).code, step_result::done);
-    EXPECT_EQ(read_file(path), dir_bytes(4, {b, r[0], r[1], r[2], r[2]}));
+    EXPECT_EQ(read_file(path), dir_bytes(4, {b, r[0], r[1], r[2]})) << "one record shorter";
     ASSERT_EQ(rewrite(b, 1, a).code, step_result::done);
-    EXPECT_EQ(read_file(path), dir_bytes(4, {a, r[0], r[1], r[2], r[2]}));
+    EXPECT_EQ(read_file(path), dir_bytes(4, {a, r[0], r[1], r[2]}));
 }
 
 TEST_F(DirSteps, PermissionBitsSurviveTheReplacement) {
@@ -86,13 +86,17 @@ TEST_F(DirSteps, PermissionBitsSurviveTheReplacement) {
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0640));
 }
 
-TEST_F(DirSteps, AMissingFileIsNamedAndNotCreated) {
-    const file_record r = make_record("A       .ZIP", "a");
+// A .dir file that is not there is an empty area: a removal, a rewrite or a
+// sort names it as missing and creates nothing; an insertion creates it with
+// the header the BBS writes for a new area ("|MARKER|", NULs, the upload
+// time, the count; every other byte 0).
+TEST_F(DirSteps, AMissingFileIsAnEmptyAreaThatOnlyAnInsertionCreates) {
+    file_record r = make_record("A       .ZIP", "a");
+    r.set_upload_time(0x31323334);
     struct row {
         const char *what;
         std::function<step_result()> step;
     } rows[] = {
-        {"insertion", [&] { return insert(r); }},
         {"removal", [&] { return remove(r, 1); }},
         {"rewrite", [&] { return rewrite(r, 1, r); }},
         {"sort", [&] { return sort(sort_by_name); }},
@@ -103,6 +107,12 @@ TEST_F(DirSteps, AMissingFileIsNamedAndNotCreated) {
         EXPECT_EQ(s.file, path) << x.what;
         EXPECT_FALSE(fs::exists(path)) << x.what;
     }
+    ASSERT_EQ(insert(r).code, step_result::done);
+    bytes header(dir_record_size, 0);
+    std::memcpy(header.data(), "|MARKER|", 8);
+    const unsigned char tail[] = {0x34, 0x33, 0x32, 0x31, 1, 0, 0, 0};
+    std::memcpy(header.data() + 136, tail, sizeof tail);
+    EXPECT_EQ(read_file(path), concat({header, bytes(r.bytes.begin(), r.bytes.end())}));
 }
 
 TEST_F(DirSteps, FailuresLeaveTheOldFileAndNameIt) {
@@ -140,13 +150,15 @@ TEST_F(DirSteps, ASortThatMovesNothingWritesNothing) {
     EXPECT_EQ(others(), 0u);
 }
 
-TEST_F(DirSteps, ASortKeepsHeaderTailLengthAndPermissions) {
+// The sorted file is the header and the counted records: what lay behind
+// them would come back as records on the BBS.
+TEST_F(DirSteps, ASortKeepsHeaderAndPermissionsAndDropsTheTail) {
     const std::vector<file_record> r = named({"C", "A", "B"});
     const bytes tail = {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'c', 'o', 'r', 'd'};
     write_file(path, dir_bytes(3, r, tail));
     fs::permissions(path, fs::perms(0640));
     EXPECT_EQ(sort(sort_by_name).code, step_result::done);
-    EXPECT_EQ(read_file(path), dir_bytes(3, {r[1], r[2], r[0]}, tail));
+    EXPECT_EQ(read_file(path), dir_bytes(3, {r[1], r[2], r[0]}));
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0640));
     EXPECT_EQ(others(), 0u);
 }

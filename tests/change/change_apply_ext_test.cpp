@@ -42,7 +42,7 @@ struct ExtSteps : ::testing::Test {
     // operation plans it; the plan is kept to find its .EXT steps.
     file_record moving(const std::string &name) {
         file_record r = make_record(name, "moving");
-        r.set_flags(flag_extended_description);
+        r.set_flags(file_record::extended_description_bit);
         write_file(bbs.dir_file(0), dir_bytes(1, {r}));
         return r;
     }
@@ -136,7 +136,7 @@ TEST_F(ExtSteps, AMoveThatCannotWriteTheTargetKeepsTheSourceEntry) {
     const plan_result result = apply_plan(bbs.config, p);
     const step_result copy = of_kind(p, result, step_kind::copy_ext);
     EXPECT_EQ(copy.code, step_result::failed);
-    EXPECT_EQ(copy.file, std::string(bbs.config.datadir()) + "DST.EXT");
+    EXPECT_EQ(copy.file, std::string(bbs.config.datadir()) + "DST.ext");
     EXPECT_EQ(of_kind(p, result, step_kind::remove_ext).code, step_result::skipped);
     EXPECT_EQ(read_file(src()), eb);
     EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(1, {r})) << "the record stays where it was";
@@ -152,7 +152,7 @@ TEST_F(ExtSteps, AMoveFromASourceThatCannotBeReadKeepsItsEntry) {
     const int code = in_child(
         [&] {
             const step_result copy = of_kind(p, apply_plan(bbs.config, p), step_kind::copy_ext);
-            return copy.code == step_result::unreadable && copy.file == std::string(bbs.config.datadir()) + "SRC.EXT"
+            return copy.code == step_result::unreadable && copy.file == std::string(bbs.config.datadir()) + "SRC.ext"
                        ? 0
                        : 1;
         },
@@ -170,7 +170,7 @@ TEST_F(ExtSteps, FailedWritesKeepTheOldFileAndNameIt) {
     int code = in_child(
         [&] {
             const step_result s = put(C, "more");
-            return s.code == step_result::failed && s.file == std::string(bbs.config.datadir()) + "SRC.EXT" ? 0 : 1;
+            return s.code == step_result::failed && s.file == std::string(bbs.config.datadir()) + "SRC.ext" ? 0 : 1;
         },
         1024);
     EXPECT_EQ(code, 0);

@@ -70,19 +70,19 @@ const step_case step_cases[] = {
      [](const small_bbs &s) { EXPECT_EQ(s.dir(1), dir_bytes(2, {s.fresh, s.z})); }},
     {"RemoveTheSecondOfTwoSameNamedRecords",
      [](const small_bbs &s, change_plan &p) { plan_remove_record(p, 0, 0, 0, identity_of(s.x2)); },
-     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y, s.x2})); }},
+     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y})); }},
     {"RemoveTheFirstOfTwoSameNamedRecords",
      [](const small_bbs &s, change_plan &p) { plan_remove_record(p, 0, 0, 0, identity_of(s.x1)); },
-     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.y, s.x2, s.x2})); }},
+     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.y, s.x2})); }},
     {"RemoveTheOneReadOfTwoIdenticalRecords",
      [](const small_bbs &s, change_plan &p) {
          write_file(s.bbs.dir_file(0), dir_bytes(3, {s.x1, s.y, s.x1}));
          plan_remove_record(p, 0, 0, 0, identity_of(s.x1, 3));
      },
-     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y, s.x1})); }},
+     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y})); }},
     {"AStaleNumberDoesNotOutweighTheBytes",
      [](const small_bbs &s, change_plan &p) { plan_remove_record(p, 0, 0, 0, identity_of(s.x2, 1)); },
-     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y, s.x2})); }},
+     [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(2, {s.x1, s.y})); }},
     {"RewriteTheSecondOfTwoSameNamedRecords",
      [](const small_bbs &s, change_plan &p) { plan_rewrite_record(p, 0, 0, 0, identity_of(s.x2), s.fresh); },
      [](const small_bbs &s) { EXPECT_EQ(s.dir(0), dir_bytes(3, {s.x1, s.y, s.fresh})); }},
@@ -223,7 +223,7 @@ TEST(ApplyPlan, TwoRemovalsOfSameNamedRecordsTakeEachTheOneMeant) {
     plan_rewrite_record(p, 1, 0, 0, identity_of(s.x1), s.fresh);
     const plan_result r = s.apply(p);
     EXPECT_TRUE(r.item_ok(p, 0) && r.item_ok(p, 1));
-    EXPECT_EQ(s.dir(0), dir_bytes(2, {s.fresh, s.y, s.x2}));
+    EXPECT_EQ(s.dir(0), dir_bytes(2, {s.fresh, s.y}));
 }
 
 TEST(ApplyPlan, ARecordThatAnEarlierItemTookIsChangedForTheNext) {
@@ -236,7 +236,7 @@ TEST(ApplyPlan, ARecordThatAnEarlierItemTookIsChangedForTheNext) {
     EXPECT_EQ(r.steps[0].code, step_result::done);
     EXPECT_EQ(r.steps[1].code, step_result::changed);
     EXPECT_EQ(r.steps[2].code, step_result::done);
-    EXPECT_EQ(s.dir(0), dir_bytes(1, {s.x2, s.x2, s.x2}));
+    EXPECT_EQ(s.dir(0), dir_bytes(1, {s.x2}));
 }
 
 TEST(ApplyPlan, AStepThatDoesNotStopItsItemLetsTheRestGoOn) {
@@ -249,9 +249,31 @@ TEST(ApplyPlan, AStepThatDoesNotStopItsItemLetsTheRestGoOn) {
     EXPECT_EQ(r.steps[1].code, step_result::done);
 }
 
-TEST(ApplyPlan, AMissingDirFileIsNamedAndNothingOfTheItemHappens) {
+// A target that has no .dir file is an empty area: the move creates it with
+// the BBS's header and the arriving record. One whose .dir is something else
+// than a file is named and nothing of the item happens.
+TEST(ApplyPlan, AMoveIntoAnAreaWithoutADirFileCreatesIt) {
     small_bbs s;
     fs::remove(s.bbs.dir_file(1));
+    change_plan p = s.plan();
+    plan_copy_download(p, 0, 0, 0, 1, "X       .ZIP");
+    plan_insert_record(p, 0, 1, 1, s.x1);
+    plan_remove_record(p, 0, 2, 0, identity_of(s.x1));
+    const plan_result r = s.apply(p);
+    EXPECT_TRUE(r.item_ok(p, 0));
+    EXPECT_TRUE(fs::exists(s.bbs.download(1) / "X.ZIP"));
+    const dir_image target{s.dir(1)};
+    EXPECT_TRUE(target.header().has_marker());
+    EXPECT_EQ(target.header().upload_time(), s.x1.upload_time());
+    EXPECT_EQ(target.bytes.size(), 2 * dir_record_size);
+    EXPECT_EQ(target.record(1).bytes, s.x1.bytes);
+    EXPECT_EQ(s.dir(0), dir_bytes(2, {s.y, s.x2}));
+}
+
+TEST(ApplyPlan, ADirThatIsNoFileIsNamedAndNothingOfTheItemHappens) {
+    small_bbs s;
+    fs::remove(s.bbs.dir_file(1));
+    fs::create_directory(s.bbs.dir_file(1));
     change_plan p = s.plan();
     plan_copy_download(p, 0, 0, 0, 1, "X       .ZIP");
     plan_insert_record(p, 0, 1, 1, s.x1);
@@ -261,7 +283,7 @@ TEST(ApplyPlan, AMissingDirFileIsNamedAndNothingOfTheItemHappens) {
     EXPECT_EQ(r.steps[1].code, step_result::missing);
     EXPECT_EQ(r.steps[1].file, std::string(s.bbs.config.datadir()) + "B.dir");
     EXPECT_FALSE(fs::exists(s.bbs.download(1) / "X.ZIP"));
-    EXPECT_FALSE(fs::exists(s.bbs.dir_file(1)));
+    EXPECT_TRUE(fs::is_directory(s.bbs.dir_file(1)));
     EXPECT_EQ(s.dir(0), dir_bytes(3, {s.x1, s.y, s.x2}));
 }
 
@@ -279,14 +301,14 @@ TEST(ApplyPlan, AFailedWriteTakesBackTheItemsCopyAndInsertion) {
     EXPECT_EQ(r.steps[0].code, step_result::done);
     EXPECT_EQ(r.steps[1].code, step_result::done);
     EXPECT_EQ(r.steps[2].code, step_result::failed);
-    EXPECT_EQ(r.steps[2].file, std::string(s.bbs.config.datadir()) + "B.EXT");
+    EXPECT_EQ(r.steps[2].file, std::string(s.bbs.config.datadir()) + "B.ext");
     EXPECT_EQ(r.steps[3].code, step_result::skipped);
     EXPECT_EQ(r.steps[4].code, step_result::skipped);
     ASSERT_EQ(r.undone.size(), 2u);
     EXPECT_EQ(r.undone[0].step, 1);
     EXPECT_EQ(r.undone[1].step, 0);
     EXPECT_TRUE(r.undone[0].result.ok() && r.undone[1].result.ok());
-    EXPECT_EQ(s.dir(1), dir_bytes(1, {s.z, s.z})) << "the record is taken out again";
+    EXPECT_EQ(s.dir(1), dir_bytes(1, {s.z})) << "the record is taken out again";
     EXPECT_FALSE(fs::exists(s.bbs.download(1) / "Y.ZIP"));
     EXPECT_EQ(s.dir(0), dir_bytes(3, {s.x1, s.y, s.x2}));
     EXPECT_TRUE(fs::exists(s.bbs.download(0) / "Y.ZIP"));
@@ -415,8 +437,8 @@ TEST(ApplyPlan, EachFileIsReplacedOncePerPhase) {
     const plan_result r = s.apply(p);
     for (int item = 0; item < 4; ++item) EXPECT_TRUE(r.item_ok(p, item)) << item;
     const auto renamed = watch.renamed();
-    EXPECT_EQ(renamed, (std::map<std::string, int>{{"A.dir", 2}, {"A.EXT", 1}}));
-    EXPECT_EQ(s.dir(0), dir_bytes(2, {s.z, s.fresh, s.x2}));
+    EXPECT_EQ(renamed, (std::map<std::string, int>{{"A.dir", 2}, {"A.ext", 1}}));
+    EXPECT_EQ(s.dir(0), dir_bytes(2, {s.z, s.fresh}));
     EXPECT_TRUE(s.ext(0).empty());
 }
 

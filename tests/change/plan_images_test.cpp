@@ -108,27 +108,27 @@ const image_case image_cases[] = {
          plan_insert_record(p, 1, 0, 1, y);
      },
      dir_bytes(3, {y, fresh, z}), {0, 1}},
-    {"BytesBehindTheCountStayWhereAnInsertionLeavesThem", dir_bytes(1, {z}, concat({of(j1), of(j2), tail})),
+    {"BytesBehindTheCountGoWithAnInsertion", dir_bytes(1, {z}, concat({of(j1), of(j2), tail})),
      [](change_plan &p) { plan_insert_record(p, 0, 0, 1, fresh); },
-     dir_bytes(2, {fresh, z, j2}, tail), {0}},
-    {"BytesBehindTheCountStayWhereARemovalLeavesThem", dir_bytes(2, {x1, y}, concat({of(j1), tail})),
+     dir_bytes(2, {fresh, z}), {0}},
+    {"BytesBehindTheCountGoWithARemoval", dir_bytes(2, {x1, y}, concat({of(j1), tail})),
      [](change_plan &p) { plan_remove_record(p, 0, 0, 1, identity_of(x1)); },
-     dir_bytes(1, {y, y, j1}, tail), {0}},
+     dir_bytes(1, {y}), {0}},
     {"TheRemovalTakesTheSameNamedRecordMeant", dir_bytes(3, {x1, y, x2}),
      [](change_plan &p) { plan_remove_record(p, 0, 0, 0, identity_of(x2)); },
-     dir_bytes(2, {x1, y, x2}), {0}},
+     dir_bytes(2, {x1, y}), {0}},
     {"ARecordAnotherProgramChangedIsRefusedAndTheOthersGoOn", dir_bytes(3, {x1, y, x2_edited}),
      [](change_plan &p) {
          plan_remove_record(p, 0, 0, 0, identity_of(x2));
          plan_remove_record(p, 1, 0, 0, identity_of(y));
      },
-     dir_bytes(2, {x1, x2_edited, x2_edited}), {1}, {0}},
+     dir_bytes(2, {x1, x2_edited}), {1}, {0}},
     {"ARecordAnEarlierItemTookIsRefusedForTheNext", dir_bytes(3, {x1, y, x2}),
      [](change_plan &p) {
          plan_remove_record(p, 0, 0, 0, identity_of(y));
          plan_remove_record(p, 1, 0, 0, identity_of(y));
      },
-     dir_bytes(2, {x1, x2, x2}), {0}, {1}},
+     dir_bytes(2, {x1, x2}), {0}, {1}},
     {"ARefusalOfAnItemWithAStepInTheImageAsksForARebuild", dir_bytes(3, {x1, y, x2}),
      [](change_plan &p) {
          plan_remove_record(p, 0, 0, 0, identity_of(y));
@@ -154,7 +154,7 @@ const image_case image_cases[] = {
          plan_remove_record(p, 0, 0, 0, identity_of(y));
          plan_remove_record(p, 1, 0, 0, identity_of(x1));
      },
-     dir_bytes(2, {y, x2, x2}), {1}, {}, false, {0}},
+     dir_bytes(2, {y, x2}), {1}, {}, false, {0}},
     {"AnInsertionOfANameTheFileHoldsIsRefused", dir_bytes(3, {x1, y, x2}),
      [](change_plan &p) { plan_insert_record(p, 0, 0, 0, y).unique_name = true; },
      std::nullopt, {}, {0}},
@@ -171,9 +171,9 @@ const image_case image_cases[] = {
     {"ARewriteTakesTheSameNamedRecordMeant", dir_bytes(3, {x1, y, x2}),
      [](change_plan &p) { plan_rewrite_record(p, 0, 0, 0, identity_of(x2), fresh); },
      dir_bytes(3, {x1, y, fresh}), {0}},
-    {"SortingByNameKeepsTheBytesBehindTheCount", dir_bytes(2, {y, x1}, tail),
+    {"SortingByNameDropsTheBytesBehindTheCount", dir_bytes(2, {y, x1}, tail),
      [](change_plan &p) { plan_sort_records(p, 0, 0, 0, 0); },
-     dir_bytes(2, {x1, y}, tail), {0}},
+     dir_bytes(2, {x1, y}), {0}},
 
     // ---- .EXT files
     {"ARemovalDropsItsEntriesAndWhatCannotBeRead", concat({ext_x, ext_y, ext_x, damaged_entry}),

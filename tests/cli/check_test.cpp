@@ -29,7 +29,7 @@ void troubled_bbs(const scratch_dir &dir) {
             {"Games", "GAMES", 0, {{"README.TXT", "also in Main"}, {"DOOM.ZIP", "same bytes as GAME.ZIP"}}},
             {"CD-ROM", "CDROM", 0, {{"A.ZIP", "a"}, {"B.ZIP", "b"}, {"C.ZIP", "c"}}},
             {"Short", "SHORT", 0, {{"S1.ZIP", "one"}, {"S2.ZIP", "two"}}, fixture_dir::records, 5u},
-            {"No Dir", "NODIR", 0, {}, fixture_dir::missing},
+            {"No Dir", "NODIR", 0, {}, fixture_dir::directory},  // a .dir that is no file; a missing one is an empty area
             {"Bad Path", "BADPATH", 0, {{"X.ZIP", "x", 10, false}}},
         });
     distinct_contents(dir);
@@ -43,7 +43,7 @@ void troubled_bbs(const scratch_dir &dir) {
     std::filesystem::remove_all(dir / "FILES/CDROM");
     std::filesystem::remove_all(dir / "FILES/BADPATH");
     write_whole_file(dir / "FILES/BADPATH", "a file where the directory should be");
-    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x8000);
+    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x0800);
     set_record_flags(dir / "DATA/MAIN.dir", 4, 0x8000);
     dir.write("DATA/MAIN.EXT", ext_entry_bytes("GAME    .ZIP", "fine\r\n") + ext_entry_bytes("PLAIN   .ZIP", "p") +
                                    ext_entry_bytes("GONE    .ZIP", "g") + ext_entry_bytes("BAD     .ZIP", "") +
@@ -109,7 +109,7 @@ TEST(ambrelutil_check, one_of_every_problem) {
     EXPECT_EQ((*o)["path"], "DATA\\SHORT.dir");
     o = find(lines, "dir_file_missing");
     EXPECT_EQ((*o)["area"], 5);
-    EXPECT_EQ((*o)["reason"], "No such file or directory");
+    EXPECT_EQ((*o)["reason"], "Is a directory");
     EXPECT_EQ((*find(lines, "ext_without_record"))["file"], "GONE.ZIP");
     EXPECT_EQ((*find(lines, "ext_without_flag"))["file"], "PLAIN.ZIP");
     EXPECT_EQ((*find(lines, "flag_without_ext"))["file"], "NOEXT.ZIP");
@@ -230,3 +230,33 @@ TEST(ambrelutil_check, a_foreign_name_names_no_file) {
 }
 
 }  // namespace
+
+// An area Manage File Areas added has no .dir file until its first upload:
+// files lists it as empty, check finds nothing wrong with it, and upload
+// creates the file with the BBS's header and the record.
+TEST(ambrelutil_new_area, without_a_dir_file_it_lists_checks_and_uploads_as_empty) {
+    scratch_dir dir;
+    write_fixture_bbs(dir, "New Area", {{"Main", "MAIN", 0, {{"A.ZIP", "a"}}}, {"New", "NEWUP", 0, {}, fixture_dir::missing}});
+    distinct_contents(dir);
+    program_result r = run_util(dir.path(), {"files", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    r = run_util(dir.path(), {"check"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "checked 2 areas, 1 records, 1 files: no problems\n");
+
+    write_whole_file(dir / "FILES/NEWUP/NEW.ZIP", "new bytes");
+    std::string dirs = read_whole_file(dir / "DATA/dirs.dat");
+    dirs[141 + 135] = 10;  // room for files in the new area
+    write_whole_file(dir / "DATA/dirs.dat", dirs);
+    r = run_util(dir.path(), {"upload", "2", "--description", "The new one"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string made = read_whole_file(dir / "DATA/NEWUP.dir");
+    ASSERT_EQ(made.size(), 2u * 144) << r.out;
+    EXPECT_EQ(made.substr(0, 136), std::string("|MARKER|") + std::string(128, '\0'));
+    EXPECT_EQ(made.substr(136, 4), made.substr(144 + 136, 4)) << "the header's time is the record's";
+    EXPECT_EQ(made.substr(140, 4), std::string("\x01\0\0\0", 4));
+    EXPECT_EQ(made.substr(144, 13), std::string("NEW     .ZIP\0", 13));
+    r = run_util(dir.path(), {"check"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using nlohmann::json;
@@ -25,7 +27,7 @@ void small_bbs(const scratch_dir &dir) {
                           {"Games \x8e", "GAMES", 20, {{"DOOM.ZIP", "Doom", 1025, true, "doom.zip"}}},
                       });
     dir.write("DATA/MAIN.EXT", ext_entry_bytes("GAME    .ZIP", "First line\r\nSecond \x82\r\n"));
-    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x8000);
+    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x0800);
     distinct_contents(dir);
 }
 
@@ -185,6 +187,7 @@ struct status_case {
 TEST(ambrelutil_program, exit_statuses_and_messages) {
     scratch_dir dir;
     small_bbs(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     const std::vector<status_case> cases = {
         {{"--version"}, 0, "ambrelutil 1.0.0\n", ""},
         {{"--help"}, 0, "Usage: ambrelutil [OPTIONS] SUBCOMMAND", ""},
@@ -204,6 +207,15 @@ TEST(ambrelutil_program, exit_statuses_and_messages) {
          "ambrelutil: error: CONFIG.DAT: cannot open for reading and writing: No such file or directory\n"},
         {{"export", "master", "1", dir / "nodir/x.txt"}, 1, "",
          "ambrelutil: error: " + (dir / "nodir/x.txt") + ": cannot create: No such file or directory\n"},
+        // What stands in a file's place is named for what it is.
+        {{"export", "master", "255", "/dev/full"}, 1, "",
+         "ambrelutil: error: /dev/full: cannot write: No space left on device\n"},
+        {{"upload", "1", "--list", dir / "fifo"}, 1, "",
+         "ambrelutil: error: " + (dir / "fifo") + ": cannot open: is not a regular file\n"},
+        {{"upload", "1", "--list", "/dev/zero"}, 1, "", "ambrelutil: error: /dev/zero: cannot open: is not a regular file\n"},
+        {{"upload", "1", "--list", "/dev/null"}, 1, "", "ambrelutil: error: /dev/null: cannot open: is not a regular file\n"},
+        {{"upload", "1", "--list", dir / "DATA"}, 1, "",
+         "ambrelutil: error: " + (dir / "DATA") + ": cannot open: Is a directory\n"},
     };
     for (const auto &c : cases) {
         program_result r = run_util(dir.path(), c.args);
@@ -216,12 +228,19 @@ TEST(ambrelutil_program, exit_statuses_and_messages) {
             EXPECT_EQ(r.err, "") << args;
         }
     }
-    // An area's .dir missing: files fails naming it, areas shows "-".
+    // An area's .dir missing: an empty area (a new one has none until its
+    // first upload), which files lists without a word; areas shows "-".
+    // One that is no file fails naming it.
     std::filesystem::remove(dir / "DATA/GAMES.dir");
     program_result r = run_util(dir.path(), {"files", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::filesystem::create_directory(dir / "DATA/GAMES.dir");
+    r = run_util(dir.path(), {"files", "2"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "ambrelutil: error: DATA\\GAMES.dir: cannot open: No such file or directory\n");
+    EXPECT_EQ(r.err.rfind("ambrelutil: error: DATA\\GAMES.dir: cannot open: ", 0), 0u) << r.err;
+    std::filesystem::remove(dir / "DATA/GAMES.dir");
     r = run_util(dir.path(), {"areas", "--json"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(json_lines(r.out).at(1)["files"].is_null());

@@ -3,6 +3,7 @@
 #include "app/cli/bbs_session.h"
 #include "app/cli/same_content.h"
 #include "app/cli/utf8_text.h"
+#include "platform/bbs_lock.h"
 #include "tools/samplebbs/scratch_dir.h"
 #include "charset/cp437.h"
 
@@ -57,6 +58,43 @@ TEST(utf8_text, ascii_stays_and_every_high_byte_is_its_character) {
         EXPECT_EQ(unicode_to_cp437(cp), c) << c;
     }
     EXPECT_EQ(cp437_to_utf8("Caf\x82 \xdb"), "Caf\xc3\xa9 \xe2\x96\x88");
+}
+
+// On a terminal every control position is shown as its CP437 character, so
+// that no text from the BBS moves the cursor or sets the title; the rows of
+// a UTF-8 list keep their line ends; JSON's form keeps the bytes.
+TEST(utf8_text, terminal_text_shows_every_control_byte_as_its_character) {
+    struct row {
+        std::string cp437, shown, rows;
+    };
+    const row table[] = {
+        {"\x1b[2J", "\xe2\x86\x90[2J", "\xe2\x86\x90[2J"},
+        {"bell\x07", "bell\xe2\x80\xa2", "bell\xe2\x80\xa2"},
+        {"a\nb\r", "a\xe2\x97\x99" "b\xe2\x99\xaa", "a\nb\xe2\x99\xaa"},
+        {"\x01\x1f\x7f", "\xe2\x98\xba\xe2\x96\xbc\xe2\x8c\x82", "\xe2\x98\xba\xe2\x96\xbc\xe2\x8c\x82"},
+        {"tab\there", "tab\xe2\x97\x8bhere", "tab\xe2\x97\x8bhere"},
+        {"Caf\x82", "Caf\xc3\xa9", "Caf\xc3\xa9"},
+    };
+    for (const row &r : table) {
+        EXPECT_EQ(cp437_to_shown_utf8(r.cp437), r.shown) << r.cp437;
+        EXPECT_EQ(cp437_rows_to_shown_utf8(r.cp437), r.rows) << r.cp437;
+        EXPECT_EQ(cp437_to_utf8(r.cp437).find_first_of("\x1b\x07"), r.cp437.find_first_of("\x1b\x07"));
+    }
+}
+
+// A name another process gave itself: printable ASCII as it is, every other
+// byte as \xHH, in the holder text of locks and of files in use.
+TEST(shown_name, every_byte_but_printable_ascii_is_escaped) {
+    const std::pair<std::string, std::string> table[] = {
+        {"sort-2", "sort-2"},
+        {"\x1b]0;pwn\x07", "\\x1b]0;pwn\\x07"},
+        {"caf\xc3\xa9", "caf\\xc3\\xa9"},
+        {"\x7f\x9b", "\\x7f\\x9b"},
+    };
+    for (const auto &[name, shown] : table) {
+        EXPECT_EQ(pf_shown_name(name), shown);
+        EXPECT_EQ(pf_holder_text({42, name}), shown + " (pid 42)");
+    }
 }
 
 TEST(same_content, groups_only_equal_bytes_and_reads_only_shared_sizes) {

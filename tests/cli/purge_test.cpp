@@ -52,7 +52,7 @@ void write_aged_bbs(const scratch_dir &dir) {
             records.push_back(make_file_record(f.name, std::string("About ") + f.name, "Test Sysop #1",
                                                static_cast<std::uint32_t>(1000 + i),
                                                static_cast<std::uint32_t>(now - f.age), f.downloads,
-                                               f.extended ? flag_extended_description : 0));
+                                               f.extended ? file_record::extended_description_bit : 0));
             if (f.extended) ext += ext_entry_bytes(records.back().filename(), std::string(f.name) + " at length\r\n");
             if (f.on_disk) dir.write(std::string("FILES/") + area + "/" + f.name, std::string(f.name) + " bytes");
         }
@@ -284,6 +284,7 @@ TEST(ambrelutil_purge, an_area_whose_dir_cannot_be_read_fails_and_the_others_go)
     scratch_dir dir;
     write_aged_bbs(dir);
     std::filesystem::remove(dir / "DATA/MAIN.dir");
+    std::filesystem::create_directory(dir / "DATA/MAIN.dir");  // a missing one would be an empty area
     const program_result r = run_util(dir.path(), {"purge", "--all", "--older-than", "10"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("ambrelutil: error: area 1 (Main Files): DATA\\MAIN.dir: cannot open"), std::string::npos)

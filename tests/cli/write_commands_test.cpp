@@ -58,7 +58,7 @@ void write_bbs(const scratch_dir &dir) {
                           {"Games", "GAMES", 0, {{"DOOM.ZIP", "Doom", 1025}}},
                       });
     dir.write("DATA/MAIN.EXT", ext_entry_bytes("GAME    .ZIP", "First line\r\n"));
-    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x8000);
+    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x0800);
     set_max_files(dir, 0, 10);
     set_max_files(dir, 1, 10);
     distinct_contents(dir);
@@ -119,7 +119,7 @@ TEST(ambrelutil_upload, files_bbs_list_records_new_files_newest_first_and_report
     const file_record &n1 = d.records[1];
     EXPECT_EQ(n1.description(), "First new file");
     EXPECT_EQ(n1.size(), 12u);
-    EXPECT_EQ(n1.flags(), flag_extended_description);
+    EXPECT_EQ(n1.flags(), file_record::extended_description_bit);
     EXPECT_EQ(n1.uploader(), "Test Sysop #1");
     EXPECT_EQ(n1.date(), today_text());
     EXPECT_EQ(n1.times_downloaded(), 0);
@@ -235,7 +235,7 @@ TEST(ambrelutil_upload, diz_from_a_zip_made_by_zip_file_date_mask_exclude_and_js
     const dir_contents d = dir_of(dir / "DATA/MAIN.dir");
     ASSERT_EQ(d.count, 4u);
     EXPECT_EQ(d.records[0].filename(), "TOOL    .ZIP");
-    EXPECT_EQ(d.records[0].flags(), flag_extended_description);
+    EXPECT_EQ(d.records[0].flags(), file_record::extended_description_bit);
     EXPECT_EQ(d.records[0].upload_time(), when);
     EXPECT_EQ(read_whole_file(dir / "DATA/MAIN.EXT"),
               ext_entry_bytes("GAME    .ZIP", "First line\r\n") +
@@ -308,14 +308,18 @@ TEST(ambrelutil_upload, a_missing_list_or_dir_file_fails_and_writes_nothing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("ambrelutil: error: "), std::string::npos);
     EXPECT_NE(r.err.find("nothere.bbs: cannot open: No such file or directory"), std::string::npos) << r.err;
+    // A .dir that is no file (a missing one is an empty area, which the
+    // upload creates).
     std::filesystem::remove(dir / "DATA/GAMES.dir");
+    std::filesystem::create_directory(dir / "DATA/GAMES.dir");
     dir.write("FILES/GAMES/NEW.ZIP", "n");
     r = run_util(dir.path(), {"upload", "2", "--description", "x"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ambrelutil: error: area 2 (Games): DATA\\GAMES.dir: cannot open: No such file or directory\n");
+    EXPECT_EQ(r.err.rfind("ambrelutil: error: area 2 (Games): DATA\\GAMES.dir: cannot open: ", 0), 0u) << r.err;
     auto now = picture_of(dir.path()), then = before;
     now.erase("FILES/GAMES/NEW.ZIP");
     then.erase("DATA/GAMES.dir");
+    now.erase("DATA/GAMES.dir");
     for (const char *changed : {"DATA", "FILES/GAMES"}) now.erase(changed), then.erase(changed);
     EXPECT_TRUE(now == then);
 }
@@ -480,7 +484,7 @@ TEST(ambrelutil_remove_missing, removes_records_and_entries_of_missing_files_and
                           {"Empty", "EMPTY", 0, {{"E.ZIP", "Not there", 10, false}}},
                       });
     dir.write("DATA/MAIN.EXT", ext_entry_bytes("LOST    .ZIP", "Lost text\r\n") + ext_entry_bytes("GAME    .ZIP", "G\r\n"));
-    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x8000);
+    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x0800);
     set_record_flags(dir / "DATA/MAIN.dir", 2, 0x8000);
     std::filesystem::remove_all(dir / "CDROM");
     const std::string lines =
@@ -586,7 +590,7 @@ TEST(ambrelutil_move, named_files_move_with_records_entries_and_files_in_one_pla
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(target.records[2].bytes.data()), rec), main_before.substr(rec, rec));
     EXPECT_EQ(target.records[1].description(), "First same");
     EXPECT_EQ(read_whole_file(dir / "DATA/MAIN.EXT"), "");
-    EXPECT_EQ(read_whole_file(dir / "DATA/GAMES.EXT"), ext_entry_bytes("GAME    .ZIP", "Game text\r\n"));
+    EXPECT_EQ(read_whole_file(dir / "DATA/GAMES.ext"), ext_entry_bytes("GAME    .ZIP", "Game text\r\n"));
     EXPECT_FALSE(std::filesystem::exists(dir / "FILES/MAIN/GAME.ZIP"));
     EXPECT_EQ(read_whole_file(dir / "FILES/GAMES/GAME.ZIP"), game_bytes);
     EXPECT_TRUE(std::filesystem::exists(dir / "FILES/MAIN/TAKEN.ZIP"));

@@ -100,8 +100,8 @@ void write_bbs(const scratch_dir &dir) {
                        {"Games", "GAMES", 0, {{"DOOM.ZIP", "Doom", 1025}}}});
     dir.write("DATA/MAIN.EXT",
               ext_entry_bytes("GAME    .ZIP", "Game text\r\n") + ext_entry_bytes("LOST    .ZIP", "Lost text\r\n"));
-    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x8000);
-    set_record_flags(dir / "DATA/MAIN.dir", 3, 0x8000);
+    set_record_flags(dir / "DATA/MAIN.dir", 1, 0x0800);
+    set_record_flags(dir / "DATA/MAIN.dir", 3, 0x0800);
     std::string dirs = read_whole_file(dir / "DATA/dirs.dat");
     for (std::size_t n = 0; n < 2; ++n) dirs[n * directory_record::image_size + 135] = 10;  // max files
     write_whole_file(dir / "DATA/dirs.dat", dirs);

@@ -56,7 +56,7 @@ inline void make_crash_bbs(const fs::path &root) {
 
     auto rec = [](const std::string &name, unsigned seed, bool flagged) {
         file_record r = make_record(name, "About " + name, seed);
-        r.set_flags(flagged ? flag_extended_description : 0x0100);
+        r.set_flags(flagged ? file_record::extended_description_bit : 0x0100);
         return r;
     };
     file_record zeta = rec("ZETA    .ZIP", 1, true), beta = rec("BETA    .ZIP", 2, false);
@@ -82,11 +82,11 @@ inline void make_crash_bbs(const fs::path &root) {
     bbs.put_file(a[1], "OMEGA.ZIP", content("OMEGA", 5000));
 }
 
-// The rename of the driver (ZETA.ZIP to ZED.ZIP) writes ALPHA.EXT twice:
+// The rename of the driver (ZETA.ZIP to ZED.ZIP) writes ALPHA.ext twice:
 // between the two it holds both names' entries, the new one behind the
 // others, so that the record has its entry under either name.
 inline bytes rename_ext_between(const fs::path &root) {
-    bytes ext = read_file(root / "DATA" / "ALPHA.EXT");
+    bytes ext = read_file(root / "DATA" / "ALPHA.ext");
     const bytes entry = ext_entry_bytes("ZED     .ZIP", "zeta line\r\n");
     ext.insert(ext.end(), entry.begin(), entry.end());
     return ext;
@@ -110,7 +110,9 @@ inline bbs_state read_state(const fs::path &root) {
             std::copy_n(dir.begin() + static_cast<long>(k * 144), 144, r.bytes.begin());
             st.records.push_back(r);
         }
-        bytes ext = read_file(root / "DATA" / (st.filename + ".EXT"));
+        // The area's .EXT file, or the one a first write names after the .dir.
+        const fs::path upper = root / "DATA" / (st.filename + ".EXT");
+        bytes ext = read_file(fs::exists(upper) ? upper : root / "DATA" / (st.filename + ".ext"));
         std::size_t at = 0;
         while (ext.size() - at >= 15) {
             const std::string name(reinterpret_cast<const char *>(&ext[at]), 12);

@@ -13,6 +13,9 @@
 //   crash_driver insert-loop N PREFIX   N records PREFIX0001.ZIP.. inserted into
 //                                       ALPHA one by one, 1 ms apart, as uploads do
 //
+//   crash_driver move-all               every record of ALPHA to CHARLIE in one
+//                                       plan, with no screen, as ambrelutil move
+//                                       makes it
 //   crash_driver undo                   takes back the journal's last operation
 //   crash_driver purge                  ambrelutil purge ALPHA --older-than 3650
 //                                       --downloads-below 20000 --disk: BETA.ZIP
@@ -39,6 +42,11 @@
 #include "app/cli/program.h"
 #include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
+#include "app/change/file_plans.h"
+#include "app/bbsdata/record_identity.h"
+#include "app/bbsdata/dir_image.h"
+#include "app/bbsdata/dir_read_at.h"
+#include "platform/file.h"
 #include "app/bbsdata/insert_record.h"
 #include "platform/bbs_lock.h"
 #include "app/journal/journal.h"
@@ -145,6 +153,22 @@ int main(int argc, char **argv) {
             ::usleep(1000);  // a busy writer, not one that never lets go
         }
         std::printf("insert failures: %d\n", failed);
+        return finish(0);
+    }
+
+    if (op == "move-all") {
+        journal_operation recorded(op, config);
+        pf_file dir = pf_open(area_dir_path(config, areas[0]), pf_mode::read_only);
+        dir_image from;
+        if (!dir || read_dir_image(dir, from.bytes) != dir_image_read::whole) return 3;
+        move_run run(areas.data(), n, 0);
+        for (std::uint32_t i = 1; i <= from.count() && from.has_record(i); ++i)
+            plan_move_answer(config, run, 2, identity_of(from.record(i), i));
+        const plan_result result = apply_plan(config, run.plan);
+        int failed = 0;
+        for (const step_result &r : result.steps) failed += r.failure() ? 1 : 0;
+        std::printf("move failures: %d\n", failed);
+        recorded.finish();
         return finish(0);
     }
 

@@ -120,7 +120,7 @@ struct fault_case {
     // behind the counted ones.
     bool each_data_file_old_or_new = true;
     bool batch = false;  // the batch master file list: no boxes, an exit status
-    // ALPHA.EXT is written twice (a rename): a failed second write leaves it
+    // ALPHA.ext is written twice (a rename): a failed second write leaves it
     // as the first left it (rename_ext_between).
     bool ext_written_twice = false;
 };
@@ -204,7 +204,7 @@ TEST_P(FaultTest, EveryFailedChangeIsToldOrHarmlessAndLosesNothing) {
                     const fs::path host = host_path(file);
                     if (box.rfind("Could Not Write File: ", 0) == 0 && before_files.count(host)) {
                         ++write_boxes;
-                        const bool between = c.ext_written_twice && host == "DATA/ALPHA.EXT" && files.count(host) &&
+                        const bool between = c.ext_written_twice && host == "DATA/ALPHA.ext" && files.count(host) &&
                                              files.at(host) == ext_between;
                         EXPECT_TRUE((files.count(host) && files.at(host) == before_files.at(host)) || between)
                             << file << " was not left as it was";

@@ -94,7 +94,7 @@ inline void check_nothing_lost(const operation &op, const bbs_state &before, con
                     const file_record *x = find(a, form);
                     if (!x || x->bytes != form.bytes) continue;
                     const std::string now_name(form.filename());
-                    if (has_extended_description(r) &&
+                    if (r.has_extended_description() &&
                         (!a.ext.count(now_name) || a.ext.at(now_name) != home.ext.at(name)))
                         continue;
                     const fs::path was = home.download / disk_name(r);

@@ -162,7 +162,7 @@ protected:
 
 struct op_case {
     const char *op;
-    // ALPHA.EXT is written twice (a rename): between the two writes it is
+    // ALPHA.ext is written twice (a rename): between the two writes it is
     // whole as rename_ext_between gives it.
     bool ext_written_twice = false;
 };
@@ -277,7 +277,7 @@ TEST_P(LaterChange, RefusesNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, LaterChange,
                          ::testing::Values(later_change{"dir_rewritten", "DATA/ALPHA.dir", false},
-                                           later_change{"ext_removed", "DATA/ALPHA.EXT", true},
+                                           later_change{"ext_removed", "DATA/ALPHA.ext", true},
                                            later_change{"deleted_file_back", "FILES/A/ZETA.ZIP", false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -453,9 +453,11 @@ TEST_F(JournalTest, EveryFailedChangeLeavesAnEntryThatUndoesOrNothing) {
 
 // ---- Killed at every change ----
 
-// An entry left incomplete is listed as such by the program, and undo
-// refuses it by name before removing it.
-TEST_F(JournalTest, AnInterruptedEntryIsListedAndRefused) {
+// An operation cut short is listed as such by the program; a dry run of
+// undo tells the rollback and changes nothing; undo rolls it back to the
+// state before and removes its entry.
+TEST_F(JournalTest, AnInterruptedEntryIsListedAndRolledBack) {
+    tree before;
     const fs::path journal = root / "DATA" / ".ambrel-journal";
     auto unfinished = [&] {
         if (fs::exists(journal))
@@ -467,26 +469,33 @@ TEST_F(JournalTest, AnInterruptedEntryIsListedAndRefused) {
     for (; n < 100; ++n) {
         fs::remove_all(root);
         make_crash_bbs(root);
-        if (run_op(root, "delete-one", n).killed && unfinished()) break;
+        before = snapshot(root);
+        if (run_op(root, "delete-one", n).killed && unfinished() && differences(before, without_temporaries(snapshot(root))) != "")
+            break;
     }
-    ASSERT_LT(n, 100u) << "no kill left an unfinished entry";
+    ASSERT_LT(n, 100u) << "no kill left an unfinished entry after a change";
+    const tree cut = snapshot(root);
     auto [status, text] = ambrelutil(root, "history");
     EXPECT_EQ(status, 0);
-    EXPECT_NE(text.find("   -  interrupted, incomplete, cannot be undone: "), std::string::npos) << text;
+    EXPECT_NE(text.find("   -  interrupted \"delete-one\", rolled back by the next operation or undo: "), std::string::npos)
+        << text;
     auto [dry_status, dry] = ambrelutil(root, "undo --dry-run");
-    EXPECT_EQ(dry_status, 1);
-    EXPECT_NE(dry.find("was interrupted: its journal entry is incomplete and cannot be undone"), std::string::npos) << dry;
+    EXPECT_EQ(dry_status, 0) << dry;
+    EXPECT_NE(dry.find("would roll back the interrupted operation \"delete-one\""), std::string::npos) << dry;
     EXPECT_TRUE(unfinished()) << "a dry run removes nothing";
+    EXPECT_EQ(differences(cut, snapshot(root)), "") << "a dry run changes nothing";
     auto [undo_status, undo_text] = ambrelutil(root, "undo");
-    EXPECT_EQ(undo_status, 1);
+    EXPECT_EQ(undo_status, 0) << undo_text;
+    EXPECT_NE(undo_text.find("rolled back the interrupted operation \"delete-one\""), std::string::npos) << undo_text;
     EXPECT_FALSE(unfinished()) << undo_text;
+    EXPECT_EQ(differences(before, without_temporaries(snapshot(root))), "");
 }
 
 // An operation killed at each change in turn (its own and the journal's).
 // Afterwards every file is whole as before or as after; with a complete
 // entry the operation is done and undo brings back the state before;
-// without one undo refuses (an interrupted entry) or has nothing to undo,
-// and leaves no unfinished entry behind.
+// without one undo rolls the interrupted operation back to the state
+// before, and leaves no unfinished entry behind.
 class KilledOperation : public JournalTest, public ::testing::WithParamInterface<op_case> {};
 
 TEST_P(KilledOperation, LeavesACompleteEntryOrNone) {
@@ -515,7 +524,7 @@ TEST_P(KilledOperation, LeavesACompleteEntryOrNone) {
                 continue;  // a replacement's temporary
             const bool as_before = before.count(path) && before.at(path) == f;
             const bool as_after = after.count(path) && after.at(path) == f;
-            const bool between = GetParam().ext_written_twice && path == "DATA/ALPHA.EXT" && f.content == ext_between;
+            const bool between = GetParam().ext_written_twice && path == "DATA/ALPHA.ext" && f.content == ext_between;
             EXPECT_TRUE(as_before || as_after || between) << path << " at change " << n;
         }
         for (const auto &[path, f] : before)
@@ -535,10 +544,13 @@ TEST_P(KilledOperation, LeavesACompleteEntryOrNone) {
             EXPECT_TRUE(h.empty());
 
             const undo_outcome u = undo(run);
-            EXPECT_FALSE(u.ok);
-            EXPECT_FALSE(u.error.empty());
-            EXPECT_TRUE(u.error.find("interrupted") != std::string::npos || u.error.find("empty") != std::string::npos)
-                << u.error;
+            if (u.ok) {
+                // The operation's name as its front end gives it.
+                EXPECT_TRUE(u.rolled_back == op || u.rolled_back == "ambrelutil " + op) << u.rolled_back << " at change " << n;
+            } else {
+                EXPECT_NE(u.error.find("empty"), std::string::npos) << u.error << " at change " << n;
+            }
+            EXPECT_EQ(differences(before, without_temporaries(snapshot(run))), "") << "at change " << n;
             // The interrupted entry is gone; undo now has nothing to do.
             const undo_outcome again = undo(run);
             EXPECT_FALSE(again.ok);
@@ -555,8 +567,9 @@ TEST_P(KilledOperation, LeavesACompleteEntryOrNone) {
 }
 
 // The undo itself killed at each change: every file is whole, as after the
-// operation or as before it, and undo run again finishes the work (an undo
-// cut short leaves no entry; the files it put back already are passed over).
+// operation or as before it. The next undo rolls the undo that was cut
+// short back (the operation in force again, as after it), and the one after
+// takes the operation back.
 TEST_F(JournalTest, AnUndoKilledAtEveryChangeIsFinishedByTheNext) {
     const tree before = snapshot(root);
     run_ok("move");
@@ -589,14 +602,136 @@ TEST_F(JournalTest, AnUndoKilledAtEveryChangeIsFinishedByTheNext) {
             continue;
         }
         undo_outcome u = undo(run);
-        if (!u.ok) {
-            EXPECT_NE(u.error.find("interrupted"), std::string::npos) << u.error << " at change " << n;
+        ASSERT_TRUE(u.ok) << u.error << " at change " << n;
+        if (!u.rolled_back.empty()) {
+            EXPECT_EQ(u.rolled_back, "Undo 1") << "at change " << n;
+            EXPECT_EQ(differences(after, without_temporaries(snapshot(run))), "") << "at change " << n;
             u = undo(run);
         }
         ASSERT_TRUE(u.ok) << u.error << " at change " << n;
+        EXPECT_TRUE(u.rolled_back.empty()) << "at change " << n;
         EXPECT_EQ(differences(before, without_temporaries(snapshot(run))), "") << "at change " << n;
         fs::remove_all(run);
     }
+}
+
+// A move of 40 files to another area, in one plan as ambrelutil move makes
+// it, killed at change after change: no copy the journal does not know of
+// is left in the target area and nothing is lost. Undo, or the next
+// operation, rolls the cut operation back first: afterwards the BBS is as
+// before the move (with the next operation's own change). When a file the
+// move touched has changed since, the entry is kept, undo refuses naming
+// it, and history names it.
+class KilledMove : public JournalTest {
+protected:
+    void SetUp() override {
+        JournalTest::SetUp();
+        std::vector<file_record> records;
+        for (int i = 1; i <= 40; ++i) {
+            char name[16], file[16];
+            std::snprintf(name, sizeof name, "F%02d     .ZIP", i);
+            std::snprintf(file, sizeof file, "F%02d.ZIP", i);
+            records.push_back(make_record(name, "File " + std::to_string(i), static_cast<unsigned>(i)));
+            write_file(root / "FILES" / "A" / file, bytes(2000 + static_cast<std::size_t>(i), static_cast<unsigned char>(i)));
+        }
+        write_file(root / "DATA" / "ALPHA.dir", dir_bytes(40, records));
+    }
+    // A copy of the BBS with the files' times (the journal's identities need them).
+    fs::path copy_of(const fs::path &from, const std::string &name) {
+        const fs::path to = base / name;
+        EXPECT_EQ(std::system(("cp -a '" + from.string() + "' '" + to.string() + "'").c_str()), 0);
+        return to;
+    }
+    static std::vector<std::string> unfinished(const fs::path &bbs) {
+        std::vector<std::string> found;
+        const fs::path journal = bbs / "DATA" / ".ambrel-journal";
+        if (fs::exists(journal))
+            for (const auto &e : fs::directory_iterator(journal))
+                if (e.path().filename().string().rfind("tmp.", 0) == 0) found.push_back(e.path().string());
+        return found;
+    }
+    unsigned long changes_of_the_whole_move() {
+        const fs::path whole = copy_of(root, "whole");
+        const run_end end = run_op(whole, "move-all");
+        EXPECT_EQ(end.status, 0) << end.output;
+        EXPECT_NE(end.output.find("move failures: 0"), std::string::npos) << end.output;
+        EXPECT_EQ(fs::exists(whole / "FILES" / "C" / "F40.ZIP"), true) << "the move moved the files";
+        const std::size_t at = end.output.find("changes: ");
+        return at == std::string::npos ? 0 : std::stoul(end.output.substr(at + 9));
+    }
+};
+
+TEST_F(KilledMove, UndoOrTheNextOperationRollsItBack) {
+    const tree before = snapshot(root);
+    const unsigned long changes = changes_of_the_whole_move();
+    ASSERT_GT(changes, 80u);
+    // What the next operation (a sort of the moved area) makes of the BBS as before.
+    const fs::path sorted = copy_of(root, "sorted");
+    ASSERT_EQ(run_op(sorted, "sort-one").status, 0);
+    const tree sorted_before = snapshot(sorted);
+
+    int rolled_back = 0;
+    for (unsigned long n = 1; n < changes; n += changes / 23 + 1) {
+        for (const bool by_undo : {true, false}) {
+            SCOPED_TRACE((by_undo ? "undo after change " : "next operation after change ") + std::to_string(n));
+            const fs::path run = copy_of(root, "run" + std::to_string(n) + (by_undo ? "u" : "o"));
+            ASSERT_TRUE(run_op(run, "move-all", n).killed);
+            if (!history(run).empty()) {  // the entry was complete
+                fs::remove_all(run);
+                continue;
+            }
+            if (by_undo) {
+                const undo_outcome u = undo(run);
+                if (u.ok) {
+                    EXPECT_EQ(u.rolled_back, "move-all");
+                    ++rolled_back;
+                } else {
+                    EXPECT_NE(u.error.find("empty"), std::string::npos) << u.error;  // cut before its first change
+                }
+                EXPECT_EQ(differences(before, without_temporaries(snapshot(run))), "");
+            } else {
+                ASSERT_EQ(run_op(run, "sort-one").status, 0);
+                EXPECT_EQ(differences(sorted_before, without_temporaries(snapshot(run))), "");
+            }
+            EXPECT_EQ(unfinished(run), std::vector<std::string>{});
+            fs::remove_all(run);
+        }
+    }
+    EXPECT_GT(rolled_back, 10) << "the kills cut the move after some of its changes";
+}
+
+TEST_F(KilledMove, AFileChangedSinceKeepsTheEntryAndHistoryNamesIt) {
+    const unsigned long changes = changes_of_the_whole_move();
+    // A kill half way: copies stand in the target area.
+    fs::path copied;
+    for (unsigned long n = changes / 2; n < changes && copied.empty(); ++n) {
+        fs::remove_all(base / "cut");
+        const fs::path run = copy_of(root, "cut");
+        ASSERT_TRUE(run_op(run, "move-all", n).killed);
+        for (const auto &e : fs::directory_iterator(run / "FILES" / "C"))
+            if (e.path().filename().string()[0] == 'F') copied = e.path();
+    }
+    ASSERT_FALSE(copied.empty()) << "no kill left a copy in the target area";
+    const fs::path run = base / "cut";
+    write_file(copied, bytes(10, 'X'));  // another program's change
+    const tree changed = snapshot(run);
+    ASSERT_EQ(unfinished(run).size(), 1u);
+
+    for (const bool dry_run : {true, false}) {
+        const undo_outcome u = undo(run, 0, dry_run);
+        EXPECT_FALSE(u.ok);
+        EXPECT_NE(u.error.find(copied.filename().string() + " has changed since"), std::string::npos) << u.error;
+        EXPECT_NE(u.error.find("it is kept"), std::string::npos) << u.error;
+    }
+    auto [status, text] = ambrelutil(run, "history");
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(text.find("interrupted \"move-all\", kept, cannot be rolled back: "), std::string::npos) << text;
+    EXPECT_NE(text.find(copied.filename().string() + " has changed since"), std::string::npos) << text;
+    EXPECT_EQ(differences(changed, snapshot(run)), "") << "nothing was undone";
+    // The next operation leaves it as well.
+    ASSERT_EQ(run_op(run, "change-info").status, 0);
+    EXPECT_EQ(unfinished(run).size(), 1u);
+    EXPECT_EQ(read_file(copied), bytes(10, 'X'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, KilledOperation,

@@ -55,7 +55,7 @@ make_archive "$work/src/bad" BAD.ZIP zip -q -X
 
 # The area list of upload and of the scan: New Uploads is the last area.
 dir="$bbs/DATA/NEWUP.dir"
-ext="$bbs/DATA/NEWUP.EXT"
+ext="$bbs/DATA/NEWUP.ext"  # named after NEWUP.dir, as the BBS names it
 
 # --- Upload: the description files at the prompt ---------------------------
 if want upload || want view || want scan; then
@@ -109,10 +109,10 @@ check_record() {  # check_record N NAME DESCRIPTION FLAGS
         bad "record $1: description \"$(text_at "$dir" $((at + 13)) 59)\", expected \"$3\""
     [ "$(u16 "$dir" $((at + 134)))" = "$4" ] && ok || bad "record $1: flags $(u16 "$dir" $((at + 134))), expected $4"
 }
-check_record 1 "TOOLS   .ZIP" "Tools 1.0 - the Zip" 32768
-check_record 2 "PACK    .LZH" "Pack of LZH things" 32768
-check_record 3 "KIT     .ARJ" "Kit 2 - the ARJ one" 32768
-check_record 4 "DOCS    .7Z " "Docs for 7z readers" 32768
+check_record 1 "TOOLS   .ZIP" "Tools 1.0 - the Zip" 2048
+check_record 2 "PACK    .LZH" "Pack of LZH things" 2048
+check_record 3 "KIT     .ARJ" "Kit 2 - the ARJ one" 2048
+check_record 4 "DOCS    .7Z " "Docs for 7z readers" 2048
 check_record 5 "CLEAN   .ZIP" "Typed for CLEAN.ZIP" 0
 check_record 6 "BAD     .ZIP" "Typed for BAD.ZIP" 0
 {

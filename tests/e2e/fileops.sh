@@ -63,7 +63,7 @@ g=$(was GENERAL.dir)
     bytes_of "$g" 288 13
     slot "Edited in a terminal" 21      # the typed text and its NUL; the rest of the slot stays
     bytes_of "$g" $((288 + 34)) $((134 - 34))
-    le16 $((0x8000))
+    le16 $(( ($(u16 "$g" $((288 + 134))) & 0x77FF) | 0x0800 ))  # the BBS's bit set, the other bits kept
     bytes_of "$g" $((288 + 136)) $(($(stat -c %s "$g") - 288 - 136))
 } >"$exp/GENERAL.dir"
 same "$data/GENERAL.dir" "$exp/GENERAL.dir" "item 1"
@@ -96,9 +96,7 @@ finished 0
 g=$(was GAMES.dir)
 {
     header_with_count "$g" 4
-    records "$g" 3 4
-    record "$g" 6
-    record "$g" 6
+    records "$g" 3 4                # nothing behind the count
 } >"$exp/GAMES.dir"
 same "$data/GAMES.dir" "$exp/GAMES.dir" "item 4"
 diff -r "$exp/files" "$bbs/FILES" >/dev/null && ok || bad "item 4: a download file changed"
@@ -154,7 +152,6 @@ moved=$(bytes_of "$p" 144 12)
 {
     header_with_count "$p" 5
     records "$p" 2 5
-    record "$p" 6
 } >"$exp/PROGRAM.dir"
 same "$data/PROGRAM.dir" "$exp/PROGRAM.dir" "item 6 source"
 {

@@ -67,12 +67,20 @@ inline dir_header make_header(std::uint32_t count) {
 }
 
 // A .dir image: the header, the records, then `behind` extra bytes.
-inline bytes dir_bytes(std::uint32_t count, const std::vector<file_record> &records, const bytes &behind = {}) {
-    dir_header h = make_header(count);
+inline bytes dir_bytes(const dir_header &h, const std::vector<file_record> &records, const bytes &behind = {}) {
     bytes out(h.bytes.begin(), h.bytes.end());
     for (const file_record &r : records) out.insert(out.end(), r.bytes.begin(), r.bytes.end());
     out.insert(out.end(), behind.begin(), behind.end());
     return out;
+}
+inline bytes dir_bytes(std::uint32_t count, const std::vector<file_record> &records, const bytes &behind = {}) {
+    return dir_bytes(make_header(count), records, behind);
+}
+
+// The little-endian 32-bit number at an offset of an image.
+inline std::uint32_t u32_at(const bytes &b, std::size_t at) {
+    return static_cast<std::uint32_t>(b.at(at)) | static_cast<std::uint32_t>(b.at(at + 1)) << 8 |
+           static_cast<std::uint32_t>(b.at(at + 2)) << 16 | static_cast<std::uint32_t>(b.at(at + 3)) << 24;
 }
 
 // Records FILE0001.ZIP, FILE0002.ZIP, ... with distinct bytes.

@@ -184,7 +184,7 @@ TEST_F(ChangeInfoTest, ThreeLinesAreSavedWithTheirLineEnds) {
     run();
     EXPECT_EQ(read_file(bbs.ext_file(0)), concat({ext_entry_bytes("FILE0001.ZIP", "another file's"),
                                                    ext_entry_bytes("FILE0002.ZIP", "line one\r\nline two\r\nline three\r\n")}));
-    EXPECT_EQ(record(2).flags(), flag_extended_description) << "the whole word is set";
+    EXPECT_EQ(record(2).flags(), 0x0901) << "the BBS's bit is set, the word's other bits kept";
     const auto preview = windows_titled(" New Extended Description ");
     ASSERT_EQ(preview.size(), 1u);
     EXPECT_EQ(preview[0].text(2, 1, 8), "line two");
@@ -197,7 +197,7 @@ TEST_F(ChangeInfoTest, AnEmptyTextSavedIsAnEntryOfLengthZero) {
     leave();
     run();
     EXPECT_EQ(read_file(bbs.ext_file(0)), ext_entry_bytes("FILE0002.ZIP", ""));
-    EXPECT_EQ(record(2).flags(), flag_extended_description);
+    EXPECT_EQ(record(2).flags(), 0x0901);
 }
 
 // The area has no .EXT file: looking for the record's entry creates none.
@@ -232,7 +232,7 @@ TEST_F(ChangeInfoTest, UndoingASavedDescriptionLeavesNoExtWhereThereWasNone) {
         run();
     }
     ASSERT_EQ(read_file(bbs.ext_file(0)), ext_entry_bytes("FILE0002.ZIP", "words\r\n"));
-    ASSERT_EQ(record(2).flags(), flag_extended_description);
+    ASSERT_EQ(record(2).flags(), 0x0901);
     const undo_outcome u = journal_undo(bbs.config, 0, false);
     ASSERT_TRUE(u.ok) << u.error;
     EXPECT_FALSE(fs::exists(bbs.ext_file(0)));
@@ -240,6 +240,8 @@ TEST_F(ChangeInfoTest, UndoingASavedDescriptionLeavesNoExtWhereThereWasNone) {
 }
 
 TEST_F(ChangeInfoTest, AnExistingThirdEntryIsShownAndDeleted) {
+    recs[1].set_flags(0x8901);  // both bits, as a file an earlier version flagged may carry
+    write_file(bbs.dir_file(0), dir_bytes(3, recs));
     const bytes a = ext_entry_bytes("FILE0001.ZIP", "a"), c = ext_entry_bytes("FILE0003.ZIP", "c");
     write_file(bbs.ext_file(0), concat({a, c, ext_entry_bytes("FILE0002.ZIP", "current text\r\nsecond row\r\n")}));
     open_field(2);
@@ -251,7 +253,7 @@ TEST_F(ChangeInfoTest, AnExistingThirdEntryIsShownAndDeleted) {
     EXPECT_EQ(shown[0].text(1, 1, 12), "current text");
     EXPECT_EQ(shown[0].text(2, 1, 10), "second row");
     EXPECT_EQ(read_file(bbs.ext_file(0)), concat({a, c}));
-    EXPECT_EQ(record(2).flags(), 0) << "every bit of the word is cleared";
+    EXPECT_EQ(record(2).flags(), 0x0101) << "both bits cleared, the word's other bits kept";
 }
 
 TEST_F(ChangeInfoTest, ReplaceTakesTheOldEntriesOutAndAppendsTheNew) {
@@ -264,7 +266,7 @@ TEST_F(ChangeInfoTest, ReplaceTakesTheOldEntriesOutAndAppendsTheNew) {
     leave();
     run();
     EXPECT_EQ(read_file(bbs.ext_file(0)), concat({c, ext_entry_bytes("FILE0002.ZIP", "new\r\n")}));
-    EXPECT_EQ(record(2).flags(), flag_extended_description);
+    EXPECT_EQ(record(2).flags(), 0x0901);
 }
 
 TEST_F(ChangeInfoTest, ADescriptionFileThatCannotBeWrittenIsReportedAndLeavesTheFlag) {
@@ -296,7 +298,7 @@ TEST_F(ChangeInfoTest, ADescriptionFileThatCannotBeWrittenIsReportedAndLeavesThe
                 change_file_information(bbs.config, t.data(), count());
                 const auto texts = message_texts();
                 return headless_keys_left() == 0 && texts.size() == 1 &&
-                               texts[0].find("Could Not Write File: " + pf_dos_form(std::string(bbs.config.datadir()) + "AREA.EXT")) !=
+                               texts[0].find("Could Not Write File: " + pf_dos_form(std::string(bbs.config.datadir()) + "AREA.ext")) !=
                                    std::string::npos
                            ? 0
                            : 1;

@@ -47,11 +47,14 @@ struct DeleteTest : OperationTest {
 
 }  // namespace
 
-TEST_F(DeleteTest, RecordsOnlyGoTheFilesStayAndTheLengthStays) {
+// The file is as long as its count says: records left behind it would come
+// back on the BBS, whose newer code counts records by the file's length.
+TEST_F(DeleteTest, RecordsOnlyGoTheFilesStayAndTheFileShortens) {
     script({2, 4}, {record_only, record_only});
     run();
     EXPECT_EQ(names(), (name_list{"FILE0001.ZIP", "FILE0003.ZIP", "FILE0005.ZIP"}));
-    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(3, {recs[0], recs[2], recs[4], recs[4], recs[4]}));
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(3, {recs[0], recs[2], recs[4]}));
+    EXPECT_EQ(fs::file_size(bbs.dir_file(0)), 4u * 144);
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(on_disk(i)) << i;
 }
 
@@ -59,7 +62,7 @@ TEST_F(DeleteTest, TheLastRecordWithItsFile) {
     script({5}, {with_file});
     run();
     EXPECT_FALSE(on_disk(5));
-    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(4, recs)) << "nothing shifts";
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(4, {recs[0], recs[1], recs[2], recs[3]})) << "nothing shifts";
     const auto boxes = windows_titled("File: FILE0005.ZIP");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(all_text(boxes[0]).substr(1),  // column 1 holds the marker
@@ -67,7 +70,8 @@ TEST_F(DeleteTest, TheLastRecordWithItsFile) {
 }
 
 TEST_F(DeleteTest, OnlyAFlaggedRecordTakesItsExtendedDescription) {
-    recs[0].set_flags(flag_extended_description);
+    recs[0].set_flags(file_record::extended_description_bit);
+    recs[1].set_flags(0x77FF);  // every bit but the two of an extended description
     write_file(bbs.dir_file(0), dir_bytes(5, recs));
     const bytes e1 = ext_entry_bytes("FILE0001.ZIP", "one"), e2 = ext_entry_bytes("FILE0002.ZIP", "two, unflagged");
     write_file(bbs.ext_file(0), concat({e1, e2}));
@@ -136,14 +140,14 @@ TEST_F(DeleteTest, OfTwoSameNamedRecordsTheTaggedOneGoes) {
     write_file(bbs.dir_file(0), dir_bytes(3, {first, y, second}));
     script({3}, {record_only});
     run();
-    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(2, {first, y, second}));
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(2, {first, y}));
 }
 
 // The record goes first: when the data directory takes no new file (the
 // .dir file cannot be replaced), the delete leaves the record, its extended
 // description and its download file as they were.
 TEST_F(DeleteTest, WhenTheRecordCannotGoNothingElseIsTouched) {
-    recs[1].set_flags(flag_extended_description);
+    recs[1].set_flags(file_record::extended_description_bit);
     write_file(bbs.dir_file(0), dir_bytes(5, recs));
     const bytes ext = ext_entry_bytes("FILE0002.ZIP", "two");
     write_file(bbs.ext_file(0), ext);

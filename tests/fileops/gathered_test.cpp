@@ -68,9 +68,9 @@ struct random_bbs {
                 file_record r;
                 for (auto &b : r.bytes) b = static_cast<unsigned char>(rng());
                 r.set_filename(n);
-                r.set_flags(rng() % 3 == 0 ? flag_extended_description : 0);
+                r.set_flags(rng() % 3 == 0 ? file_record::extended_description_bit : 0);
                 rs.push_back(r);
-                if ((r.flags() & flag_extended_description) || rng() % 8 == 0)
+                if (r.has_extended_description() || rng() % 8 == 0)
                     ext = concat({ext, ext_entry_bytes(n, "about " + n + std::string(rng() % 30, 'x'))});
                 if (rng() % 10 < 7) write_text(bbs.download(a) / plain(n), "file " + n + " of area " + std::to_string(a));
             }
@@ -226,7 +226,7 @@ struct bulk_bbs {
             char name[16];
             std::snprintf(name, sizeof name, "S%05d  .ZIP", i);
             file_record r = make_record(name, "source file", static_cast<unsigned>(i));
-            r.set_flags(i < moved ? flag_extended_description : 0);
+            r.set_flags(i < moved ? file_record::extended_description_bit : 0);
             src.push_back(r);
             if (i < moved) {
                 ext = concat({ext, ext_entry_bytes(name, "more about it")});
@@ -291,7 +291,7 @@ TEST(GatheredMove, AThousandFilesReplaceEachFileOnce) {
     rename_watch watch(b.bbs.root / "data");
     const plan_result r = apply_plan(b.bbs.config, run.plan);
     for (int item = 0; item < 1000; ++item) ASSERT_TRUE(r.item_ok(run.plan, item)) << item;
-    EXPECT_EQ(watch.renamed(), (std::map<std::string, int>{{"SRC.dir", 1}, {"SRC.EXT", 1}, {"DST.dir", 1}, {"DST.EXT", 1}}));
+    EXPECT_EQ(watch.renamed(), (std::map<std::string, int>{{"SRC.dir", 1}, {"SRC.ext", 1}, {"DST.dir", 1}, {"DST.ext", 1}}));
 
     const dir_image src{read_file(b.bbs.dir_file(0))}, dst{read_file(b.bbs.dir_file(1))};
     ASSERT_EQ(src.count(), 300u);
@@ -314,7 +314,7 @@ TEST(GatheredDelete, AThousandFilesReplaceEachFileOnce) {
     rename_watch watch(b.bbs.root / "data");
     const plan_result r = apply_plan(b.bbs.config, plan);
     for (int item = 0; item < 1000; ++item) ASSERT_TRUE(r.item_ok(plan, item)) << item;
-    EXPECT_EQ(watch.renamed(), (std::map<std::string, int>{{"SRC.dir", 1}, {"SRC.EXT", 1}}));
+    EXPECT_EQ(watch.renamed(), (std::map<std::string, int>{{"SRC.dir", 1}, {"SRC.ext", 1}}));
     EXPECT_EQ(dir_image{read_file(b.bbs.dir_file(0))}.count(), 300u);
     EXPECT_FALSE(fs::exists(b.bbs.download(0) / "S00000.ZIP"));
     EXPECT_TRUE(fs::exists(b.bbs.download(0) / "S00001.ZIP")) << "only removed from the records";

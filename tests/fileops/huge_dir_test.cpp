@@ -120,7 +120,7 @@ struct HugeExtTest : OperationTest {
         bbs.add_area("AREA");
         bbs.add_area("OTHER");
         std::vector<file_record> recs = numbered(2);
-        for (file_record &r : recs) r.set_flags(flag_extended_description);
+        for (file_record &r : recs) r.set_flags(file_record::extended_description_bit);
         write_file(bbs.dir_file(0), dir_bytes(2, recs));
         write_file(bbs.dir_file(1), dir_bytes(0, {}));
         make_huge(bbs.ext_file(0));

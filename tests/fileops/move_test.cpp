@@ -72,7 +72,7 @@ TEST_F(MoveTest, TwoTaggedFilesGoToTheFrontOfTheTargetInTaggingOrder) {
     EXPECT_EQ(target.record(1).bytes, src[1].bytes) << "the record arrives unchanged";
     EXPECT_EQ(target.record(2).bytes, src[4].bytes);
     dir_image source{read_file(bbs.dir_file(0))};
-    EXPECT_EQ(fs::file_size(bbs.dir_file(0)), 7u * 144) << "the source keeps its length";
+    EXPECT_EQ(fs::file_size(bbs.dir_file(0)), 5u * 144) << "the source is as long as its count";
     EXPECT_EQ(source.header().file_count(), 4u);
     EXPECT_TRUE(fs::exists(bbs.download(1) / "FILE0002.ZIP"));
     EXPECT_FALSE(fs::exists(bbs.download(0) / "FILE0002.ZIP"));
@@ -80,7 +80,7 @@ TEST_F(MoveTest, TwoTaggedFilesGoToTheFrontOfTheTargetInTaggingOrder) {
 }
 
 TEST_F(MoveTest, TheExtendedDescriptionGoesAlong) {
-    src[2].set_flags(flag_extended_description);
+    src[2].set_flags(file_record::extended_description_bit);
     write_file(bbs.dir_file(0), dir_bytes(6, src));
     bytes other = ext_entry_bytes("FILE0001.ZIP", "not flagged, stays");
     write_file(bbs.ext_file(0), concat({other, ext_entry_bytes("FILE0003.ZIP", "goes along\r\n")}));
@@ -96,7 +96,7 @@ TEST_F(MoveTest, TheExtendedDescriptionGoesAlong) {
 // written under that same padded name, or the way back loses it.
 TEST_F(MoveTest, TheExtendedDescriptionFollowsThePaddedNameThereAndBack) {
     file_record one = make_record("one.zip", "stored unpadded", 7);
-    one.set_flags(flag_extended_description);
+    one.set_flags(file_record::extended_description_bit);
     write_file(bbs.dir_file(0), dir_bytes(1, {one}));
     write_text(bbs.download(0) / "one.zip", "one");
     write_file(bbs.ext_file(0), ext_entry_bytes("one.zip", "travels\r\n"));
@@ -167,8 +167,28 @@ TEST_F(MoveTest, EscAtTheSecondTargetListMovesOnlyTheFirst) {
     EXPECT_EQ(windows_titled(" Move FILE0003.ZIP To Which Section? ").size(), 0u);
 }
 
-TEST_F(MoveTest, ATargetWithoutADirFileKeepsEverythingInTheSource) {
+// A target without a .dir file is an empty area: the move creates the file
+// with the BBS's header, the record's upload time in it.
+TEST_F(MoveTest, ATargetWithoutADirFileGetsOneWithTheRecord) {
     fs::remove(bbs.dir_file(1));
+    src[0].set_upload_time(0x40000000);
+    write_file(bbs.dir_file(0), dir_bytes(6, src));
+    script({1}, {to_dst});
+    run();
+    const dir_image target{read_file(bbs.dir_file(1))};
+    EXPECT_EQ(target.bytes.size(), 2 * dir_record_size);
+    EXPECT_EQ(target.header().name(), "|MARKER|");
+    EXPECT_EQ(target.header().upload_time(), 0x40000000u);
+    EXPECT_EQ(target.header().file_count(), 1u);
+    EXPECT_EQ(target.record(1).bytes, src[0].bytes);
+    EXPECT_TRUE(fs::exists(bbs.download(1) / "FILE0001.ZIP"));
+    EXPECT_EQ(names(0), (name_list{"FILE0002.ZIP", "FILE0003.ZIP", "FILE0004.ZIP", "FILE0005.ZIP", "FILE0006.ZIP"}));
+    EXPECT_TRUE(message_texts().empty());
+}
+
+TEST_F(MoveTest, ATargetWhoseDirIsNoFileKeepsEverythingInTheSource) {
+    fs::remove(bbs.dir_file(1));
+    fs::create_directory(bbs.dir_file(1));
     const bytes before = read_file(bbs.dir_file(0));
     script({1}, {to_dst, {key::space}});
     run();
@@ -219,7 +239,7 @@ TEST_F(MoveTest, ACopyThatCannotBeWrittenMovesNothingAndNamesTheTargetDirectory)
 }
 
 TEST_F(MoveTest, ATargetDescriptionFileThatCannotBeWrittenUndoesTheMove) {
-    src[0].set_flags(flag_extended_description);
+    src[0].set_flags(file_record::extended_description_bit);
     write_file(bbs.dir_file(0), dir_bytes(6, src));
     const bytes entry = ext_entry_bytes("FILE0001.ZIP", "must not be lost");
     write_file(bbs.ext_file(0), entry);
@@ -253,7 +273,7 @@ TEST_F(MoveTest, OfTwoSameNamedRecordsTheTaggedOneMoves) {
     put(0, first);
     script({3}, {to_dst});
     run();
-    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(2, {first, y, second}));
+    EXPECT_EQ(read_file(bbs.dir_file(0)), dir_bytes(2, {first, y}));
     dir_image target{read_file(bbs.dir_file(1))};
     EXPECT_EQ(target.count(), 4u);
     EXPECT_EQ(target.record(1).bytes, second.bytes);
@@ -283,7 +303,8 @@ TEST_F(MoveTest, TheSecondFileForOneTargetSeesTheFirstOneThere) {
 }
 
 TEST_F(MoveTest, TheFailuresOfAGatheredRunAreToldAfterTheLastAnswerInItsOrder) {
-    bbs.add_area("GONE");  // no .dir file: the insertion there fails
+    bbs.add_area("GONE");
+    fs::create_directory(bbs.dir_file(2));  // a .dir that is no file: the insertion there fails
     script({1, 2, 3}, {{key::home, key::down, key::down, key::enter}, to_dst, {key::home, key::down, key::down, key::enter},
                        {key::space}, {key::space}});
     run();

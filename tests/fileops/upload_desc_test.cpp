@@ -66,7 +66,7 @@ TEST_F(UploadDescTest, AcceptedDescriptionGoesInWithItsExtendedDescription) {
     ASSERT_EQ(d.count(), 1u);
     EXPECT_EQ(d.record(1).filename(), "TOOLKIT .ZIP");
     EXPECT_EQ(d.record(1).description(), "Tool Kit 2.1 - handy tools");
-    EXPECT_EQ(d.record(1).flags(), flag_extended_description);
+    EXPECT_EQ(d.record(1).flags(), file_record::extended_description_bit);
     EXPECT_EQ(read_file(bbs.ext_file(0)),
               concat({other, fixture::ext_entry_bytes("TOOLKIT .ZIP", diz_extended)}))
         << "the entry of the name replaced as change information replaces it";
@@ -88,7 +88,7 @@ TEST_F(UploadDescTest, ExtendedDescriptionThatCannotBeWrittenKeepsTheRecordOut) 
     EXPECT_EQ(read_file(bbs.dir_file(0)), old_dir);
     EXPECT_FALSE(ext_file_has_bytes());
     ASSERT_EQ(message_texts().size(), 1u);
-    EXPECT_NE(message_texts()[0].find("Could Not Write File: " + pf_dos_form(std::string(bbs.config.datadir()) + "UTILS.EXT")),
+    EXPECT_NE(message_texts()[0].find("Could Not Write File: " + pf_dos_form(std::string(bbs.config.datadir()) + "UTILS.ext")),
               std::string::npos)
         << message_texts()[0];
 }

@@ -82,6 +82,49 @@ TEST_F(UploadTest, NewFilesGoToTheFrontWithTheUploadFields) {
     EXPECT_TRUE(message_texts().empty());
 }
 
+// An area Manage File Areas added has no .dir file until its first upload,
+// which creates it with the BBS's header: the marker, the count and the
+// record's upload time, every other byte 0.
+TEST_F(UploadTest, AnAreaWithoutADirFileGetsOneAtItsFirstUpload) {
+    bbs.add_area("NEWUP");
+    put(0, "alpha.zip", 1500);
+    auto t = table();
+    keys({key::enter, key::enter, key::enter});
+    text("The first one\r");
+    upload_to_area(bbs.config, t.data(), count());
+    EXPECT_EQ(headless_keys_left(), 0u);
+    EXPECT_TRUE(message_texts().empty());
+    const bytes after = read_file(bbs.dir_file(0));
+    ASSERT_EQ(after.size(), 2 * dir_record_size);
+    const dir_image d{after};
+    EXPECT_EQ(names(0), name_list{"ALPHA   .ZIP"});
+    bytes header(dir_record_size, 0);
+    std::copy_n("|MARKER|", 8, header.begin());
+    const std::uint32_t time = d.record(1).upload_time();
+    for (int i = 0; i < 4; ++i) header[136 + i] = static_cast<unsigned char>(time >> (8 * i));
+    header[140] = 1;
+    EXPECT_EQ(bytes(after.begin(), after.begin() + dir_record_size), header);
+}
+
+// The header's upload time is raised to the newest upload's.
+TEST_F(UploadTest, AnUploadRaisesTheHeadersUploadTime) {
+    bbs.add_area("UTILS");
+    dir_header h = make_header(1);
+    h.set_upload_time(1000);
+    write_file(bbs.dir_file(0), dir_bytes(h, numbered(1)));
+    put(0, "alpha.zip");
+    auto t = table();
+    keys({key::enter, key::enter, key::enter});
+    text("The first one\r");
+    upload_to_area(bbs.config, t.data(), count());
+    const dir_image d = dir(0);
+    ASSERT_EQ(d.count(), 2u);
+    EXPECT_EQ(d.header().upload_time(), d.record(1).upload_time());
+    EXPECT_GT(d.header().upload_time(), 1000u);
+    const bytes before = dir_bytes(h, {});
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + 136, d.bytes.begin())) << "nothing else of the header";
+}
+
 TEST_F(UploadTest, DateTextHasTwoDigitFields) {
     const std::string date = upload_date_text();
     ASSERT_EQ(date.size(), 8u);

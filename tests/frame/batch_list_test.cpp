@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -15,6 +16,19 @@ const std::string sep = "=========================================\n";
 
 std::string progress(const std::string &path, const std::string &level) {
     return banner + "Creating Master File List: Filename =>" + path + "  DSL =>" + level + " \n";
+}
+
+// Every entry under a directory: relative path -> contents ("<dir>" for a
+// directory), links under their own names.
+std::map<std::string, std::string> tree_of(const std::string &root) {
+    std::map<std::string, std::string> t;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string rel = std::filesystem::relative(e.path(), root).string();
+        if (e.is_symlink()) t[rel] = "<link " + std::filesystem::read_symlink(e.path()).string() + ">";
+        else if (e.is_directory()) t[rel] = "<dir>";
+        else t[rel] = read_whole_file(e.path());
+    }
+    return t;
 }
 
 // Overwrites bytes of a file in place.
@@ -184,11 +198,81 @@ TEST(batch_list, a_file_of_the_bbs_is_never_the_list) {
         std::map<std::string, std::string> before;
         for (const auto &e : std::filesystem::recursive_directory_iterator(dir.path()))
             if (e.is_regular_file()) before[e.path()] = read_whole_file(e.path());
+        const std::map<std::string, std::string> tree_before = tree_of(dir.path());
         program_result r = run_program(ambrel_program, {"255", path}, dir.path());
         EXPECT_EQ(r.out, progress(path, "255") + "Ambrel Error: Cannot create list file " + path +
                              ": Is the BBS file " + bbs_file + ".\n");
         EXPECT_EQ(r.status, 1) << path;
         for (const auto &[p, bytes] : before) EXPECT_EQ(read_whole_file(p), bytes) << path << ": " << p;
+        EXPECT_EQ(tree_of(dir.path()), tree_before) << path << ": a refusal created or changed something";
+    }
+}
+
+// A list may be created as a new file anywhere, in a download directory as
+// well (the sysop's usual place, so callers can download it) and where an
+// area's empty path is the current directory; what is refused is an
+// existing file of the BBS, a download file not yet recorded among them,
+// and the refusal creates nothing.
+TEST(batch_list, a_new_list_may_stand_anywhere_an_existing_bbs_file_never) {
+    struct bbs_case {
+        const char *what;
+        std::function<void(const scratch_dir &)> build;
+        std::string path;
+        std::string bbs_file;  // empty: the list is written
+    };
+    // Areas MAIN and NEW (FILES\NEW\, holding an upload not yet recorded).
+    auto two_areas = [](const scratch_dir &d) {
+        write_fixture_bbs(d, "X", {{"Main", "MAIN", 0, {{"A.ZIP", "one", 50}}}, {"New", "NEW", 0, {}, fixture_dir::records, {}, "FILES\\NEW\\"}});
+        d.write("FILES/NEW/UPLOAD.ZIP", "not yet recorded");
+    };
+    // A zero-byte CONFIG.DAT: dirs.dat and the area's .dir in the current
+    // directory, the area's path empty (the current directory too).
+    auto here = [](const scratch_dir &d) {
+        d.write("CONFIG.DAT", "");
+        directory_record a;
+        a.set_name("Here");
+        a.set_filename("HERE");
+        d.write("dirs.dat", dirs_bytes({a}));
+        dir_header h;
+        d.write("HERE.dir", dir_file_bytes(h, {}));
+        d.write("notes.txt", "an upload not yet recorded");
+        d.mkdir("SUB");
+    };
+    const bbs_case cases[] = {
+        {"new file in a download directory", two_areas, "FILES\\NEW\\ALLFILES.TXT", ""},
+        {"new file there, other case", two_areas, "files/new/allfiles.txt", ""},
+        {"new file beside CONFIG.DAT", two_areas, "ALLFILES.TXT", ""},
+        {"existing download file", two_areas, "FILES\\NEW\\UPLOAD.ZIP", "FILES\\NEW\\UPLOAD.ZIP"},
+        {"new file in an empty-path area", here, "master.txt", ""},
+        {"new file below it", here, "SUB\\master.txt", ""},
+        {"existing file in an empty-path area", here, "notes.txt", "notes.txt"},
+        {"dirs.dat in the current directory", here, "dirs.dat", "dirs.dat"},
+        {"the .dir in the current directory", here, "HERE.dir", "HERE.dir"},
+    };
+    for (const bbs_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch_dir dir;
+        c.build(dir);
+        const std::map<std::string, std::string> before = tree_of(dir.path());
+        program_result r = run_program(ambrel_program, {"255", c.path}, dir.path());
+        std::map<std::string, std::string> after = tree_of(dir.path());
+        if (c.bbs_file.empty()) {
+            EXPECT_EQ(r.status, 0) << r.out;
+            EXPECT_EQ(r.out, progress(c.path, "255"));
+            std::string host = c.path;
+            for (char &ch : host)
+                if (ch == '\\') ch = '/';
+            if (host.rfind("files/new/", 0) == 0) host = "FILES/NEW/" + host.substr(10);
+            ASSERT_TRUE(after.count(host)) << "no list at " << host;
+            EXPECT_EQ(after[host].rfind("BBS Name: ", 0), 0u) << after[host];
+            after.erase(host);
+            EXPECT_EQ(after, before) << "more than the list was written";
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, progress(c.path, "255") + "Ambrel Error: Cannot create list file " + c.path +
+                                 ": Is the BBS file " + c.bbs_file + ".\n");
+            EXPECT_EQ(after, before) << "a refusal created or changed something";
+        }
     }
 }
 

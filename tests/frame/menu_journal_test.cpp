@@ -53,9 +53,10 @@ TEST_F(MenuJournalTest, OneEntryPerOperationWhateverItApplies) {
     run_menu_item(bbs.config, 2, areas, 1);
     EXPECT_EQ(journal_history(bbs.config).size(), 1u) << "looking changes nothing and records nothing";
 
+    ASSERT_TRUE(std::filesystem::exists(bbs.root / "UTILS.ext")) << "named after UTILS.dir, as the BBS names it";
     const undo_outcome u = journal_undo(bbs.config, 0, false);
     ASSERT_TRUE(u.ok) << u.error;
-    EXPECT_FALSE(std::filesystem::exists(bbs.root / "UTILS.EXT")) << "the file it created is removed";
+    EXPECT_FALSE(std::filesystem::exists(bbs.root / "UTILS.ext")) << "the file it created is removed";
 }
 
 }  // namespace

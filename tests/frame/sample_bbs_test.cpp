@@ -117,7 +117,7 @@ TEST(sample_bbs, realistic_contents) {
                     ++zips_checked;
                 }
             }
-            if (f.flags() & flag_extended_description) ++extended;
+            if (f.has_extended_description()) ++extended;
         }
         for (const auto &n : on_disk) waiting += recorded.count(n) ? 0 : 1;
     }

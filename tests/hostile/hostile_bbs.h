@@ -28,7 +28,7 @@ inline const char *download = "FILES/H";
 
 inline file_record record(const std::string &padded, const std::string &description, unsigned seed, bool ext) {
     file_record r = make_record(padded, description, seed);
-    r.set_flags(ext ? flag_extended_description : 0);
+    r.set_flags(ext ? file_record::extended_description_bit : 0);
     r.set_date("01/02/96");
     r.set_uploader("TEST SYSOP");
     r.set_size(4);

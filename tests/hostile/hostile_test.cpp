@@ -5,6 +5,7 @@
 // file name, and write nothing when it was only cancelled or only read.
 // Where a change could not be made, the operator is told in a box.
 #include "tests/hostile/hostile_bbs.h"
+#include "tests/hostile/headless_loop.h"
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/dialogs/message_box.h"
@@ -53,7 +54,7 @@ bytes filled(std::size_t n, unsigned char c) { return bytes(n, c); }
 file_record record_without_nul() {
     file_record r;
     for (std::size_t i = 0; i < r.bytes.size(); ++i) r.bytes[i] = static_cast<unsigned char>('A' + i % 26);
-    r.set_flags(flag_extended_description);
+    r.set_flags(file_record::extended_description_bit);
     return r;
 }
 
@@ -360,17 +361,7 @@ std::string window_text(const window_snapshot &w) {
         const struct rlimit lim = {fx.file_size_limit, fx.file_size_limit};
         if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(124);
     }
-    config_record config;
-    if (!load_config(config)) ::_exit(123);
-    dev_open_headless();
-    headless_set_exhausted_key(key::esc);
-    wn_heap_alloc = std::malloc;
-    wn_heap_release = deleted_windows::release;
-    deleted_windows::seen.clear();
-    clear_tags();
-    menu_position = 0;
-    headless_push_keys(op.script);
-    run_main_loop(config);
+    run_headless_loop(op.script);
     std::string shown;
     for (const window_snapshot &w : deleted_windows::seen)
         if (w.tile_title == any_key_title) shown += window_text(w);
@@ -426,7 +417,7 @@ bool bbs_file_name(const std::string &p) {
     if (name.find('/') != std::string::npos) return false;
     if (name == "dirs.dat") return true;
     const std::size_t dot = name.rfind('.');
-    return dot != std::string::npos && dot > 0 && (name.substr(dot) == ".dir" || name.substr(dot) == ".EXT");
+    return dot != std::string::npos && dot > 0 && (name.substr(dot) == ".dir" || name.substr(dot) == ".EXT" || name.substr(dot) == ".ext");
 }
 
 class HostileTable : public ::testing::TestWithParam<hostile_fixture> {

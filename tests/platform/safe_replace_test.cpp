@@ -140,7 +140,7 @@ TEST(SafeReplaceCrash, EveryMomentHoldsOldOrNew) {
     for (const char *n : {"A", "B", "C", "D"}) sorted.push_back(record_named(n));
     const crash_case cases[] = {
         {"replace", std::string(30000, 'o'), std::string(70000, 'N'), {"replace", "@", "70000"}},
-        {"sort", dir_image(header_of(4), unsorted, "tail"), dir_image(header_of(4), sorted, "tail"), {"sort", "@"}},
+        {"sort", dir_image(header_of(4), unsorted, "tail"), dir_image(header_of(4), sorted, ""), {"sort", "@"}},
     };
     for (const auto &c : cases) {
         scratch_dir dir;

@@ -54,7 +54,12 @@ fs::path throwaway_bbs::dir_file(const directory_record &area) const {
 }
 
 fs::path throwaway_bbs::ext_file(const directory_record &area) const {
-    return data_dir() / (std::string(area.filename()) + ".EXT");
+    // One written in upper case stays the area's; a new one is named as the
+    // program names it after the .dir file.
+    const fs::path upper = data_dir() / (std::string(area.filename()) + ".EXT");
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(upper, ec))) return upper;
+    return data_dir() / (std::string(area.filename()) + ".ext");
 }
 
 fs::path throwaway_bbs::download(const directory_record &area) const {

@@ -64,6 +64,8 @@ public:
     std::filesystem::path data_dir() const { return layout.data.empty() ? root : root / layout.data; }
     std::filesystem::path dirs_dat() const { return data_dir() / "dirs.dat"; }
     std::filesystem::path dir_file(const directory_record &area) const;
+    // The area's .EXT file: NAME.EXT when that is there, else NAME.ext, the
+    // name a first .EXT file of the area's NAME.dir gets.
     std::filesystem::path ext_file(const directory_record &area) const;
     std::filesystem::path dir_file(std::size_t area) const { return dir_file(areas.at(area)); }
     std::filesystem::path ext_file(std::size_t area) const { return ext_file(areas.at(area)); }

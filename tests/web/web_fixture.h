@@ -73,7 +73,7 @@ inline void write_web_fixture(const std::string &root, const std::vector<web_fix
         for (const web_fixture_file &f : a.files) {
             file_record rec = make_file_record(f.name, f.description, "Uploader", f.size, f.uploaded, f.downloads);
             if (!f.extended.empty()) {
-                rec.set_flags(flag_extended_description);
+                rec.set_flags(file_record::extended_description_bit);
                 ext += ext_entry_bytes(rec.filename(), f.extended);
             }
             records.push_back(rec);

@@ -240,7 +240,7 @@ bool small_bbs(const fs::path &root, lcg &rng, std::string &error) {
             std::uint32_t when = upload_time(rng);
             bool missing = rng.below(6) == 0;  // recorded, but gone from disk
             std::string bytes = archive_for(f.name, f.description, when, rng);
-            std::uint16_t flags = rng.below(4) == 0 ? flag_extended_description : 0;
+            std::uint16_t flags = rng.below(4) == 0 ? file_record::extended_description_bit : 0;  // the BBS's bit
             records.push_back(make_file_record(f.name, f.description, uploaders[rng.below(5)],
                                                static_cast<std::uint32_t>(bytes.size()), when,
                                                static_cast<std::uint16_t>(rng.below(300)), flags));
