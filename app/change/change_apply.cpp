@@ -299,19 +299,27 @@ private:
 
     // Whether a step finds what it works on in the file as it is now. Only
     // an insertion works on a .dir file that is not there.
-    static step_result::code_t check(const plan_step &s, const bbs_file &f) {
+    static step_result::code_t check(const plan_step &s, const bbs_file &f, const image_names *names = nullptr) {
         if (f.loaded != step_result::done) return f.loaded;
         if (f.absent && s.kind != step_kind::insert_record) return step_result::missing;
-        return plan_step_finds_its_place(s, f.image, f.table) ? step_result::done : step_result::changed;
+        return plan_step_finds_its_place(s, f.image, f.table, names) ? step_result::done : step_result::changed;
     }
 
-    // Before anything is written: every step against the files as read.
+    // Before anything is written: every step against the files as read,
+    // the names of each .dir file's records gathered once for all its steps.
     void check_all() {
+        std::map<std::string, image_names> names;  // by path, of the files as read
         for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
             const plan_step &s = plan_.steps[i];
             if (is_download_step(s.kind) || !item_live(s.item)) continue;
             const std::string path = written_file(s);
-            step_result::code_t code = check(s, file(path));
+            const image_names *of_file = nullptr;
+            if (s.unique_name && (s.kind == step_kind::insert_record || s.kind == step_kind::rewrite_record)) {
+                auto it = names.find(path);
+                if (it == names.end()) it = names.emplace(path, image_names(file(path).image)).first;
+                of_file = &it->second;
+            }
+            step_result::code_t code = check(s, file(path), of_file);
             std::string named = path;
             pf_holder holder = file(path).holder;
             if (code == step_result::done && s.kind == step_kind::copy_ext) {

@@ -10,6 +10,13 @@
 #include <cerrno>
 
 area_records read_area_records(std::string_view dir_path) {
+    std::vector<file_record> records;
+    area_records out = each_area_record(dir_path, [&](const file_record &r) { records.push_back(r); });
+    out.records = std::move(records);
+    return out;
+}
+
+area_records each_area_record(std::string_view dir_path, const std::function<void(const file_record &)> &each) {
     area_records out;
     errno = 0;
     dir_reader reader(dir_path);
@@ -26,9 +33,8 @@ area_records read_area_records(std::string_view dir_path) {
     }
     out.opened = true;
     out.header_count = reader.header().file_count();
-    out.records.reserve(reader.count());
     file_record record;
-    while (reader.next(record)) out.records.push_back(record);
+    while (reader.next(record)) each(record);
     return out;
 }
 

@@ -91,12 +91,18 @@ struct records_fingerprint {
     }
 };
 
+// What a reading tells besides its records, hashed behind them.
+void hash_head(XXH3_state_t *state, const area_records &r) {
+    const std::uint32_t head[4] = {r.opened ? 1u : 0u, static_cast<std::uint32_t>(r.error), r.header_count,
+                                   r.absent ? 1u : 0u};
+    XXH3_128bits_update(state, head, sizeof head);
+}
+
 records_fingerprint fingerprint_of(const area_records &r) {
     XXH3_state_t *state = XXH3_createState();
     XXH3_128bits_reset(state);
-    const std::uint32_t head[3] = {r.opened ? 1u : 0u, static_cast<std::uint32_t>(r.error), r.header_count};
-    XXH3_128bits_update(state, head, sizeof head);
     for (const file_record &f : r.records) XXH3_128bits_update(state, f.bytes.data(), f.bytes.size());
+    hash_head(state, r);
     records_fingerprint p{XXH3_128bits_digest(state), r.records.size()};
     XXH3_freeState(state);
     return p;
@@ -117,22 +123,15 @@ prepared_area prepare_area(const config_record &config, const directory_record &
     // The records are read one by one: matched and hashed, not kept.
     prepared_area p;
     p.index = std::make_unique<area_file_index>(area, true);
-    errno = 0;
-    dir_reader reader(area_dir_path(config, area));
-    if (!reader.is_open()) {
-        p.records.count = static_cast<std::size_t>(-1);  // matches no reading: the check reads again
-        return p;
-    }
     XXH3_state_t *state = XXH3_createState();
     XXH3_128bits_reset(state);
-    const std::uint32_t head[3] = {1u, 0u, reader.header().file_count()};
-    XXH3_128bits_update(state, head, sizeof head);
-    file_record r;
-    while (reader.next(r)) {
+    // Hashed as fingerprint_of hashes a reading that keeps the records.
+    const area_records recs = each_area_record(area_dir_path(config, area), [&](const file_record &r) {
         XXH3_128bits_update(state, r.bytes.data(), r.bytes.size());
         match_record(r, *p.index, p.matches);
         ++p.records.count;
-    }
+    });
+    hash_head(state, recs);
     p.records.hash = XXH3_128bits_digest(state);
     XXH3_freeState(state);
     return p;

@@ -3,12 +3,12 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/bbsdata/dir_stream.h"
 #include "app/bbsdata/names.h"
+#include "app/cli/area_contents.h"
 #include "platform/work_threads.h"
 
 #include <xxhash.h>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace {
 
@@ -32,17 +32,12 @@ upload_names::area_names &upload_names::names_of(int index) {
     area_names &slot = areas_[static_cast<std::size_t>(index)];
     std::call_once(slot.read, [&] {
         // Read record by record: the names are kept, the records are not.
-        errno = 0;
-        dir_reader reader(area_dir_path(bbs_.config, bbs_.table[static_cast<std::size_t>(index)]));
-        if (!reader.is_open()) {
-            slot.error = errno ? errno : ENOENT;
-            return;
-        }
-        slot.opened = true;
-        slot.header_count = reader.header().file_count();
-        slot.names.reserve(reader.count());
-        file_record r;
-        while (reader.next(r)) slot.names.insert(padded_form(r.filename()));
+        const area_records recs =
+            each_area_record(area_dir_path(bbs_.config, bbs_.table[static_cast<std::size_t>(index)]),
+                             [&](const file_record &r) { slot.names.insert(padded_form(r.filename())); });
+        slot.opened = recs.opened;
+        slot.error = recs.error;
+        slot.header_count = recs.header_count;
     });
     return slot;
 }
