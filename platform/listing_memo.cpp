@@ -42,6 +42,20 @@ std::optional<names_by_upper> list(const std::string &dir) {
     return names;
 }
 
+// Outside a scope: one pass over the directory, nothing kept.
+std::optional<std::string> find_in_listing(const std::string &dir, std::string_view name) {
+    DIR *d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return std::nullopt;
+    ++listings;
+    std::optional<std::string> best;
+    while (struct dirent *e = ::readdir(d)) {
+        const std::string_view entry(e->d_name);
+        if (pf_same_ignoring_case(entry, name) && (!best || entry < *best)) best = std::string(entry);
+    }
+    ::closedir(d);
+    return best;
+}
+
 std::optional<std::string> smallest(const names_by_upper &names, std::string_view name) {
     auto it = names.find(pf_upper(name));
     if (it == names.end() || it->second.empty()) return std::nullopt;
@@ -82,10 +96,7 @@ pf_listing_scope::~pf_listing_scope() {
 }
 
 std::optional<std::string> pf_find_ignoring_case(const std::string &dir, std::string_view name) {
-    if (!active.load(std::memory_order_relaxed)) {
-        const std::optional<names_by_upper> names = list(dir);
-        return names ? smallest(*names, name) : std::nullopt;
-    }
+    if (!active.load(std::memory_order_relaxed)) return find_in_listing(dir, name);
     const std::optional<directory_key> key = key_of(dir);
     if (!key) return std::nullopt;
     std::lock_guard lock(memo_mutex);
