@@ -26,6 +26,7 @@
 #include "app/fileops/new_files.h"
 #include "app/fileops/search.h"
 #include "app/frame/operations.h"
+#include "platform/bbs_lock.h"
 #include "window/device/headless.h"
 
 namespace {
@@ -38,7 +39,7 @@ int hidden_entries(const std::string &dir) {
     if (DIR *d = ::opendir(dir.c_str())) {
         while (const dirent *e = ::readdir(d)) {
             const std::string name = e->d_name;
-            n += name[0] == '.' && name != "." && name != "..";
+            n += name[0] == '.' && name != "." && name != ".." && name != pf_lock_file_name;
         }
         ::closedir(d);
     }

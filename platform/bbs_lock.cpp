@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <pwd.h>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -45,11 +46,61 @@ std::string directory_of(const std::string &host_path) {
     return pf_disk_realpath(dir.c_str(), real) ? real : std::string();
 }
 
-directory_lock *lock_of(const std::string &dir) {
+// The bits of a new lock file: read and write for each class of account
+// that may write the directory, nothing for the others, so that an account
+// that cannot change the BBS cannot open it to lock it either.
+mode_t lock_file_mode(mode_t dir_mode) { return (dir_mode & 0222) | ((dir_mode & 0222) << 1); }
+
+// The directory's lock file, opened for writing: with `make`, created when
+// missing (by an account that may write the directory, taking its group);
+// -1 when this account cannot open it so, or it is not there to be opened.
+int open_lock_file(const std::string &dir, bool make) {
+    const std::string path = pf_join_path(dir, pf_lock_file_name);
+    constexpr int flags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = pf_disk_open(path.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && make) {
+        struct stat d;
+        if (::stat(dir.c_str(), &d) != 0) return -1;
+        fd = pf_disk_open(path.c_str(), flags | O_CREAT | O_EXCL, lock_file_mode(d.st_mode));
+        if (fd >= 0) {
+            // The umask does not narrow it, and the directory's group may
+            // use it where this account's own group is another.
+            pf_disk_fchown(fd, static_cast<uid_t>(-1), d.st_gid);
+            pf_disk_fchmod(fd, lock_file_mode(d.st_mode));
+        } else if (errno == EEXIST) {
+            fd = pf_disk_open(path.c_str(), flags);  // another process made it first
+        }
+    }
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the open lock file is still the one the directory holds (it may
+// have been removed, and another made by the next process).
+bool still_there(const std::string &dir, int fd) {
+    struct stat open_one, named;
+    const std::string path = pf_join_path(dir, pf_lock_file_name);
+    return ::fstat(fd, &open_one) == 0 && ::stat(path.c_str(), &named) == 0 && open_one.st_dev == named.st_dev &&
+           open_one.st_ino == named.st_ino;
+}
+
+// The lock of a directory; `make` for a change, which makes its lock file
+// when there is none yet (a reader then reads as it finds the files: no
+// change has ever been made there under a lock).
+directory_lock *lock_of(const std::string &dir, bool make) {
     auto &all = directories();
     auto it = all.find(dir);
+    if (it != all.end() && it->second.all == 0 && !still_there(dir, it->second.fd)) {
+        ::close(it->second.fd);
+        all.erase(it);
+        it = all.end();
+    }
     if (it == all.end()) {
-        const int fd = pf_disk_open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = open_lock_file(dir, make);
         if (fd < 0) return nullptr;
         it = all.emplace(dir, directory_lock{fd, 0, 0}).first;
     }
@@ -104,7 +155,7 @@ void unhold(directory_lock &d, pf_lock_kind kind) {
         ::flock(d.fd, LOCK_SH);
 }
 
-// The process holding an flock on the directory, from /proc/locks.
+// The process holding an flock on the lock file, from /proc/locks.
 pf_holder holder_of(int fd) {
     struct stat st;
     pf_holder h;
@@ -122,8 +173,7 @@ pf_holder holder_of(int fd) {
             continue;
         if (std::string(type) != "FLOCK" || pid == self || pid <= 0) continue;
         if (maj != major(st.st_dev) || min != minor(st.st_dev) || ino != st.st_ino) continue;
-        h.pid = pid;
-        h.name = pf_process_name(pid);
+        h = pf_process_holder(pid);
         break;
     }
     std::fclose(locks);
@@ -150,8 +200,27 @@ std::string pf_shown_name(std::string_view name) {
 
 std::string pf_holder_text(const pf_holder &holder) {
     if (holder.pid <= 0) return "another program";
-    if (holder.name.empty()) return "pid " + std::to_string(holder.pid);
-    return pf_shown_name(holder.name) + " (pid " + std::to_string(holder.pid) + ")";
+    const std::string pid = "pid " + std::to_string(holder.pid);
+    const std::string user = pf_shown_name(holder.user);
+    if (holder.name.empty()) return user.empty() ? pid : pid + " (user " + user + ")";
+    return pf_shown_name(holder.name) + " (" + pid + (user.empty() ? "" : ", user " + user) + ")";
+}
+
+pf_holder pf_process_holder(int pid) {
+    pf_holder h;
+    h.pid = pid;
+    if (pid <= 0) return h;
+    h.name = pf_process_name(pid);
+    struct stat st;
+    const std::string dir = "/proc/" + std::to_string(pid);
+    if (::stat(dir.c_str(), &st) != 0) return h;
+    struct passwd pw, *found = nullptr;
+    char buf[1024];
+    if (::getpwuid_r(st.st_uid, &pw, buf, sizeof buf, &found) == 0 && found)
+        h.user = found->pw_name;
+    else
+        h.user = std::to_string(st.st_uid);  // an account without a name
+    return h;
 }
 
 std::string pf_process_name(int pid) {
@@ -207,9 +276,10 @@ bool pf_bbs_lock::acquire(const std::vector<std::string> &bbs_paths, pf_lock_kin
         if (!dir.empty()) wanted.emplace(dir, p);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(pf_lock_wait_ms);
-    for (const auto &[dir, path] : wanted) {
-        directory_lock *d = lock_of(dir);
-        if (!d) continue;  // a directory that cannot be opened holds nothing to change
+    for (const auto &wanted_dir : wanted) {
+        const std::string &dir = wanted_dir.first, &path = wanted_dir.second;  // a lambda below takes path
+        directory_lock *d = lock_of(dir, kind == pf_lock_kind::exclusive);
+        if (!d) continue;  // this account cannot change anything there
         std::function<bool()> keep_waiting;
         if (waiting) keep_waiting = [&] { return waiting(path, holder_of(d->fd)); };
         if (!hold(*d, kind, deadline, keep_waiting)) {

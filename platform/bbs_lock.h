@@ -5,10 +5,15 @@
 //
 // A file is never locked itself: a safe replacement gives it a new inode, and
 // a lock on the old one would protect nothing after the rename. The
-// directory the file is in is locked instead (flock on the directory, which
-// keeps its inode for good): one lock for all the BBS files of a directory,
-// held for the milliseconds of one read or one read-modify-write. Nothing is
-// created for it, so a read-only BBS can be read under its locks. The kernel
+// directory the file is in has one lock file instead, `.ambrel-lock`, which
+// keeps its inode for good: one lock (an flock on it) for all the BBS files
+// of a directory, held for the milliseconds of one read or one
+// read-modify-write. Only an account that can write the BBS can hold it up:
+// the lock file is created only by one that can write the directory, it can
+// be read and written only by the classes of account that may write the
+// directory, and it is opened for writing to be locked. An account that
+// cannot open it so takes no lock (it can change nothing there, and reads
+// as it finds the files), so a read-only BBS stays readable. The kernel
 // drops the lock when the process ends, however it ends, so a killed process
 // leaves nothing that blocks the next one, and /proc/locks names the process
 // holding a lock that cannot be had.
@@ -34,15 +39,25 @@ enum class pf_lock_kind {
 struct pf_holder {
     int pid = 0;       // 0: not known (a process of another user, an flock)
     std::string name;  // its command name, "" when not known
+    std::string user;  // the account it runs as, "" when not known
 };
 
-// The text naming a holder: "NAME (pid N)", "pid N", or "another program".
-// Any process may give itself any name: it is shown by pf_shown_name.
+// The text naming a holder: "NAME (pid N, user U)", "pid N (user U)",
+// without the user when it is not known, or "another program". Any process
+// may give itself any name: it is shown by pf_shown_name (and so is the
+// user's).
 std::string pf_holder_text(const pf_holder &holder);
 
 // A name another process chose, as text every terminal shows as it is:
 // printable ASCII stays, every other byte becomes "\xHH" (an ESC "\x1b").
 std::string pf_shown_name(std::string_view name);
+
+// A process as a holder: its pid, command name and user, as far as they can
+// be read.
+pf_holder pf_process_holder(int pid);
+
+// The name of the lock file in each directory a change has locked.
+inline constexpr char pf_lock_file_name[] = ".ambrel-lock";
 
 // Told while a lock is waited for: the BBS path whose lock another process
 // holds, and who holds it. False gives the wait up.
@@ -63,8 +78,9 @@ public:
     // Locks every file of the list (BBS paths), in an order every process
     // shares. True when all are held. False when one could not be had within
     // pf_lock_wait_ms: nothing stays locked, and `blocked` (the BBS path)
-    // and `holder` tell which file and who holds it. A file whose directory
-    // cannot be opened is passed over: nothing can be read or written there.
+    // and `holder` tell which file and who holds it. A file whose
+    // directory's lock file this account cannot open for writing (nor
+    // create) is passed over: it can change nothing there.
     // With `waiting`, it is told after the first 100 ms of the wait for a
     // lock and then about every 100 ms while the wait lasts; when it answers
     // false the wait ends there, as when the time is up.

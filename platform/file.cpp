@@ -203,6 +203,11 @@ bool pf_is_regular_file(std::string_view bbs_path) {
     return ::stat(host->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool pf_may_write(std::string_view bbs_path) {
+    auto host = pf_resolve_path(bbs_path);
+    return host && pf_is_regular_file(bbs_path) && ::faccessat(AT_FDCWD, host->c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 bool pf_can_create_beside(std::string_view bbs_path) {
     auto host = pf_resolve_path(bbs_path);
     if (!host) return false;

@@ -81,6 +81,11 @@ bool pf_delete(std::string_view bbs_path);
 // means on DOS, where every file can be read).
 bool pf_is_regular_file(std::string_view bbs_path);
 
+// True when this process's rights let it open the regular file a BBS path
+// names for writing (asked of the rights, without opening it: an open for
+// writing would break a read lease this process holds on it).
+bool pf_may_write(std::string_view bbs_path);
+
 // True when the directory the file of a BBS path goes in is there and this
 // process may create files in it (it is asked only after a file could not
 // be created there, to tell which of the two was the cause).

@@ -70,7 +70,10 @@ std::optional<desc_fields> map_desc_lines(const std::vector<std::string> &lines)
     while (first < lines.size() && !usable(lines[first])) ++first;
     if (first == lines.size()) return std::nullopt;
     desc_fields fields;
-    fields.description = cut_description(squeezed(lines[first]));
+    const std::string line_one = squeezed(lines[first]);
+    fields.description = cut_description(line_one);
+    // What the field has no room for opens the extended description.
+    const std::size_t rest = line_one.find_first_not_of(' ', fields.description.size());
 
     auto blank = [](const std::string &s) { return s.find_first_not_of(' ') == std::string::npos; };
     std::size_t begin = first + 1, end = lines.size();
@@ -78,13 +81,22 @@ std::optional<desc_fields> map_desc_lines(const std::vector<std::string> &lines)
     while (end > begin && blank(lines[end - 1])) --end;
 
     std::vector<std::string> ext;
-    for (std::size_t i = begin; i < end && ext.size() < ext_max_lines; ++i) {
+    if (rest != std::string::npos) wrap(line_one.substr(rest), ext);
+    // Lines past the tenth are counted, not kept; past a bound far beyond
+    // any description file they are not even looked at.
+    constexpr std::size_t looked_at = 100000;
+    for (std::size_t i = begin; i < end && ext.size() < looked_at; ++i) {
         std::string line = lines[i];
         trim_right(line);
         if (line.empty()) ext.emplace_back();
         else wrap(std::move(line), ext);
     }
-    if (ext.size() > ext_max_lines) ext.resize(ext_max_lines);
+    if (end - begin > looked_at) fields.cut_lines = end - begin - looked_at;
+    while (!ext.empty() && ext.back().empty()) ext.pop_back();
+    if (ext.size() > ext_max_lines) {
+        fields.cut_lines += ext.size() - ext_max_lines;
+        ext.resize(ext_max_lines);
+    }
     while (!ext.empty() && ext.back().empty()) ext.pop_back();
     for (const std::string &line : ext) fields.extended += line + "\r\n";
     return fields;

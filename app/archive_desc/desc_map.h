@@ -22,12 +22,15 @@ struct desc_fields {
     // The first line that holds a letter or a digit, trimmed, each run of
     // blanks made one, cut to desc_field_chars. Never empty.
     std::string description;
-    // The lines after it without the leading and trailing blank ones; lines
-    // longer than ext_line_chars wrapped at a blank (hard where none is),
-    // lines past ext_max_lines dropped; each line followed by CR LF. Empty
-    // when nothing follows the description. These are the bytes for the
-    // .EXT entry's text.
+    // What the description had no room for, then the lines after it
+    // without the leading and trailing blank ones; lines longer than
+    // ext_line_chars wrapped at a blank (hard where none is), lines past
+    // ext_max_lines dropped; each line followed by CR LF. Empty when
+    // nothing follows the description. These are the bytes for the .EXT
+    // entry's text.
     std::string extended;
+    // The lines (as wrapped) past ext_max_lines that were dropped.
+    std::size_t cut_lines = 0;
 };
 
 // Nothing when no line holds a letter or a digit (the file counts as none).

@@ -6,9 +6,11 @@
 #include "app/dialogs/area_names.h"
 #include "app/dialogs/choice_box.h"
 #include "app/dialogs/message_box.h"
+#include "app/dialogs/notice.h"
 #include "app/dialogs/pick_list.h"
 #include "app/dialogs/plan_report.h"
 #include "app/dialogs/wait_box.h"
+#include "window/device/key_words.h"
 #include "window/window.h"
 
 namespace {
@@ -31,6 +33,20 @@ int16_t open_list(int16_t rows, const char *tile_title, const directory_record *
     wn_openw(w);
     print_area_names(areas, area_count, w);
     return w;
+}
+
+// Before an area is added or deleted anywhere but at the end of the table:
+// the BBS's callers choose the areas of their new-file scan by number (in
+// their user records, which this program does not touch), so every choice
+// behind the position shifts by one. The box says so; Esc keeps the table.
+bool shift_accepted(const char *line) {
+    const int16_t w = wn_createw({.vs_rows = 11, .vs_cols = 80, .x = 1, .y = 13, .height = 11, .width = 80,
+                                  .tile_title = shift_title});
+    wn_openw(w);
+    vs_printstr(w, 0, 3, 0, notice_text(line).c_str());
+    const uint16_t k = kb_getkey();
+    wn_delw(w);
+    return k != key::esc;
 }
 
 }  // namespace
@@ -63,9 +79,11 @@ void add_area(const config_record &config, directory_record *areas, int16_t area
                                        .area_count = area_count});
     if (p >= 0) {
         insert_position = int16_t(p + 1);
-        change_plan plan(areas, area_count);
-        plan_insert_area(plan, 0, 0, p, new_area_record(config.default_path()));
-        apply_area_change(config, plan);
+        if (p == area_count || shift_accepted(insert_shift_line)) {
+            change_plan plan(areas, area_count);
+            plan_insert_area(plan, 0, 0, p, new_area_record(config.default_path()));
+            apply_area_change(config, plan);
+        }
     }
     wn_delw(list);
 }
@@ -77,9 +95,11 @@ void delete_area(const config_record &config, directory_record *areas, int16_t a
                                        .search_keys = true, .areas = areas, .area_count = area_count});
     if (d >= 0) {
         delete_position = int16_t(d + 1);
-        change_plan plan(areas, area_count);
-        plan_remove_area(plan, 0, 0, d);
-        apply_area_change(config, plan);
+        if (d == area_count - 1 || shift_accepted(delete_shift_line)) {
+            change_plan plan(areas, area_count);
+            plan_remove_area(plan, 0, 0, d);
+            apply_area_change(config, plan);
+        }
     }
     wn_delw(list);
 }

@@ -18,6 +18,8 @@ public:
 
     bool is_open() const { return file_.is_open(); }
     const dir_header &header() const { return header_; }
+    // The file's length in bytes, or -1 when it cannot be told.
+    std::int64_t length() { return pf_length(file_); }
     // Records to read: the low 16 bits of file_count.
     std::uint16_t count() const { return header_.record_count(); }
     // Number of the record next() returns next (1-based).

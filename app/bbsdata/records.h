@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // One archiver of the configuration: 100 bytes.
@@ -41,6 +42,9 @@ struct config_record {
         static constexpr field bbs_name{772, 836 - 772};
         static constexpr field sysop_name{836, 954 - 836};
         static constexpr field system_number{954, 2};
+        // How many areas of dirs.dat the BBS reads; areas beyond are never
+        // shown by it.
+        static constexpr field max_dirs{5632, 2};
     };
     std::array<unsigned char, image_size> bytes{};
 
@@ -51,6 +55,13 @@ struct config_record {
     std::string_view sysop_name() const { return get_str(bytes.data(), fields::sysop_name); }
     std::uint16_t system_number() const { return get_u16(bytes.data(), fields::system_number); }
     archiver_entry archiver(int i) const;
+    // The BBS's limit on areas, when the configuration gives one: a
+    // CONFIG.DAT too short to hold the field reads as 0 there (the image is
+    // zero-filled), and 0 sets no limit.
+    std::optional<std::uint16_t> max_dirs() const {
+        const std::uint16_t v = get_u16(bytes.data(), fields::max_dirs);
+        return v ? std::optional<std::uint16_t>(v) : std::nullopt;
+    }
 
     void set_datadir(std::string_view s) { set_str(bytes.data(), fields::datadir, s); }
     void set_default_path(std::string_view s) { set_str(bytes.data(), fields::default_path, s); }
@@ -58,6 +69,7 @@ struct config_record {
     void set_bbs_name(std::string_view s) { set_str(bytes.data(), fields::bbs_name, s); }
     void set_sysop_name(std::string_view s) { set_str(bytes.data(), fields::sysop_name, s); }
     void set_system_number(std::uint16_t v) { set_u16(bytes.data(), fields::system_number, v); }
+    void set_max_dirs(std::uint16_t v) { set_u16(bytes.data(), fields::max_dirs, v); }
     void set_archiver(int i, const archiver_entry &a);
 };
 
@@ -211,7 +223,8 @@ static_assert(sizeof(archiver_entry) == 100 && sizeof(config_record) == 5660 && 
 static_assert(archiver_entry::fields::list_command.end() == archiver_entry::image_size &&
               config_record::fields::system_number.end() <= config_record::archiver_offset &&
               config_record::archiver_offset + config_record::archiver_count * archiver_entry::image_size <=
-                  config_record::image_size &&
+                  config_record::fields::max_dirs.offset &&
+              config_record::fields::max_dirs.end() <= config_record::image_size &&
               directory_record::fields::dir_type.end() == directory_record::image_size &&
               dir_header::fields::file_count.end() == dir_header::image_size &&
               file_record::fields::uploader.end() == file_record::fields::file_date.offset &&

@@ -99,20 +99,26 @@ bool ext_entries_fit(pf_file &file, step_result::code_t &code) {
     return code == step_result::done;
 }
 
-// Reads a file as its writer opens it (for reading and writing). A missing
-// .EXT file is an empty one, which the first write creates; a .dir file that
-// is not there at all is an empty area, which the first insertion creates
-// with the BBS's header (dir_header::fresh); dirs.dat, and a .dir that is
-// there but no regular file, cannot be changed. A file longer than such a file can be
+// Reads a file as its writer may open it (for reading and writing), through
+// `through` when it is given (the descriptor of a watch, which an open for
+// writing by this process would break), else through a descriptor of its
+// own. A missing .EXT file is an empty one, which the first write creates; a
+// .dir file that is not there at all is an empty area, which the first
+// insertion creates with the BBS's header (dir_header::fresh); dirs.dat, and
+// a .dir that is there but no regular file, cannot be changed. A file longer
+// than such a file can be
 // (a .dir beyond its header and 65,535 records, an .EXT beyond
 // ext_image_limit or with more entries than an area has, dirs.dat beyond
 // dirs_dat_limit) is damaged: it is read no further and never written.
-bbs_file load(const std::string &path, file_type type) {
+bbs_file load(const std::string &path, file_type type, pf_file *through = nullptr) {
     bbs_file f;
     f.path = path;
     f.type = type;
-    pf_file handle = pf_open(path, pf_mode::read_write);
-    if (!handle) {
+    const bool watched = through && through->is_open();
+    pf_file own;
+    if (!watched) own = pf_open(path, pf_mode::read_write);
+    pf_file &handle = watched ? *through : own;
+    if (!handle || (watched && !pf_may_write(path))) {
         if (pf_is_regular_file(path)) {
             f.loaded = step_result::unreadable;
         } else if (type == file_type::dir && !pf_file_id_of(path)) {
@@ -356,7 +362,13 @@ private:
             for (std::size_t i : todo) settle(i, step_result::locked, lock.blocked, lock.holder);
             return false;
         }
-        reload(paths);
+        // Watched from before the read until after the rename: no other
+        // writer opens, locks or replaces the file unseen in between. A
+        // file another writer has open is still read: steps that change
+        // nothing in it need not wait.
+        pf_write_watch watch;
+        const bool in_use = watch.begin(path) == pf_write_watch::start::in_use;
+        reload(paths, in_use ? nullptr : &watch);
         bbs_file &f = file(path);
         if (f.loaded != step_result::done) {
             for (std::size_t i : todo) settle(i, f.loaded, path);
@@ -376,14 +388,12 @@ private:
         if (image.rebuild) return true;
         if (image.applied.empty()) return false;
         if (image.changed && image.changed->bytes != f.image.bytes) {
-            if (auto user = pf_file_in_use({path})) {
-                lock.release();  // never held while waiting
-                if (wait_for(*user, deadline)) return true;
-                for (std::size_t i : image.applied) settle(i, step_result::in_use, path, user->holder);
-                return false;
-            }
+            // Another writer came while the image was made: it is made
+            // again from the file as that writer leaves it.
+            if (in_use || !watch.intact()) return wait_or_give_up(lock, watch, image.applied, path, deadline);
             if (!replace(f, image)) return false;
         }
+        watch.end();
         const std::uint32_t time_before = f.image.header().upload_time();
         for (std::size_t i : image.applied)
             if (plan_.steps[i].kind == step_kind::insert_record) header_time_before_[i] = time_before;
@@ -391,6 +401,18 @@ private:
         f.table = std::move(image.table);
         for (std::size_t i : image.applied)
             settle(i, image.not_found.count(i) ? step_result::not_needed : step_result::done, path);
+        return false;
+    }
+
+    // The file is in use by another writer: the lock and the watch are let
+    // go (never held while waiting) and the attempt made again after a step
+    // of the wait (true), or, the wait over, the steps fail as in_use.
+    bool wait_or_give_up(pf_bbs_lock &lock, pf_write_watch &watch, const std::vector<std::size_t> &steps,
+                         const std::string &path, std::chrono::steady_clock::time_point deadline) {
+        watch.end();
+        lock.release();
+        if (wait_for(watch.user, deadline)) return true;
+        for (std::size_t i : steps) settle(i, step_result::in_use, path, watch.user.holder);
         return false;
     }
 
@@ -408,11 +430,16 @@ private:
         return todo;
     }
 
-    // The files read again as they are now, the area table kept.
-    void reload(const std::vector<std::string> &paths) {
-        for (const std::string &p : paths) {
+    // The files read again as they are now, the area table kept; the
+    // watched one through its watch.
+    void reload(const std::vector<std::string> &paths, pf_write_watch *watch = nullptr) {
+        for (std::size_t k = 0; k < paths.size(); ++k) {
+            const std::string &p = paths[k];
+            // A copy within the watched file reads it once: this process
+            // opening it again for writing would break its own watch.
+            if (k > 0 && p == paths[0]) continue;
             bbs_file &g = file(p);
-            bbs_file fresh = load(p, g.type);
+            bbs_file fresh = load(p, g.type, watch && k == 0 ? &watch->file() : nullptr);
             fresh.table = std::move(g.table);
             g = std::move(fresh);
         }
@@ -619,12 +646,21 @@ private:
             result_.undone.push_back({static_cast<int>(k), {step_result::locked, path, lock.holder}});
             return;
         }
-        reload({path});
+        pf_write_watch watch;
+        if (watch.begin(path) == pf_write_watch::start::in_use) {
+            result_.undone.push_back({static_cast<int>(k), {step_result::in_use, path, watch.user.holder}});
+            return;
+        }
+        reload({path}, &watch);
         bbs_file &f = file(path);
         std::optional<std::vector<unsigned char>> image;
         if (f.loaded == step_result::done) image = without(f);
         step_result::code_t code = image ? step_result::done : step_result::changed;
         if (image && *image != f.image.bytes) {
+            if (!watch.intact()) {
+                result_.undone.push_back({static_cast<int>(k), {step_result::in_use, path, watch.user.holder}});
+                return;
+            }
             code = written_code(journal_replace(path, image->data(), image->size()));
             if (code == step_result::done) f.image.bytes = std::move(*image);
         }

@@ -12,15 +12,19 @@
 // are skipped (unless the step says otherwise), other items go on.
 //
 // Other programs may change the same files at any time. Each replacement
-// therefore takes the file's exclusive lock (platform/bbs_lock.h), reads the
-// file again, applies its steps to what it holds now (records and areas
-// found again by what they are, others' new records and areas kept), makes
-// sure no other process has the file open (platform/open_check.h) and
-// renames the new image in, all under the lock, which is held for that long
-// only. A file in use is waited for (plan_in_use_wait_ms, with the lock let
-// go) and a download file is not deleted or copied while it is in use; a
-// lock another process holds is waited for as platform/bbs_lock.h says, and
-// the waiter is told of both waits.
+// therefore takes the file's exclusive lock (platform/bbs_lock.h) and a
+// watch for other writers on the file (platform/open_check.h), reads the
+// file again through the watch, applies its steps to what it holds now
+// (records and areas found again by what they are, others' new records and
+// areas kept), and renames the new image in only while the watch says no
+// other process opened the file for writing, locked it for writing or
+// replaced it since that read; lock and watch are held until after the
+// rename. A file another writer has open, or one a writer came to
+// meanwhile, is waited for (plan_in_use_wait_ms, with the lock and watch let
+// go) and its step started again from the read; a download file is not
+// deleted or copied while another process has it open for writing. A lock
+// another process holds is waited for as platform/bbs_lock.h says, and the
+// waiter is told of both waits.
 //
 // The new image of a file is built (plan_images.h) in one pass for each run
 // of insertions, of removals, of .EXT removals, puts and copies among its

@@ -33,6 +33,8 @@ area_records each_area_record(std::string_view dir_path, const std::function<voi
     }
     out.opened = true;
     out.header_count = reader.header().file_count();
+    out.has_marker = reader.header().has_marker();
+    out.length = reader.length();
     file_record record;
     while (reader.next(record)) each(record);
     return out;

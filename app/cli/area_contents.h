@@ -16,6 +16,8 @@ struct area_records {
     bool absent = false;            // no .dir file: a listed area with no records yet
     int error = 0;                  // errno when the file did not open
     std::uint32_t header_count = 0; // file_count of the header as stored
+    bool has_marker = true;         // the header carries the BBS's marker (an absent file: true)
+    std::int64_t length = 0;        // of the file in bytes (-1: not told)
     std::vector<file_record> records;  // those read: up to the count's low 16 bits
 };
 

@@ -188,6 +188,7 @@ private:
     }
     const std::string &label(int index) const { return labels_[static_cast<std::size_t>(index)]; }
     void ext_checks(int index, const std::vector<file_record> &records, const std::vector<std::string> &padded);
+    void bbs_side_checks(int index, const std::string &dir_path, const area_records &recs);
 
     const bbs_session &bbs_;
     const std::function<void(const check_finding &)> &report_;
@@ -236,7 +237,15 @@ void checker::check_area(int index, download_dir &dir, prepared_area *ready) {
     ++totals.areas;
     const directory_record &a = bbs_.table[static_cast<std::size_t>(index)];
     const std::string dir_path = area_dir_path(bbs_.config, a);
+    if (const std::optional<std::uint16_t> max = bbs_.config.max_dirs(); max && index >= *max) {
+        check_finding f = base("beyond_max_dirs", index,
+                               "not shown by the BBS: " + label(index) + ": beyond its max_dirs of " +
+                                   std::to_string(*max));
+        f.extra = {{"max_dirs", *max}};
+        emit(f);
+    }
     const area_records recs = read_area_records(dir_path);
+    if (recs.opened && !recs.absent) bbs_side_checks(index, dir_path, recs);
     if (!recs.opened) {
         check_finding f = base("dir_file_missing", index,
                                "damaged: " + label(index) + ": " +
@@ -301,6 +310,32 @@ void checker::check_area(int index, download_dir &dir, prepared_area *ready) {
         }
     }
     if (recs.opened) ext_checks(index, recs.records, padded);
+}
+
+// What the BBS itself makes of a .dir file that this program reads as it
+// is: a header without the marker, which the BBS rewrites, and bytes behind
+// the counted records, which the BBS's newer code and its repair tool read
+// as records (they count by the file's length).
+void checker::bbs_side_checks(int index, const std::string &dir_path, const area_records &recs) {
+    const std::string shown = cp437_to_shown_utf8(dir_path);
+    if (!recs.has_marker) {
+        check_finding f = base("header_without_marker", index,
+                               "header without marker: " + label(index) + ": " + shown +
+                                   " (the BBS rewrites its record 0)");
+        f.extra = {{"path", json_text(dir_path)}};
+        emit(f);
+    }
+    const std::uint64_t counted = (static_cast<std::uint64_t>(recs.header_count) + 1) * dir_record_size;
+    if (recs.length > 0 && static_cast<std::uint64_t>(recs.length) > counted) {
+        const std::uint64_t behind = static_cast<std::uint64_t>(recs.length) - counted;
+        check_finding f = base("records_behind_count", index,
+                               "records behind the count: " + label(index) + ": " + shown + ": " +
+                                   std::to_string(behind) + " bytes behind the " +
+                                   std::to_string(recs.header_count) + " counted records");
+        f.extra = {{"path", json_text(dir_path)}, {"count", recs.header_count}, {"length", recs.length},
+                   {"behind", behind}};
+        emit(f);
+    }
 }
 
 void checker::ext_checks(int index, const std::vector<file_record> &records, const std::vector<std::string> &padded) {

@@ -24,6 +24,10 @@
 #include "app/cli/utf8_text.h"
 #include "platform/work_threads.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
+#include "platform/path.h"
+
+#include <cerrno>
 
 #include <future>
 #include <optional>
@@ -39,6 +43,9 @@ struct upload_options {
     std::vector<std::string> exclude;
     bool diz = false;
     std::string list;         // host path of a FILES.BBS or DESCRIPT.ION; empty: none
+    std::size_t desc_column = 0;  // where the list's descriptions start; 0: recognised
+    bool list_date = false;
+    bool delete_list = false;
     std::string description;  // UTF-8
     std::string uploader;     // UTF-8; empty: the sysop, as the full screen credits
     bool file_date = false;
@@ -55,6 +62,12 @@ void add_upload_options(CLI::App &app, upload_options &o) {
     app.add_option("--list", o.list, "take descriptions from this FILES.BBS or DESCRIPT.ION (named *.ION)")
         ->option_text("FILE")
         ->transform(from_start_directory());
+    app.add_option("--desc-column", o.desc_column,
+                   "the list's descriptions start in this column (default: after the sizes, dates and counts)")
+        ->option_text("N")
+        ->check(CLI::Range(1, 1000));
+    app.add_flag("--list-date", o.list_date, "date the records by the dates the list gives");
+    app.add_flag("--delete-list", o.delete_list, "remove the list file when every entry of it is recorded");
     app.add_option("--description", o.description, "the description of files that have no other")->option_text("TEXT");
     app.add_option("--uploader", o.uploader, "credit this name (default: the sysop)")->option_text("NAME");
     app.add_flag("--file-date", o.file_date, "date the records by the files' modification times");
@@ -69,18 +82,26 @@ public:
         : bbs_(bbs), options_(options), names_(bbs), descriptions_(bbs.config, options.diz, options.description),
           report_(bbs.table, options.json) {}
 
-    bool load_list() { return options_.list.empty() || descriptions_.load_list(options_.list); }
+    bool load_list() {
+        if (options_.list.empty()) return true;
+        report_.totals.list = true;
+        return descriptions_.load_list(options_.list, {false, options_.desc_column});
+    }
     // The areas of the run, whose names are kept once read.
     void select(const std::vector<int> &areas) { names_.select(areas); }
     // May run on any thread, for any area, ahead of its turn.
     area_scan scan(int index) {
         return scan_upload_area(bbs_.table[static_cast<std::size_t>(index)], index, names_, options_.mask,
-                                options_.exclude);
+                                options_.exclude, descriptions_);
     }
     // Area `index`'s turn: its files recorded, or told with --dry-run.
     // `done` areas of the run are done before this one.
     bool upload_area(int index, area_scan scanned, progress_meter &progress, std::size_t done);
     void summary(bool dry_run) const { report_.summary(dry_run); }
+    // The --list file's entries no directory of the run had a file for,
+    // told; false when no entry had one. *settled: every entry's file is
+    // recorded, or was passed over on purpose.
+    bool tell_list_entries(bool &settled);
 
 private:
     const bbs_session &bbs_;
@@ -88,7 +109,23 @@ private:
     upload_names names_;
     upload_descriptions descriptions_;
     upload_report report_;
+    std::unordered_set<std::string> found_, settled_;  // list entries' names, upper case
 };
+
+bool uploader::tell_list_entries(bool &settled) {
+    std::size_t found = 0;
+    settled = true;
+    for (const listed_name &n : descriptions_.listed()) {
+        if (!found_.count(n.upper)) {
+            report_.tell_no_file(n.name, n.line);
+            settled = false;
+            continue;
+        }
+        ++found;
+        settled = settled && settled_.count(n.upper);
+    }
+    return found > 0;
+}
 
 bool uploader::upload_area(int index, area_scan scanned, progress_meter &progress, std::size_t done) {
     ++report_.totals.areas;
@@ -117,6 +154,10 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
     std::vector<slot> &slots = scanned.slots;
     const std::unordered_set<std::string> &fresh = scanned.fresh;
     const pf_dir_listing &listing = scanned.listing;
+    for (const auto &[upper, recorded_already] : scanned.listed) {
+        found_.insert(upper);
+        if (recorded_already) settled_.insert(upper);
+    }
     auto make_record = [&](slot &c) {
         if (c.description)
             c.description->record =
@@ -183,6 +224,7 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
             e.areas = it->second;
             events.push_back(std::move(e));
             if (options_.skip_dupes) {
+                settled_.insert(pf_upper(name));
                 skip(name, "duplicate", "duplicate");
                 continue;
             }
@@ -197,6 +239,7 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
                     record.set_date(upload_date_text(*when));
                     record.set_upload_time(*when);
                 }
+        if (options_.list_date && d->date) record.set_date(record_date_text(*d->date));
         if (!d->fields.extended.empty()) record.set_extended_description(true);
         upload_event e;
         e.kind = upload_event::added;
@@ -205,6 +248,7 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
         e.record = record;
         e.extended = d->fields.extended;
         e.source = d->source;
+        e.cut_lines = d->fields.cut_lines;
         plan_upload_file(plan, e.item, index, record, e.extended);
         events.push_back(std::move(e));
         ++count;
@@ -225,6 +269,7 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
     for (const upload_event &e : events) {
         const bool item_ok = e.kind != upload_event::added || !failed[static_cast<std::size_t>(e.item)];
         ok = ok && item_ok;
+        if (e.kind == upload_event::added && item_ok) settled_.insert(pf_upper(e.file));
         report_.tell(index, e, item_ok, &plan, result ? &*result : nullptr);
     }
     return ok;
@@ -245,7 +290,16 @@ int run_upload(const bbs_session &bbs, const upload_options &options) {
         ok = up.upload_area(areas[k], std::move(scanned), progress, k) && ok;
     });
     progress.finish();
+    bool settled = false;
+    if (!options.list.empty() && !up.tell_list_entries(settled)) {
+        print_error(options.list + ": no entry of the list names a file of the areas");
+        ok = false;
+    }
     up.summary(options.dry_run);
+    if (ok && settled && options.delete_list && !options.dry_run && !pf_host_unlink(options.list)) {
+        print_error(file_error(options.list, "cannot remove", errno));
+        ok = false;
+    }
     return ok ? cli_done : cli_failed;
 }
 

@@ -13,7 +13,14 @@
 // Lines end in LF or CR LF; a Ctrl-Z at the very end is dropped. Blanks,
 // tabs and CRs at the end of a line, and blanks before a description, are
 // not part of it.
+//
+// Real lists put more on a name's line: sizes, dates and download counts
+// before the description (app/cli/list_columns.h), which are skipped, the
+// date kept; header, banner and separator lines, which are passed over. A
+// plain reading takes every line as written, as the writers below write.
 #pragma once
+
+#include "app/cli/list_columns.h"
 
 #include <cstddef>
 #include <optional>
@@ -26,6 +33,7 @@ struct list_entry {
     std::string description;
     std::vector<std::string> extended;  // FILES.BBS only
     std::size_t line = 0;               // 1-based line of the name
+    std::optional<list_date> date;      // a date column before the description
     bool operator==(const list_entry &o) const {
         return name == o.name && description == o.description && extended == o.extended;
     }
@@ -34,10 +42,16 @@ struct list_entry {
 struct list_contents {
     std::vector<list_entry> entries;    // in file order
     std::vector<std::size_t> rejected;  // lines that are no entry (1-based)
+    std::vector<std::size_t> passed_over;  // header, banner and separator lines (1-based)
 };
 
-list_contents read_files_bbs(std::string_view bytes);
-list_contents read_descript_ion(std::string_view bytes);
+struct list_read_options {
+    bool plain = false;        // every line as written: no columns, no separators
+    std::size_t desc_column = 0;  // 1-based column where descriptions start; 0: the columns recognised
+};
+
+list_contents read_files_bbs(std::string_view bytes, const list_read_options &options = {});
+list_contents read_descript_ion(std::string_view bytes, const list_read_options &options = {});
 
 // The lines of one entry, each ended by CR LF; nothing when the name cannot
 // be written so that a reader gets it back (empty, an LF in it, or both a

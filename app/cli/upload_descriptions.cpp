@@ -23,7 +23,8 @@ constexpr std::size_t list_file_limit = std::size_t{64} << 20;
 // A --list file: DESCRIPT.ION when its name is that or ends in ".ION", else
 // FILES.BBS. Its entries by the padded form of their names (the first entry
 // of a name counts). False after printing the error when it cannot be read.
-bool read_list(const std::string &host_path, std::unordered_map<std::string, list_entry> &entries) {
+bool read_list(const std::string &host_path, const list_read_options &options,
+               std::unordered_map<std::string, list_entry> &entries, std::vector<listed_name> &listed) {
     errno = 0;
     pf_file f = pf_open_host(host_path, pf_mode::read_only);
     std::vector<unsigned char> bytes;
@@ -44,14 +45,26 @@ bool read_list(const std::string &host_path, std::unordered_map<std::string, lis
     std::string base = host_path.substr(host_path.find_last_of('/') + 1);
     const bool ion = pf_same_ignoring_case(base, "DESCRIPT.ION") ||
                      (base.size() > 4 && pf_same_ignoring_case(std::string_view(base).substr(base.size() - 4), ".ION"));
-    for (list_entry &e : (ion ? read_descript_ion(text) : read_files_bbs(text)).entries)
+    for (list_entry &e : (ion ? read_descript_ion(text, options) : read_files_bbs(text, options)).entries) {
+        listed.push_back({pf_upper(e.name), e.line, e.name});
         if (pf_is_short_name(e.name)) entries.try_emplace(padded_form(e.name), std::move(e));
+    }
     return true;
 }
 
 }  // namespace
 
-bool upload_descriptions::load_list(const std::string &host_path) { return read_list(host_path, list_); }
+bool upload_descriptions::load_list(const std::string &host_path, const list_read_options &options) {
+    std::vector<listed_name> all;
+    if (!read_list(host_path, options, list_, all)) return false;
+    for (listed_name &n : all)
+        if (listed_upper_.insert(n.upper).second) listed_.push_back(std::move(n));
+    return true;
+}
+
+bool upload_descriptions::lists(std::string_view disk_name) const {
+    return !listed_upper_.empty() && listed_upper_.count(pf_upper(disk_name)) > 0;
+}
 
 std::optional<described> upload_descriptions::description_of(const directory_record &a, const std::string &name,
                                                               const std::string &padded, bool may_run_archiver,
@@ -59,16 +72,16 @@ std::optional<described> upload_descriptions::description_of(const directory_rec
     if (auto it = list_.find(padded); it != list_.end()) {
         std::vector<std::string> lines{it->second.description};
         lines.insert(lines.end(), it->second.extended.begin(), it->second.extended.end());
-        if (auto f = map_desc_lines(lines)) return described{*f, "list", std::nullopt};
+        if (auto f = map_desc_lines(lines)) return described{*f, "list", std::nullopt, it->second.date};
     }
     if (diz_) {
         // The name is as the directory listing gave it. The archiver runs
         // from one thread only: it is a child of this process.
         if (may_run_archiver) {
-            if (auto f = offered_description(config_, no_terminal, a, name)) return described{*f, "diz", std::nullopt};
+            if (auto f = offered_description(config_, no_terminal, a, name)) return described{*f, "diz", std::nullopt, std::nullopt};
         } else {
             const offered_reading d = read_offered_description(a, name);
-            if (d.fields) return described{*d.fields, "diz", std::nullopt};
+            if (d.fields) return described{*d.fields, "diz", std::nullopt, std::nullopt};
             if (d.needs_archiver) {
                 *later = 1;
                 return std::nullopt;
@@ -76,6 +89,6 @@ std::optional<described> upload_descriptions::description_of(const directory_rec
         }
     }
     if (!description_.empty())
-        if (auto f = map_desc_lines({utf8_to_cp437(description_)})) return described{{f->description, {}}, "option", std::nullopt};
+        if (auto f = map_desc_lines({utf8_to_cp437(description_)})) return described{*f, "option", std::nullopt, std::nullopt};
     return std::nullopt;
 }

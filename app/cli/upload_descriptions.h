@@ -9,12 +9,23 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 struct described {
     desc_fields fields;
     const char *source = "";  // list, diz or option
     std::optional<file_record> record;  // made already, beside the reading
+    std::optional<list_date> date;      // the list's date column for the file
+};
+
+// An entry of the --list file: its name as written, upper case, and line.
+struct listed_name {
+    std::string upper;
+    std::size_t line = 0;
+    std::string name;
 };
 
 class upload_descriptions {
@@ -26,7 +37,12 @@ public:
 
     // Reads the --list file (host path); false after printing the error
     // when it cannot be read.
-    bool load_list(const std::string &host_path);
+    bool load_list(const std::string &host_path, const list_read_options &options);
+
+    // Whether the list has an entry for the name found on disk (any case).
+    bool lists(std::string_view disk_name) const;
+    // The list's entries in its order, one per name.
+    const std::vector<listed_name> &listed() const { return listed_; }
 
     // The description of the file `name` (as the directory listing gave it)
     // of area `a`. On a thread (may_run_archiver false), a name whose
@@ -41,4 +57,6 @@ private:
     bool diz_;
     std::string description_;
     std::unordered_map<std::string, list_entry> list_;  // by padded name; the first entry of a name counts
+    std::vector<listed_name> listed_;
+    std::unordered_set<std::string> listed_upper_;
 };

@@ -1,5 +1,6 @@
 #include "app/cli/upload_report.h"
 
+#include "app/archive_desc/desc_map.h"
 #include "app/cli/area_contents.h"
 #include "app/cli/bbs_session.h"
 #include "app/cli/messages.h"
@@ -87,21 +88,39 @@ void upload_report::tell(int index, const upload_event &e, bool ok, const change
         print_json_line(o);
     else if (!line.empty())
         print_line(line);
+    if (e.kind == upload_event::added && ok && e.cut_lines > 0) {
+        // Text the record could not hold is told, never dropped in silence.
+        const std::string lines = std::to_string(e.cut_lines) + (e.cut_lines == 1 ? " line" : " lines");
+        if (json_)
+            print_json_line({{"action", "cut"}, {"area", index + 1}, {"area_name", json_text(table_[index].name())},
+                             {"file", file}, {"lines", e.cut_lines}});
+        else
+            print_line("cut: " + label + ": " + file + ": " + lines + " beyond the extended description's " +
+                       std::to_string(ext_max_lines) + " dropped");
+    }
+}
+
+void upload_report::tell_no_file(const std::string &name, std::size_t line) {
+    ++totals.no_file;
+    if (json_)
+        print_json_line({{"action", "no_file"}, {"file", json_text(name)}, {"list_line", line}});
+    else
+        print_line("no file: " + cp437_to_shown_utf8(name) + " (list line " + std::to_string(line) + ")");
 }
 
 void upload_report::summary(bool dry_run) const {
     const upload_totals &t = totals;
     if (json_) {
-        print_json_line({{"summary",
-                          {{"areas", t.areas},
-                           {"added", t.added},
-                           {"skipped", t.skipped},
-                           {"duplicates", t.duplicates},
-                           {"failed", t.failed},
-                           {"dry_run", dry_run}}}});
+        json s = {{"areas", t.areas}, {"added", t.added}, {"skipped", t.skipped}, {"duplicates", t.duplicates},
+                  {"failed", t.failed}};
+        if (t.list) s["no_file"] = t.no_file;
+        s["dry_run"] = dry_run;
+        print_json_line({{"summary", s}});
     } else {
         print_line("added " + std::to_string(t.added) + " files to " + std::to_string(t.areas) + " areas, " +
                    std::to_string(t.skipped) + " skipped, " + std::to_string(t.duplicates) + " duplicates, " +
-                   std::to_string(t.failed) + " failed" + (dry_run ? " (dry run: nothing written)" : ""));
+                   std::to_string(t.failed) + " failed" +
+                   (t.no_file ? ", " + std::to_string(t.no_file) + " listed without a file" : std::string()) +
+                   (dry_run ? " (dry run: nothing written)" : ""));
     }
 }

@@ -23,6 +23,7 @@ struct upload_event {
     file_record record;      // added
     std::string extended;    // added: the .EXT text
     const char *source = ""; // added
+    std::size_t cut_lines = 0;  // added: extended lines past the tenth, dropped
 };
 
 // A skipped file with the JSON name of the reason and its text.
@@ -32,6 +33,8 @@ upload_event skipped_event(const std::string &file, upload_skip why, const direc
 
 struct upload_totals {
     std::size_t areas = 0, added = 0, skipped = 0, duplicates = 0, failed = 0;
+    std::size_t no_file = 0;  // list entries without a file
+    bool list = false;        // the run read a --list file
 };
 
 class upload_report {
@@ -41,6 +44,9 @@ public:
     // One event of area `index`; `ok` tells whether an added file's item
     // went through (`plan` and `result` name its failures when not).
     void tell(int index, const upload_event &e, bool ok, const change_plan *plan, const plan_result *result);
+    // An entry of the --list file (`name` as written, CP437) that names no
+    // file of the run's areas, at line `line`.
+    void tell_no_file(const std::string &name, std::size_t line);
     // The summary line (or object) of the run.
     void summary(bool dry_run) const;
     upload_totals totals;

@@ -12,7 +12,7 @@ bool is_description_list(std::string_view name) {
 }
 
 area_scan scan_upload_area(const directory_record &a, int index, upload_names &names, const std::string &mask,
-                           const std::vector<std::string> &exclude) {
+                           const std::vector<std::string> &exclude, const upload_descriptions &descriptions) {
     // The directory is searched while the .dir file is read.
     auto searched = std::async(std::launch::async, [&] { return pf_scan_files(std::string(a.path()) + mask); });
     const upload_names::area_names &recs = names.names_of(index);
@@ -20,9 +20,13 @@ area_scan scan_upload_area(const directory_record &a, int index, upload_names &n
     area_scan found;
     if (!recs.opened) return found;
     for (const std::string &name : dir.names) {
-        if (is_description_list(name)) continue;
-        if (excluded_by(exclude, name)) continue;
+        const bool listed = descriptions.lists(name);
+        if (is_description_list(name) || excluded_by(exclude, name)) {
+            if (listed) found.listed.emplace_back(pf_upper(name), false);
+            continue;
+        }
         upload_candidate c = look_at_upload_name(name, recs.names);
+        if (listed) found.listed.emplace_back(pf_upper(name), c.skip == upload_skip::recorded);
         if (c.skip == upload_skip::no_dos_name) {
             found.slots.push_back({name, {}, c.skip, 0, 0, 0, std::nullopt});
             continue;

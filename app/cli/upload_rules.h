@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // A name in an area's directory that matches and could be new.
@@ -31,6 +32,9 @@ struct area_scan {
     std::vector<upload_slot> slots;
     std::unordered_set<std::string> fresh;  // their padded names
     pf_dir_listing listing;                 // the directory's, when there are fresh names
+    // The names of the --list file's entries found in the directory, upper
+    // case, each with whether it is recorded already.
+    std::vector<std::pair<std::string, bool>> listed;
 };
 
 // Names that describe other files and are never uploaded themselves.
@@ -41,4 +45,4 @@ bool is_description_list(std::string_view name);
 // for any area, ahead of its turn. Nothing when the .dir file cannot be
 // opened (the turn tells).
 area_scan scan_upload_area(const directory_record &a, int index, upload_names &names, const std::string &mask,
-                           const std::vector<std::string> &exclude);
+                           const std::vector<std::string> &exclude, const upload_descriptions &descriptions);

@@ -10,6 +10,17 @@ struct box_state {
     std::string shown;
 };
 
+// The box's rows: the line on the middle one, or, when it is longer than
+// the box is wide, what is waited for there and who holds it below.
+constexpr std::size_t box_text_width = 74;
+std::string box_rows(const std::string &line) {
+    if (line.size() <= box_text_width) return "\n " + line;
+    std::size_t by = line.find(", In Use By ");
+    if (by == std::string::npos) by = line.find(", Locked By ");
+    if (by == std::string::npos || by + 1 > box_text_width) return "\n " + line.substr(0, box_text_width);
+    return "\n " + line.substr(0, by + 1) + "\n " + line.substr(by + 2, box_text_width);
+}
+
 }  // namespace
 
 std::string waiting_text(const std::string &file, const pf_holder &holder, plan_wait why) {
@@ -30,7 +41,7 @@ plan_waiter waiting_box() {
         if (line != state->shown) {
             vs_clear(state->window, 0, 0, 0);
             vs_locatecur(state->window, 0, 1, 1);
-            vs_printstr(state->window, 0, 15, 0, ("\n " + line.substr(0, 74)).c_str());
+            vs_printstr(state->window, 0, 15, 0, box_rows(line).c_str());
             state->shown = line;
         }
         // Keys other than Esc are dropped: nothing else is asked here.

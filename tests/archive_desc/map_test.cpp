@@ -64,11 +64,12 @@ const map_case cases[] = {
     {"no_usable_line", {"-----", "   ", "***", "\xC4\xCD\xB0"}, std::nullopt, ""},
     {"nothing_at_all", {}, std::nullopt, ""},
     {"exactly_58", {rep('A', 58)}, rep('A', 58), ""},
-    {"cut_at_blank_in_window", {rep('A', 50) + " " + rep('B', 19)}, rep('A', 50), ""},
-    {"cut_at_first_blank_of_window", {rep('A', 43) + " " + rep('B', 30)}, rep('A', 43), ""},
-    {"blank_just_past_the_field", {rep('A', 58) + " " + rep('B', 5)}, rep('A', 58), ""},
-    {"blank_before_window_cut_hard", {rep('A', 42) + " " + rep('B', 30)}, rep('A', 42) + " " + rep('B', 15), ""},
-    {"no_blank_cut_hard", {rep('C', 80)}, rep('C', 58), ""},
+    {"cut_at_blank_in_window", {rep('A', 50) + " " + rep('B', 19)}, rep('A', 50), rep('B', 19) + "\r\n"},
+    {"cut_at_first_blank_of_window", {rep('A', 43) + " " + rep('B', 30)}, rep('A', 43), rep('B', 30) + "\r\n"},
+    {"blank_just_past_the_field", {rep('A', 58) + " " + rep('B', 5)}, rep('A', 58), rep('B', 5) + "\r\n"},
+    {"blank_before_window_cut_hard", {rep('A', 42) + " " + rep('B', 30)}, rep('A', 42) + " " + rep('B', 15),
+     rep('B', 15) + "\r\n"},
+    {"no_blank_cut_hard", {rep('C', 80)}, rep('C', 58), rep('C', 22) + "\r\n"},
     {"squeezed_before_cut", {rep('A', 30) + rep(' ', 20) + rep('B', 27)}, rep('A', 30) + " " + rep('B', 27), ""},
     {"ext_blank_lines_trimmed_inner_kept", {"Title", "", "  ", "a", "", "b", "", ""}, "Title", "a\r\n\r\nb\r\n"},
     {"ext_spacing_kept", {"Title", "  indented    gap"}, "Title", "  indented    gap\r\n"},
@@ -82,6 +83,9 @@ const map_case cases[] = {
     {"wrapped_lines_count_toward_ten", join({"T", rep('z', 130)}, numbered(1, 9)), "T",
      crlf(join({rep('z', 59), rep('z', 59), rep('z', 12)}, numbered(1, 7)))},
     {"blank_tenth_line_dropped", join(join({"T"}, numbered(1, 9)), {"", "L11"}), "T", crlf(numbered(1, 9))},
+    {"rest_of_a_long_line_first_then_the_lines", join({rep('A', 50) + " " + rep('B', 19)}, numbered(1, 2)), rep('A', 50),
+     crlf(join({rep('B', 19)}, numbered(1, 2)))},
+    {"a_long_rest_wraps", {rep('A', 50) + " " + rep('B', 60) + " c"}, rep('A', 50), crlf({rep('B', 59), "B c"})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Map, ::testing::ValuesIn(cases),
@@ -104,6 +108,28 @@ TEST(MapForm, ExtendedLinesKeepTheChangeInformationForm) {
             ++count;
         }
         EXPECT_LE(count, ext_max_lines) << c.name;
+    }
+}
+
+// The lines past the tenth are counted for the run to tell; a trailing
+// blank line is no loss.
+TEST(MapCut, DroppedLinesAreCounted) {
+    const struct {
+        const char *name;
+        lines in;
+        std::size_t cut;
+    } cut_cases[] = {
+        {"ten_kept", join({"T"}, numbered(1, 10)), 0},
+        {"fifteen", join({"T"}, numbered(1, 15)), 5},
+        {"the_rest_of_line_one_takes_a_place", join({rep('C', 80)}, numbered(1, 10)), 1},
+        {"wrapped_lines_count", join({"T", rep('z', 130)}, numbered(1, 9)), 2},
+        {"trailing_blank_lines_are_no_loss", join(join({"T"}, numbered(1, 10)), {"", "  ", ""}), 0},
+        {"blank_tenth_line", join(join({"T"}, numbered(1, 9)), {"", "L11"}), 1},
+    };
+    for (const auto &c : cut_cases) {
+        const std::optional<desc_fields> f = map_desc_lines(c.in);
+        ASSERT_TRUE(f) << c.name;
+        EXPECT_EQ(f->cut_lines, c.cut) << c.name;
     }
 }
 

@@ -116,6 +116,19 @@ TEST_F(DescExtractTest, LinksAndDirectoriesTheArchiverLeavesAreNotRead) {
     EXPECT_TRUE(temp_entries().empty());
 }
 
+// An archiver that restores hard-link members can give a file elsewhere a
+// second name in its directory: that file is never taken for the
+// description, and a file of its own beside it still is.
+TEST_F(DescExtractTest, AHardLinkTheArchiverLeavesIsNotRead) {
+    write_text(bbs.root / "shadow", "root:secret");
+    set_archiver("ARC", script("hard.sh", "ln ../../shadow FILE_ID.DIZ; echo own > DESC.SDI").c_str());
+    write_text(bbs.download(0) / "HARD.ARC", "arc");
+    EXPECT_EQ(extract_desc_file(bbs.config, hooks, (bbs.download(0) / "HARD.ARC").string(), "ARC"), "own\n");
+    set_archiver("ARC", script("hard_only.sh", "ln ../../shadow FILE_ID.DIZ").c_str());
+    EXPECT_EQ(extract_desc_file(bbs.config, hooks, (bbs.download(0) / "HARD.ARC").string(), "ARC"), std::nullopt);
+    EXPECT_TRUE(temp_entries().empty());
+}
+
 // An archiver that does not end is killed at the time limit and its
 // directory removed.
 TEST_F(DescExtractTest, ArchiverThatHangsIsStoppedAtTheTimeLimit) {

@@ -88,7 +88,7 @@ TEST_F(AreasTest, AddBehindTheLastAndBeforeTheFirst) {
 
     bbs.areas.insert(bbs.areas.end(), fresh);  // the table as the next pass reads it
     keys(add);
-    keys({key::home, key::enter});
+    keys({key::home, key::enter, key::enter});  // the first row, then past the shift box
     run();
     EXPECT_EQ(names(), (name_list{"NONAME", "AREA0", "AREA1", "AREA2", "NONAME"}));
 }
@@ -96,7 +96,7 @@ TEST_F(AreasTest, AddBehindTheLastAndBeforeTheFirst) {
 TEST_F(AreasTest, TheLimitIsSixtyThreeAreas) {
     make(62);
     keys(add);
-    keys({key::home, key::enter});
+    keys({key::home, key::enter, key::enter});  // the first row, then past the shift box
     run();
     EXPECT_EQ(names().size(), 63u);
     bbs.add_area("AREA62");
@@ -115,7 +115,7 @@ TEST_F(AreasTest, DeletingLeavesTheAreasFilesOnDisk) {
     write_text(bbs.ext_file(1), "");
     write_text(bbs.download(1) / "KEEP.ZIP", "k");
     keys(remove_one);
-    keys({key::home, key::down, key::enter});
+    keys({key::home, key::down, key::enter, key::enter});
     run();
     EXPECT_EQ(names(), (name_list{"AREA0", "AREA2"}));
     EXPECT_TRUE(fs::exists(bbs.dir_file(1)) && fs::exists(bbs.ext_file(1)) && fs::exists(bbs.download(1) / "KEEP.ZIP"));
@@ -158,7 +158,7 @@ TEST_F(AreasTest, AReadOnlyDirsDatIsReportedAndKept) {
         const int code = in_child(
             [&] {
                 keys(choice);
-                keys({key::home, key::enter, key::space});
+                keys({key::home, key::enter, key::enter, key::space});  // the first row is in the middle
                 manage_file_areas(bbs.config, t.data(), count());
                 const auto texts = message_texts();
                 return texts.size() == 1 && texts[0].find("dirs.dat") != std::string::npos ? 0 : 1;
@@ -166,5 +166,47 @@ TEST_F(AreasTest, AReadOnlyDirsDatIsReportedAndKept) {
             0, true);
         EXPECT_EQ(code, 0);
         EXPECT_EQ(read_file(bbs.dirs_dat()), before);
+    }
+}
+
+// Adding or deleting anywhere but at the end shifts the callers' new-scan
+// choices: a box says so in one line first, and Esc there leaves dirs.dat
+// as it was. At the end no box is shown.
+TEST_F(AreasTest, TheMiddleOfTheTableIsToldAndEscKeepsIt) {
+    struct row {
+        const char *what;
+        std::vector<uint16_t> keys;
+        const char *line;  // the box's line; null: no box
+        name_list after;
+    } rows[] = {
+        {"add first, go on", {key::home, key::enter, key::home, key::enter, key::enter}, insert_shift_line,
+         {"NONAME", "AREA0", "AREA1", "AREA2"}},
+        {"add in the middle, Esc", {key::home, key::enter, key::home, key::down, key::enter, key::esc},
+         insert_shift_line, {"AREA0", "AREA1", "AREA2"}},
+        {"add at the end", {key::home, key::enter, key::end, key::enter}, nullptr,
+         {"AREA0", "AREA1", "AREA2", "NONAME"}},
+        {"delete the middle, go on", {key::home, key::down, key::enter, key::home, key::down, key::enter, key::space},
+         delete_shift_line, {"AREA0", "AREA2"}},
+        {"delete the first, Esc", {key::home, key::down, key::enter, key::home, key::enter, key::esc}, delete_shift_line,
+         {"AREA0", "AREA1", "AREA2"}},
+        {"delete the last", {key::home, key::down, key::enter, key::end, key::enter}, nullptr, {"AREA0", "AREA1"}},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        bbs.areas.clear();
+        deleted_windows::seen.clear();
+        make(3);
+        keys(r.keys);
+        run();
+        EXPECT_EQ(names(), r.after);
+        const auto boxes = windows_titled(shift_title);
+        if (!r.line) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string text = all_text(boxes[0]);
+        EXPECT_NE(text.find(r.line), std::string::npos) << text;
+        EXPECT_LE(std::string_view(r.line).size(), 78u);
     }
 }

@@ -9,6 +9,7 @@
 #include "app/bbsdata/sort_records.h"
 #include "platform/write_gate.h"
 #include "tests/fileops/bbs_fixture.h"
+#include "tests/support/lock_file.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,10 @@ struct DirSteps : ::testing::Test {
     step_result sort(std::int16_t order) const {
         return apply([&](change_plan &p) { plan_sort_records(p, 0, 0, 0, order); });
     }
-    // Entries of the data directory beside the .dir file.
+    // Entries of the data directory beside the .dir file (and the lock file).
     std::size_t others() const {
         std::size_t n = 0;
-        for (const auto &e : fs::directory_iterator(bbs.root / "data")) n += e.path() != path;
+        for (const auto &e : fs::directory_iterator(bbs.root / "data")) n += e.path() != path && !is_lock_file(e.path());
         return n;
     }
 };

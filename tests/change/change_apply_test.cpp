@@ -3,12 +3,14 @@
 // between plan and apply, failures that stop their own item only, one
 // replacement per file and phase, nothing written for an empty plan.
 #include "app/bbsdata/area_table.h"
+#include "app/bbsdata/bbs_files.h"
 #include "app/change/change_apply.h"
 #include "app/change/file_plans.h"
 #include "platform/write_gate.h"
 #include "app/bbsdata/dir_image.h"
 #include "app/bbsdata/names.h"
 #include "tests/fileops/bbs_fixture.h"
+#include "tests/support/lock_file.h"
 
 #include <gtest/gtest.h>
 
@@ -412,7 +414,7 @@ struct data_dir_watch {
                 const auto *e = reinterpret_cast<const inotify_event *>(buf + at);
                 if (e->mask & IN_MOVED_TO)
                     ++n[e->name];
-                else
+                else if (!(e->len && is_lock_file(e->name)))  // made by the first change, kept
                     ++rest;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
             }
@@ -519,8 +521,14 @@ TEST(ApplyPlan, ARenameThatCannotCompleteLeavesNothingBehind) {
         const bytes ext = fs::is_regular_file(s.bbs.ext_file(0)) ? s.ext(0) : bytes{};
         const bool w_on_disk = fs::exists(s.bbs.download(0) / "W.ZIP");
         // The link is the first change to the disk, the .EXT file's
-        // temporary the second.
-        if (r.disk_full_after_link) pf_gate_fail_at(2, ENOSPC, pf_fault_repeat::once);
+        // temporary the second (the data directory's lock file made before,
+        // as the first change to a BBS makes it once).
+        if (r.disk_full_after_link) {
+            pf_bbs_lock made;
+            ASSERT_TRUE(made.acquire({area_dir_path(s.bbs.config, s.bbs.areas[0])}, pf_lock_kind::exclusive));
+            ASSERT_TRUE(fs::exists(s.bbs.root / "data" / pf_lock_file_name));
+            pf_gate_fail_at(2, ENOSPC, pf_fault_repeat::once);
+        }
         const plan_result res = s.apply(p);
         pf_gate_reset();
         EXPECT_FALSE(res.item_ok(p, 0));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -227,6 +228,79 @@ TEST(ambrelutil_check, a_foreign_name_names_no_file) {
     std::vector<std::string> kinds = problems_of(lines);
     std::sort(kinds.begin(), kinds.end());
     EXPECT_EQ(kinds, (std::vector<std::string>{"missing", "not_recorded"})) << r.out;
+}
+
+// What the BBS reads differently, told and not mended: an area beyond
+// max_dirs (only when CONFIG.DAT is long enough and the number is not 0), a
+// header without the marker, bytes behind the counted records.
+TEST(ambrelutil_check, what_the_bbs_reads_differently_is_told) {
+    struct row {
+        const char *what;
+        std::function<void(const scratch_dir &)> spoil;
+        std::vector<std::string> problems;
+        std::string line;  // the text form's line of the first problem
+    } rows[] = {
+        {"max_dirs of 2", [](const scratch_dir &d) {
+             std::string c = read_whole_file(d / "CONFIG.DAT");
+             c[5632] = 2;
+             write_whole_file(d / "CONFIG.DAT", c);
+         }, {"beyond_max_dirs"}, "not shown by the BBS: area 3 (Third): beyond its max_dirs of 2"},
+        {"max_dirs 0 sets no limit", [](const scratch_dir &) {}, {}, ""},
+        {"CONFIG.DAT too short for max_dirs", [](const scratch_dir &d) {
+             std::string c = read_whole_file(d / "CONFIG.DAT");
+             c[5632] = 1;
+             write_whole_file(d / "CONFIG.DAT", c.substr(0, 5632));
+         }, {}, ""},
+        {"a header without the marker", [](const scratch_dir &d) {
+             std::string b = read_whole_file(d / "DATA/SECOND.dir");
+             b[0] = 'X';
+             write_whole_file(d / "DATA/SECOND.dir", b);
+         }, {"header_without_marker"},
+         "header without marker: area 2 (Second): DATA\\SECOND.dir (the BBS rewrites its record 0)"},
+        {"a record behind the count", [](const scratch_dir &d) {
+             std::string b = read_whole_file(d / "DATA/MAIN.dir");
+             b[140] = 1;
+             write_whole_file(d / "DATA/MAIN.dir", b);
+         }, {"records_behind_count"},
+         "records behind the count: area 1 (Main): DATA\\MAIN.dir: 144 bytes behind the 1 counted records"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        scratch_dir dir;
+        write_fixture_bbs(dir, "Differently",
+                          {{"Main", "MAIN", 0, {{"A.ZIP", "a"}, {"B.ZIP", "b"}}},
+                           {"Second", "SECOND", 0, {{"C.ZIP", "c"}}},
+                           {"Third", "THIRD", 0, {{"D.ZIP", "d"}}}});
+        distinct_contents(dir);
+        r.spoil(dir);
+        if (r.problems.empty()) {
+            program_result ok = run_util(dir.path(), {"check"});
+            EXPECT_EQ(ok.status, 0) << ok.out;
+            EXPECT_EQ(ok.out, "checked 3 areas, 4 records, 4 files: no problems\n");
+            continue;
+        }
+        program_result j = run_util(dir.path(), {"check", "--json"});
+        EXPECT_EQ(j.status, 3) << j.out << j.err;
+        const auto lines = json_lines(j.out);
+        std::vector<std::string> kinds = problems_of(lines);
+        if (r.problems[0] == "records_behind_count") {  // B.ZIP, behind the count, is then a file no record names
+            EXPECT_EQ(kinds, (std::vector<std::string>{"records_behind_count", "not_recorded"})) << j.out;
+            const json *o = find(lines, "records_behind_count");
+            ASSERT_TRUE(o);
+            EXPECT_EQ((*o)["count"], 1);
+            EXPECT_EQ((*o)["length"], 3 * 144);
+            EXPECT_EQ((*o)["behind"], 144);
+            EXPECT_EQ((*o)["path"], "DATA\\MAIN.dir");
+        } else {
+            EXPECT_EQ(kinds, r.problems) << j.out;
+        }
+        if (r.problems[0] == "beyond_max_dirs") {
+            EXPECT_EQ(lines[0]["max_dirs"], 2);
+        }
+        program_result t = run_util(dir.path(), {"check"});
+        EXPECT_EQ(t.status, 3);
+        EXPECT_EQ(t.out.substr(0, t.out.find('\n')), r.line);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "run_program.h"
+#include "tests/support/lock_file.h"
 #include "tools/samplebbs/fixture.h"
 
 #include <nlohmann/json.hpp>
@@ -35,7 +36,7 @@ inline std::map<std::string, file_picture> picture_of(const std::string &root) {
     std::map<std::string, file_picture> all;
     for (const auto &e : std::filesystem::recursive_directory_iterator(root)) {
         struct stat st;
-        if (::lstat(e.path().c_str(), &st) != 0) continue;
+        if (is_lock_file(e.path()) || ::lstat(e.path().c_str(), &st) != 0) continue;
         file_picture p;
         p.mtime_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         if (e.is_regular_file()) p.bytes = read_whole_file(e.path().string());

@@ -136,9 +136,9 @@ TEST(ambrelutil_export, lists_per_area_read_back_into_the_records) {
               "LOST.ZIP     Not on disk\r\nCAFE.TXT     Caf\x82 \xb0\xdb\r\n");
     const list_contents back = read_files_bbs(main_bbs);
     ASSERT_EQ(back.entries.size(), 3u);
-    EXPECT_EQ(back.entries[0], (list_entry{"GAME.ZIP", "A game", {"First line", "Second \x82"}, 0}));
-    EXPECT_EQ(back.entries[1], (list_entry{"LOST.ZIP", "Not on disk", {}, 0}));  // missing files are listed too
-    EXPECT_EQ(back.entries[2], (list_entry{"CAFE.TXT", "Caf\x82 \xb0\xdb", {}, 0}));
+    EXPECT_EQ(back.entries[0], (list_entry{"GAME.ZIP", "A game", {"First line", "Second \x82"}, 0, {}}));
+    EXPECT_EQ(back.entries[1], (list_entry{"LOST.ZIP", "Not on disk", {}, 0, {}}));  // missing files are listed too
+    EXPECT_EQ(back.entries[2], (list_entry{"CAFE.TXT", "Caf\x82 \xb0\xdb", {}, 0, {}}));
 
     r = run_util(dir.path(), {"export", "list", "descript-ion", "games", "--out", out});
     EXPECT_EQ(r.status, 0) << r.err;

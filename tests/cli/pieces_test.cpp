@@ -93,7 +93,7 @@ TEST(shown_name, every_byte_but_printable_ascii_is_escaped) {
     };
     for (const auto &[name, shown] : table) {
         EXPECT_EQ(pf_shown_name(name), shown);
-        EXPECT_EQ(pf_holder_text({42, name}), shown + " (pid 42)");
+        EXPECT_EQ(pf_holder_text({42, name, ""}), shown + " (pid 42)");
     }
 }
 

@@ -74,7 +74,8 @@ std::vector<std::string> ext_names(const std::string &path) {
     return names;
 }
 
-// Every file of the BBS by its bytes, the journal's own directory left out.
+// Every file of the BBS by its bytes, the journal's own directory and the
+// lock files left out.
 std::map<std::string, std::string> bbs_bytes(const scratch_dir &dir) {
     std::map<std::string, std::string> all;
     for (auto it = std::filesystem::recursive_directory_iterator(dir.path());
@@ -83,7 +84,7 @@ std::map<std::string, std::string> bbs_bytes(const scratch_dir &dir) {
             it.disable_recursion_pending();
             continue;
         }
-        if (it->is_regular_file())
+        if (it->is_regular_file() && !is_lock_file(it->path()))
             all[std::filesystem::relative(it->path(), dir.path()).string()] = read_whole_file(it->path().string());
     }
     return all;

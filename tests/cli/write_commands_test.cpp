@@ -107,9 +107,11 @@ TEST(ambrelutil_upload, files_bbs_list_records_new_files_newest_first_and_report
         "skipped: area 1 (Main Files): Long name.txt: no DOS 8.3 name\n"
         "added: area 1 (Main Files): NEW1.ZIP \"First new file\" (2 extended lines)\n"
         "skipped: area 1 (Main Files): NODESC.BIN: no description\n"
-        "added: area 1 (Main Files): new2.txt \"Caf\xc3\xa9 text\"\n";
-    EXPECT_EQ(r.out, lines + "added 3 files to 1 areas, 2 skipped, 1 duplicates, 0 failed\n");
-    EXPECT_EQ(dry.out, lines + "added 3 files to 1 areas, 2 skipped, 1 duplicates, 0 failed (dry run: nothing written)\n");
+        "added: area 1 (Main Files): new2.txt \"Caf\xc3\xa9 text\"\n"
+        "no file: GONE.ZIP (list line 6)\n";
+    EXPECT_EQ(r.out, lines + "added 3 files to 1 areas, 2 skipped, 1 duplicates, 0 failed, 1 listed without a file\n");
+    EXPECT_EQ(dry.out, lines + "added 3 files to 1 areas, 2 skipped, 1 duplicates, 0 failed, 1 listed without a file "
+                               "(dry run: nothing written)\n");
 
     const dir_contents d = dir_of(dir / "DATA/MAIN.dir");
     EXPECT_EQ(d.count, 6u);
@@ -146,7 +148,8 @@ TEST(ambrelutil_upload, files_bbs_list_records_new_files_newest_first_and_report
     EXPECT_EQ(r.out,
               "skipped: area 1 (Main Files): Long name.txt: no DOS 8.3 name\n"
               "skipped: area 1 (Main Files): NODESC.BIN: no description\n"
-              "added 0 files to 1 areas, 2 skipped, 0 duplicates, 0 failed\n");
+              "no file: GONE.ZIP (list line 6)\n"
+              "added 0 files to 1 areas, 2 skipped, 0 duplicates, 0 failed, 1 listed without a file\n");
     EXPECT_TRUE(picture_of(dir.path()) == after);
 }
 
@@ -168,7 +171,8 @@ TEST(ambrelutil_upload, descript_ion_with_quoted_names_then_the_description_opti
               "added: area 1 (Main Files): NEW1.ZIP \"Caf\xc3\xa9 \xe2\x96\x91\"\n"
               "added: area 1 (Main Files): NODESC.BIN \"Fallback \xc3\xa9\"\n"
               "added: area 1 (Main Files): new2.txt \"Quoted name\"\n"
-              "added 3 files to 1 areas, 2 skipped, 1 duplicates, 0 failed\n");
+              "no file: GONE.ZIP (list line 3)\n"
+              "added 3 files to 1 areas, 2 skipped, 1 duplicates, 0 failed, 1 listed without a file\n");
     const dir_contents d = dir_of(dir / "DATA/MAIN.dir");
     EXPECT_EQ(names_of(d), (std::vector<std::string>{"NEW2    .TXT", "NODESC  .BIN", "NEW1    .ZIP", "GAME    .ZIP",
                                                      "LOST    .ZIP", "CAFE    .TXT"}));
@@ -297,6 +301,123 @@ TEST(ambrelutil_upload, the_list_and_export_lists_out_are_of_the_starting_direct
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::filesystem::exists(start + "/out/MAIN.BBS"));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "out"));
+}
+
+// A list in a BBS listing's form: a banner, column heads over a rule,
+// dates, times and sizes before the descriptions.
+const std::string dated_list =
+    "  Main Files, listed 01/02/2011\r\n"
+    "Name         Date                Size        Description\r\n"
+    "============ =================== =========== ==============\r\n"
+    "NEW1.ZIP     12/15/2010 06:34 PM 12 Bytes    First new file\r\n"
+    "             | more about it\r\n"
+    "new2.txt     11-22-91            2 Bytes     Second one\r\n"
+    "GONE.ZIP     1991-11-22          9 Bytes     Not on disk\r\n";
+
+TEST(ambrelutil_upload, a_real_list_form_gives_descriptions_and_with_list_date_the_dates) {
+    scratch_dir dir;
+    write_bbs(dir);
+    dir.write("FILES/MAIN/NEW1.ZIP", "twelve bytes");
+    dir.write("FILES/MAIN/new2.txt", "22");
+    dir.write("lists/FILES.BBS", dated_list);
+    program_result r = run_util(dir.path(), {"upload", "1", "--list", "lists/FILES.BBS", "--list-date", "--delete-list"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "added: area 1 (Main Files): NEW1.ZIP \"First new file\" (1 extended lines)\n"
+              "added: area 1 (Main Files): new2.txt \"Second one\"\n"
+              "no file: GONE.ZIP (list line 7)\n"
+              "added 2 files to 1 areas, 0 skipped, 0 duplicates, 0 failed, 1 listed without a file\n");
+    const dir_contents d = dir_of(dir / "DATA/MAIN.dir");
+    ASSERT_EQ(d.records.size(), 5u);
+    EXPECT_EQ(d.records[0].filename(), "NEW2    .TXT");
+    EXPECT_EQ(d.records[0].date(), "11/22/91");
+    EXPECT_EQ(d.records[1].description(), "First new file");
+    EXPECT_EQ(d.records[1].date(), "12/15/10");
+    // An entry was not settled (no file): the list stays.
+    EXPECT_TRUE(std::filesystem::exists(dir / "lists/FILES.BBS"));
+
+    // Without --list-date the records are dated today; JSON counts the entry without a file.
+    scratch_dir again;
+    write_bbs(again);
+    again.write("FILES/MAIN/NEW1.ZIP", "twelve bytes");
+    again.write("lists/FILES.BBS", dated_list);
+    r = run_util(again.path(), {"upload", "1", "--list", "lists/FILES.BBS", "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<json> lines = json_lines(r.out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["date"], today_text());
+    EXPECT_EQ(lines[1], json::parse(R"({"action":"no_file","file":"new2.txt","list_line":6})"));
+    EXPECT_EQ(lines[2], json::parse(R"({"action":"no_file","file":"GONE.ZIP","list_line":7})"));
+    EXPECT_EQ(lines[3]["summary"]["no_file"], 2);
+}
+
+TEST(ambrelutil_upload, delete_list_removes_a_settled_list_and_a_list_naming_no_file_fails) {
+    scratch_dir dir;
+    write_bbs(dir);
+    dir.write("FILES/MAIN/NEW1.ZIP", "twelve bytes");
+    // GAME.ZIP is recorded already: settled as well.
+    dir.write("lists/FILES.BBS", "NEW1.ZIP  315899  First\r\nGAME.ZIP  2048  Game again\r\n");
+    program_result r = run_util(dir.path(), {"upload", "1", "--list", "lists/FILES.BBS", "--delete-list", "--dry-run"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "lists/FILES.BBS")) << "the dry run removed the list";
+    r = run_util(dir.path(), {"upload", "1", "--list", "lists/FILES.BBS", "--delete-list"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "added: area 1 (Main Files): NEW1.ZIP \"First\"\n"
+                     "added 1 files to 1 areas, 0 skipped, 0 duplicates, 0 failed\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "lists/FILES.BBS"));
+
+    // No entry names a file: an error, not a run of lines; nothing written, the list kept.
+    dir.write("lists/OTHER.BBS", "GONE.ZIP  a\r\nALSO.ZIP  b\r\n");
+    const auto before = picture_of(dir.path());
+    r = run_util(dir.path(), {"upload", "1", "--list", "lists/OTHER.BBS", "--delete-list", "--description", "x"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("OTHER.BBS: no entry of the list names a file of the areas"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "no file: GONE.ZIP (list line 1)\nno file: ALSO.ZIP (list line 2)\n"
+                     "added 0 files to 1 areas, 0 skipped, 0 duplicates, 0 failed, 2 listed without a file\n");
+    EXPECT_TRUE(picture_of(dir.path()) == before);
+    // An empty list names no file either.
+    dir.write("lists/EMPTY.BBS", "");
+    r = run_util(dir.path(), {"upload", "1", "--list", "lists/EMPTY.BBS"});
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(ambrelutil_upload, a_long_description_opens_the_extended_one_and_dropped_lines_are_told) {
+    scratch_dir dir;
+    write_bbs(dir);
+    dir.write("FILES/MAIN/NEW1.ZIP", "twelve bytes");
+    dir.write("FILES/MAIN/NEW2.ZIP", "22");
+    std::string list = "NEW1.ZIP  A utility that sorts, merges and splits text files of any size quickly\r\n";
+    for (int i = 1; i <= 11; ++i) list += "          | line " + std::to_string(i) + "\r\n";
+    list += "NEW2.ZIP  Short one\r\n";
+    dir.write("lists/FILES.BBS", list);
+    program_result r = run_util(dir.path(), {"upload", "1", "--list", "lists/FILES.BBS", "--json", "--dry-run"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<json> told = json_lines(r.out);
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_EQ(told[1], json::parse(R"({"action":"cut","area":1,"area_name":"Main Files","file":"NEW1.ZIP","lines":2})"));
+    r = run_util(dir.path(), {"upload", "1", "--list", "lists/FILES.BBS"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "added: area 1 (Main Files): NEW1.ZIP \"A utility that sorts, merges and splits text files of any\" "
+              "(10 extended lines)\n"
+              "cut: area 1 (Main Files): NEW1.ZIP: 2 lines beyond the extended description's 10 dropped\n"
+              "added: area 1 (Main Files): NEW2.ZIP \"Short one\"\n"
+              "added 2 files to 1 areas, 0 skipped, 0 duplicates, 0 failed\n");
+    std::string ext = "size quickly\r\n";
+    for (int i = 1; i <= 9; ++i) ext += " line " + std::to_string(i) + "\r\n";
+    EXPECT_NE(read_whole_file(dir / "DATA/MAIN.EXT").find(ext_entry_bytes("NEW1    .ZIP", ext)), std::string::npos);
+
+    // --description: the rest of a long text is kept too; JSON tells a cut as an object of its own.
+    scratch_dir other;
+    write_bbs(other);
+    other.write("FILES/MAIN/NEW3.ZIP", "3");
+    r = run_util(other.path(), {"upload", "1", "--json", "--description",
+                                "One two three four five six seven eight nine ten eleven twelve thirteen"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<json> lines = json_lines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["description"], "One two three four five six seven eight nine ten eleven");
+    EXPECT_EQ(lines[0]["extended"], json::parse(R"(["twelve thirteen"])"));
 }
 
 TEST(ambrelutil_upload, a_missing_list_or_dir_file_fails_and_writes_nothing) {
@@ -455,9 +576,9 @@ TEST(ambrelutil_upload, beside_another_program_holding_the_areas_lock_writes_not
     scratch_dir dir;
     write_bbs(dir);
     dir.write("FILES/MAIN/NEW.ZIP", "n");
-    const auto before = picture_of(dir.path());
     {
         other_process other(locks_directory(dir / "DATA", LOCK_EX));
+        const auto before = picture_of(dir.path());
         program_result r = run_util(dir.path(), {"upload", "1", "--description", "New"});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("ambrelutil: error: area 1 (Main Files): NEW.ZIP: DATA\\MAIN.dir: locked by another program"),

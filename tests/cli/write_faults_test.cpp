@@ -84,7 +84,8 @@ bbs_state state_of(const scratch_dir &dir) {
         }
         s.files[std::filesystem::relative(e.path(), dir.path()).string()] = bytes;
     }
-    for (const auto &e : std::filesystem::directory_iterator(dir / "DATA")) s.data_names.insert(e.path().filename());
+    for (const auto &e : std::filesystem::directory_iterator(dir / "DATA"))
+        if (!is_lock_file(e.path())) s.data_names.insert(e.path().filename());
     return s;
 }
 
@@ -185,7 +186,8 @@ namespace {
 
 std::set<std::string> names_in(const std::filesystem::path &dir) {
     std::set<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        if (!is_lock_file(e.path())) names.insert(e.path().filename());
     return names;
 }
 

@@ -82,7 +82,7 @@ TEST(step_failure_text, names_the_file_in_its_dos_form) {
          {step_result::no_target, "files/new/"},
          "FILES\\NEW\\: missing or cannot be written; the file was not moved"},
         {step_kind::delete_download,
-         {step_result::in_use, "FILES\\UTILS\\Y       .ZIP", {7, "sleep"}},
+         {step_result::in_use, "FILES\\UTILS\\Y       .ZIP", {7, "sleep", ""}},
          "FILES\\UTILS\\Y.ZIP: in use by another program; nothing was written (sleep (pid 7))"},
         {step_kind::insert_record, {step_result::changed, "data/UTILS.dir"}, "DATA\\UTILS.dir: changed since it was read; left alone"},
         {step_kind::insert_record, {step_result::journal, "/srv/bbs/data/.ambrel-journal"},

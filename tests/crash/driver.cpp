@@ -244,10 +244,10 @@ int main(int argc, char **argv) {
         keys({enter, enter});  // by name; ALPHA
         sort_one_area(config, areas.data(), n);
     } else if (op == "add-area") {
-        keys({enter, down, enter});  // a new area before BRAVO
+        keys({enter, down, enter, enter});  // a new area before BRAVO, past the box on the callers' choices
         manage_file_areas(config, areas.data(), n);
     } else if (op == "delete-area") {
-        keys({down, enter, down, enter});  // BRAVO goes
+        keys({down, enter, down, enter, enter});  // BRAVO goes, past the box on the callers' choices
         manage_file_areas(config, areas.data(), n);
     } else {
         return 2;

@@ -12,15 +12,134 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <random>
 #include <set>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fixture;
 
 namespace {
+
+// ---- Sort Files(ALL) beside programs that change the .dir files as an
+// upload does: open, fcntl write lock, read, write a new file, rename it
+// over, close.
+
+const int writer_areas = 12, records_per_area = 500;
+
+std::string area_name(int a) { return "AREA" + std::to_string(a); }
+
+void make_writers_bbs(const fs::path &root) {
+    throwaway_bbs bbs(root, bbs_layout{"DATA", "FILES", {}, "FILES/NEW", true});
+    bbs.config.set_sysop_name("TEST SYSOP");
+    bbs.write_config();
+    std::mt19937 random(24);
+    for (int a = 0; a < writer_areas; ++a) {
+        directory_record &area = bbs.add_area(area_name(a), "Area " + std::to_string(a));
+        area.set_max_files(30000);
+        std::vector<file_record> records;
+        for (int i = 0; i < records_per_area; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "R%02d%04d .ZIP", a, i);
+            records.push_back(make_record(name, "Original", static_cast<unsigned>(i)));
+        }
+        std::shuffle(records.begin(), records.end(), random);
+        bbs.write_dir(area, make_header(records_per_area), records);
+    }
+    bbs.write_dirs_dat();
+}
+
+// What one writer did to its area: the records it added and those it
+// removed (its own earlier ones and originals), by name.
+struct writer_report {
+    std::set<std::string> added, removed;
+};
+
+// One change the way an upload makes it: a new record at the end, and every
+// other time the first record of the file taken out.
+bool change_as_an_upload(const std::string &path, const std::string &tmp, int n, int area, writer_report &did) {
+    const int fd = ::open(path.c_str(), O_RDWR);
+    if (fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_SETLKW, &fl) != 0) return ::close(fd), false;
+    bytes b;
+    unsigned char buf[65536];
+    for (ssize_t got; (got = ::read(fd, buf, sizeof buf)) > 0;) b.insert(b.end(), buf, buf + got);
+    if (b.size() < dir_record_size) return ::close(fd), false;
+    dir_header h;
+    std::copy(b.begin(), b.begin() + dir_record_size, h.bytes.begin());
+    std::uint32_t count = h.record_count();
+    if (n % 2 == 1 && count > 1) {
+        did.removed.insert(std::string(reinterpret_cast<const char *>(&b[dir_record_size]), 12));
+        b.erase(b.begin() + dir_record_size, b.begin() + 2 * dir_record_size);
+        --count;
+    }
+    // Named to sort before the originals, so that every sort has it to move.
+    char name[32];
+    std::snprintf(name, sizeof name, "A%02d%04d .ZIP", area, n);
+    const file_record r = make_record(name, "Uploaded beside", static_cast<unsigned>(n));
+    b.insert(b.begin() + dir_record_size * (count + 1), r.bytes.begin(), r.bytes.end());
+    did.added.insert(name);
+    h.set_file_count(count + 1);
+    std::copy(h.bytes.begin(), h.bytes.end(), b.begin());
+    const int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool ok = out >= 0 && ::write(out, b.data(), b.size()) == static_cast<ssize_t>(b.size()) && ::close(out) == 0 &&
+                    ::rename(tmp.c_str(), path.c_str()) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// A writer runs until the stop file is there, then leaves what it did in
+// its report file, one line each: "+NAME" or "-NAME". (Files, not pipes:
+// every writer forked later would hold a pipe's end open too.)
+fs::path stop_file(const fs::path &root) { return root / "stop"; }
+fs::path report_file(const fs::path &root, int area) { return root / ("report" + std::to_string(area)); }
+
+pid_t start_writer(const fs::path &root, int area) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    const std::string path = (root / "DATA" / (area_name(area) + ".dir")).string();
+    writer_report did;
+    std::mt19937 random(static_cast<unsigned>(area));
+    int failures = 0;
+    for (int n = 0; !fs::exists(stop_file(root)); ++n) {
+        if (!change_as_an_upload(path, path + ".upl", n, area, did)) ++failures;
+        ::usleep(1000 + random() % 4000);  // an upload every few milliseconds
+    }
+    std::ofstream out(report_file(root, area));
+    for (const std::string &a : did.added) out << '+' << a << '\n';
+    for (const std::string &r : did.removed) out << '-' << r << '\n';
+    if (failures) out << "!failures\n";
+    out.close();
+    ::_exit(out ? 0 : 1);
+}
+
+writer_report finish_writer(const fs::path &root, int area, pid_t pid, bool *clean) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    writer_report did;
+    bool failures = false;
+    std::ifstream lines(report_file(root, area));
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 1 && line[0] == '+') did.added.insert(line.substr(1));
+        else if (line.size() > 1 && line[0] == '-') did.removed.insert(line.substr(1));
+        else failures = true;
+    *clean = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !failures;
+    return did;
+}
+
+// The rounds of Sort Files(ALL): AMBREL_RACE_ROUNDS for a longer run by hand
+// (50 shows the race as it was found), else few enough for every build.
+int sort_rounds() {
+    const char *set = std::getenv("AMBREL_RACE_ROUNDS");
+    const int n = set ? std::atoi(set) : 0;
+    return n > 0 ? n : 12;
+}
 
 const char *const area_names[] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA"};
 
@@ -164,6 +283,45 @@ race_outcome race(int per_area, int inserts, const std::vector<std::string> &oth
 }
 
 }  // namespace
+
+// Twelve programs each change one area's .dir file as an upload does while
+// Sort Files(ALL) sorts every area again and again: none of their new
+// records is lost, none they removed comes back, none is there twice.
+TEST(Race, SortFilesAllBesideUploadingProgramsLosesNothingOfTheirs) {
+    char templ[] = "/tmp/ambrel-race-XXXXXX";
+    const fs::path root = ::mkdtemp(templ);
+    make_writers_bbs(root);
+    std::vector<pid_t> writers;
+    for (int a = 0; a < writer_areas; ++a) writers.push_back(start_writer(root, a));
+    bool ok = false;
+    const std::string sort_output = finish(start_driver(root, {"sort-all", std::to_string(sort_rounds())}, true), &ok);
+    std::ofstream(stop_file(root)) << "stop";
+    EXPECT_TRUE(ok) << "the sort did not end cleanly:\n" << sort_output;
+    EXPECT_EQ(sort_output.find("box:"), std::string::npos) << sort_output;
+    int lost = 0, back = 0, twice = 0, changes = 0;
+    for (int a = 0; a < writer_areas; ++a) {
+        bool clean = false;
+        const writer_report did = finish_writer(root, a, writers[static_cast<std::size_t>(a)], &clean);
+        EXPECT_TRUE(clean) << "writer " << a << " could not make its changes";
+        changes += static_cast<int>(did.added.size());
+        const std::map<std::string, int> now = names_in(root / "DATA" / (area_name(a) + ".dir"));
+        for (const std::string &name : did.added)
+            if (!did.removed.count(name) && !now.count(name)) ++lost;
+        for (const std::string &name : did.removed) back += now.count(name) ? 1 : 0;
+        for (const auto &[name, n] : now) twice += n > 1 ? 1 : 0;
+        for (int i = 0; i < records_per_area; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "R%02d%04d .ZIP", a, i);
+            if (!did.removed.count(name) && !now.count(name)) ++lost;
+        }
+    }
+    EXPECT_GT(changes, writer_areas * 10) << "the writers hardly ran beside the sort";
+    EXPECT_EQ(lost, 0) << "records lost";
+    EXPECT_EQ(back, 0) << "removed records back";
+    EXPECT_EQ(twice, 0) << "records there twice";
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
 
 TEST(Race, SortFilesAllBesideAWriterLosesNoRecord) {
     int removed = 0;

@@ -9,6 +9,7 @@
 #include "app/bbsdata/bbs_files.h"
 #include "app/journal/journal_undo.h"
 #include "tests/crash/crash_bbs.h"
+#include "tests/support/lock_file.h"
 #include "tests/support/other_process.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ tree snapshot(const fs::path &root) {
             it.disable_recursion_pending();
             continue;
         }
-        if (!it->is_regular_file()) continue;
+        if (!it->is_regular_file() || is_lock_file(it->path())) continue;
         struct stat st;
         ::stat(it->path().c_str(), &st);
         t[fs::relative(it->path(), root).string()] = {read_file(it->path()), st.st_mode & 07777, st.st_uid, st.st_gid};
@@ -294,15 +295,15 @@ TEST_F(JournalTest, RefusesAfterAChangeOfTheSameSizeAndTime) {
     EXPECT_NE(u.error.find("ALPHA.dir has changed"), std::string::npos) << u.error;
 }
 
-// A program that has one of the files open (the BBS reading the .dir) is
-// never written under: the undo says who has it and changes nothing; once
-// the file is closed the undo goes ahead.
+// A program that has one of the files open for writing (a BBS node writing
+// the .dir) is never written under: the undo says who has it and changes
+// nothing; once the file is closed the undo goes ahead.
 TEST_F(JournalTest, RefusesWhileAnotherProgramHasAFileOpen) {
     const tree before = snapshot(root);
     run_ok("delete");
     const tree after = snapshot(root);
     {
-        other_process bbs(opens((root / "DATA" / "ALPHA.dir").string()));
+        other_process bbs(opens_for_writing((root / "DATA" / "ALPHA.dir").string()));
         for (const bool dry_run : {true, false}) {
             const undo_outcome u = undo(root, 0, dry_run);
             ASSERT_FALSE(u.ok);

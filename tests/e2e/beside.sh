@@ -77,10 +77,11 @@ y_leaves() {
 }
 
 # --- Sort Files while another program has the .dir file open --------------
-# A stand-in for a BBS node: a process that keeps GENERAL.dir open. The sort
-# waits in a box naming it; Esc gives up and nothing is written. Once the
-# other program has let go, the same sort is made.
-sleep 600 <"$g" &
+# A stand-in for a BBS node: a process that keeps GENERAL.dir open for
+# writing. The sort waits in a box naming it and its user; Esc gives up and
+# nothing is written. Once the other program has let go, the same sort is
+# made.
+sleep 600 <>"$g" &
 holder=$!
 cp "$g" "$work/general.before"
 sort_general() {
@@ -93,11 +94,11 @@ sort_general() {
     send Home Enter
 }
 sort_general
-expect_text "Waiting For DATA\\GENERAL.dir, In Use By sleep (pid $holder)"
+expect_text "Waiting For DATA\\GENERAL.dir, In Use By sleep (pid $holder, user $(id -un))"
 expect_text "ESC To Give Up"
 send Escape
 expect_text "File In Use: DATA\\GENERAL.dir"
-expect_text "In Use By sleep (pid $holder); The File Was Left As It Was"
+expect_text "In Use By sleep (pid $holder, user $(id -un)); The File Was Left As It Was"
 send Enter
 expect_line 8 "║»Sort Files"
 send Escape
@@ -298,9 +299,13 @@ expect_text "Manage File Areas"
 send Home Enter
 expect_text "Select Position To Insert Before"
 send Home Enter
+expect_text "Adding Here Shifts Callers' New-Scan Choices Of Every Area Behind It"
+send Enter
 expect_line 6 "║»Manage File Areas"
 use X
 send Down Enter
+expect_text "Deleting This Shifts Callers' New-Scan Choices Of Every Area Behind It"
+send Enter
 expect_line 6 "║»Manage File Areas"
 send Escape
 finished 0

@@ -3,7 +3,7 @@
 #   - a download file named by path shows its plain name in the DOS form
 #     (FILES\UTILS\SPEEDUP.ZIP for the record "SPEEDUP .ZIP" of the file
 #     speedup.zip), in the waiting box and in the box after it;
-#   - while another process holds the data directory's lock, the waiting box
+#   - while another process holds the data directory's lock (its lock file), the waiting box
 #     "Waiting For DATA\GENERAL.dir, Locked By ..." comes at once and Esc
 #     gives up; nothing is written;
 #   - a damaged .EXT (longer than any area's) is told by Upload Files and
@@ -30,7 +30,7 @@ to_menu_item() {  # to_menu_item DOWNS: the menu item that many rows below the f
 # --- A download file in use: its path in the DOS form, the plain name ------
 row=$(names "$g" | grep -nxF "SPEEDUP .ZIP" | cut -d: -f1)
 [ -n "$row" ] && ok || bad "no record SPEEDUP .ZIP in GENERAL"
-sleep 600 <"$bbs/FILES/UTILS/speedup.zip" >/dev/null 2>&1 &
+sleep 600 <>"$bbs/FILES/UTILS/speedup.zip" >/dev/null 2>&1 &  # a writer of the file
 holder=$!
 to_menu_item 3  # Delete Files
 expect_text "Select Section To Remove Files From"
@@ -40,11 +40,13 @@ for _ in $(seq 2 "$row"); do send Down; done
 send Space Enter
 expect_text "Remove From BBS Database and Delete File From Disk"
 send Enter
-expect_text "Waiting For FILES\\UTILS\\SPEEDUP.ZIP, In Use By sleep (pid $holder)"
+# Longer than the box is wide: who holds it goes on the row below.
+expect_text "Waiting For FILES\\UTILS\\SPEEDUP.ZIP,"
+expect_text "In Use By sleep (pid $holder, user $(id -un))"
 expect_text "ESC To Give Up"
 send Escape
 expect_text "File In Use: FILES\\UTILS\\SPEEDUP.ZIP"
-expect_text "In Use By sleep (pid $holder); The File Was Not Deleted"
+expect_text "In Use By sleep (pid $holder, user $(id -un)); The File Was Not Deleted"
 pane | grep -qF "SPEEDUP .ZIP" && bad "a padded name is shown in a path" || ok
 send Enter
 expect_line 5 "║»Delete Files"
@@ -58,18 +60,18 @@ cp "$g" "$work/general.before"
 
 # --- The lock another process holds: the box at once, Esc gives up ---------
 if command -v flock >/dev/null; then
-    flock -x "$bbs/DATA" sleep 600 </dev/null >/dev/null 2>&1 &
+    flock -x "$bbs/DATA/.ambrel-lock" sleep 600 </dev/null >/dev/null 2>&1 &
     locker=$!
     to_menu_item 6  # Sort Files
     expect_text "Pick Sorting Order"
     send Enter
     expect_text "Pick Directory To Sort"
     send Home Enter
-    expect_text "Waiting For DATA\\GENERAL.dir, Locked By flock (pid $locker)"
+    expect_text "Waiting For DATA\\GENERAL.dir, Locked By flock (pid $locker, user $(id -un))"
     expect_text "ESC To Give Up"
     send Escape
     expect_text "Could Not Lock File: DATA\\GENERAL.dir"
-    expect_text "Locked By flock (pid $locker); The File Was Left As It Was"
+    expect_text "Locked By flock (pid $locker, user $(id -un)); The File Was Left As It Was"
     send Enter
     expect_line 8 "║»Sort Files"
     send Escape

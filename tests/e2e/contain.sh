@@ -13,10 +13,10 @@ bbs="$work/bbs"
 sample_bbs "$bbs"
 real_ambrel=$ambrel
 
-# Nothing in DATA but the BBS's own files.
+# Nothing in DATA but the BBS's own files (and the lock file changes keep).
 only_bbs_files() {
     local stray
-    stray=$(ls -A "$bbs/DATA" | grep -v -E '^[A-Za-z0-9_]+\.(dir|EXT)$|^dirs\.dat$')
+    stray=$(ls -A "$bbs/DATA" | grep -v -E '^[A-Za-z0-9_]+\.(dir|EXT)$|^dirs\.dat$|^\.ambrel-lock$')
     [ -z "$stray" ] && ok || bad "left in DATA: $stray"
 }
 

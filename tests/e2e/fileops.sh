@@ -9,7 +9,7 @@ set -u
 arguments ambrel samplebbs -- "$@"
 
 bbs="$work/bbs"
-sample_bbs "$bbs"
+sample_bbs "$bbs" --random-headers  # item 9 checks that every header byte survives
 data="$bbs/DATA"
 exp="$work/expected"
 mkdir -p "$exp"

@@ -145,7 +145,7 @@ for f in "$data"/*.dir; do
     fi
 done
 [ -z "$(ls -A "$bbs/TEMP")" ] && ok || bad "files left in TEMP"
-[ "$(ls -A "$data" | grep -vc -e '\.dir$' -e '\.EXT$' -e '^dirs\.dat$')" = 0 ] && ok || bad "temporaries left in DATA: $(ls -A "$data")"
+[ "$(ls -A "$data" | grep -vc -e '\.dir$' -e '\.EXT$' -e '^dirs\.dat$' -e '^\.ambrel-lock$')" = 0 ] && ok || bad "temporaries left in DATA: $(ls -A "$data")"
 
 send Escape
 finished 0

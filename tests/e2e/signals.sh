@@ -105,9 +105,9 @@ check_dirs() {
     done
     ok
     # The temporary of a replacement the signal cut short is removed too:
-    # nothing new in the data directory.
+    # nothing new in the data directory but the lock file changes keep.
     local extra
-    extra=$(comm -13 <(ls -A "$work/large.before/DATA") <(ls -A "$dir/DATA"))
+    extra=$(comm -13 <(ls -A "$work/large.before/DATA") <(ls -A "$dir/DATA" | grep -vx '\.ambrel-lock'))
     if [ -z "$extra" ]; then ok; else bad "left in the data directory: $extra"; fi
     cmp -s "$dir/DATA/dirs.dat" "$work/large.before/DATA/dirs.dat" && ok || bad "dirs.dat changed"
 }

@@ -13,7 +13,8 @@ bbs="$work/bbs"
 sample_bbs "$bbs"
 cp -a "$bbs" "$work/original"
 # Every file with its mode and size, the journal left out.
-listing() { (cd "$1" && find . -path ./DATA/.ambrel-journal -prune -o -printf '%P %y %m %s\n' | LC_ALL=C sort); }
+# The lock files a change leaves (.ambrel-lock) are the program's own and stay.
+listing() { (cd "$1" && find . -path ./DATA/.ambrel-journal -prune -o ! -name .ambrel-lock -printf '%P %y %m %s\n' | LC_ALL=C sort); }
 
 # --- Change File Information: a new description ------------------------------
 start change "$bbs"
@@ -70,7 +71,7 @@ out=$("$ambrelutil" --bbs "$bbs" undo 1 2>&1) && ok || bad "undo 1 failed: $out"
 grep -q '^undone entries 2, 1; recorded as entry 3$' <<<"$out" && ok || bad "undo 1:"$'\n'"$out"
 [ "$(listing "$work/original")" = "$(listing "$bbs")" ] && ok ||
     bad "modes or sizes differ after undo:"$'\n'"$(diff <(listing "$work/original") <(listing "$bbs"))"
-diff -r --exclude=.ambrel-journal "$work/original" "$bbs" >/dev/null && ok ||
-    bad "bytes differ after undo: $(diff -rq --exclude=.ambrel-journal "$work/original" "$bbs" | head -3)"
+diff -r --exclude=.ambrel-journal --exclude=.ambrel-lock "$work/original" "$bbs" >/dev/null && ok ||
+    bad "bytes differ after undo: $(diff -rq --exclude=.ambrel-journal --exclude=.ambrel-lock "$work/original" "$bbs" | head -3)"
 
 finish_counts

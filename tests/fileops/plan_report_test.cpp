@@ -50,14 +50,15 @@ TEST_F(PlanReportTest, ALockOrAnOpenFileOfAnotherProgramIsToldWithWhoHeldIt) {
     step(step_kind::remove_record, 0, step_result::locked, "DATA\\A.dir");
     step(step_kind::delete_download, 1, step_result::in_use, "FILES\\A\\X.ZIP");
     step(step_kind::rewrite_record, 2, step_result::in_use, "DATA\\B.dir");
-    result.steps[0].holder = {4242, "ambrel"};
-    result.steps[1].holder = {77, "dosbox"};
+    result.steps[0].holder = {4242, "ambrel", "bbs"};
+    result.steps[1].holder = {77, "dosbox", ""};
     keys(std::vector<uint16_t>(3, key::space));
     EXPECT_EQ(report_plan_failures(plan, result, true), 3);
     EXPECT_EQ(first_lines(), (std::vector<std::string>{"   Could Not Lock File: DATA\\A.dir",
                                                        "   File In Use: FILES\\A\\X.ZIP",
                                                        "   File In Use: DATA\\B.dir"}));
-    EXPECT_NE(message_texts()[0].find("Locked By ambrel (pid 4242); The File Was Left As It Was"), std::string::npos);
+    EXPECT_NE(message_texts()[0].find("Locked By ambrel (pid 4242, user bbs); The File Was Left As It Was"),
+              std::string::npos);
     EXPECT_NE(message_texts()[1].find("In Use By dosbox (pid 77); The File Was Not Deleted"), std::string::npos);
     EXPECT_NE(message_texts()[2].find("In Use By another program; The File Was Left As It Was"), std::string::npos);
 }

@@ -62,8 +62,9 @@ TEST_P(WaitBoxTest, TheBoxNamesTheFileAndWhoHasItAndEscGivesUp) {
     const wait_case &c = GetParam();
     const bytes before = read_file(bbs.dir_file(0));
     other_process other(c.lock ? locks_directory(bbs.data_dir().string(), LOCK_EX)
-                               : opens(bbs.dir_file(0).string()));
-    const std::string holder = pf_holder_text({other.pid, pf_process_name(other.pid)});
+                               : opens_for_writing(bbs.dir_file(0).string()));
+    const std::string holder = pf_holder_text(pf_process_holder(other.pid));
+    EXPECT_NE(holder.find(", user "), std::string::npos) << "the holder's user is named: " << holder;
     change_plan plan(bbs.areas.data(), 1);
     plan_rewrite_record(plan, 0, 0, 0, identity_of(b, 2), make_record("B       .ZIP", "edited", 3));
     keys({key::esc, key::space});  // Esc in the waiting box, a key for the box after it
@@ -92,9 +93,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The line's text alone, for either wait.
 TEST(WaitingText, IsInTitleCaseWithTheDosFormOfThePath) {
-    const pf_holder h{42, "ambrel"};
+    const pf_holder h{42, "ambrel", ""};
     EXPECT_EQ(waiting_text("data/UTILS.dir", h, plan_wait::in_use), "Waiting For DATA\\UTILS.dir, In Use By ambrel (pid 42)");
     EXPECT_EQ(waiting_text("files/utils/Y       .ZIP", h, plan_wait::in_use),
               "Waiting For FILES\\UTILS\\Y.ZIP, In Use By ambrel (pid 42)");
     EXPECT_EQ(waiting_text("DATA\\UTILS.dir", h, plan_wait::locked), "Waiting For DATA\\UTILS.dir, Locked By ambrel (pid 42)");
+    EXPECT_EQ(waiting_text("DATA\\UTILS.dir", {42, "ambrel", "bbs"}, plan_wait::locked),
+              "Waiting For DATA\\UTILS.dir, Locked By ambrel (pid 42, user bbs)");
+}
+
+// A line longer than the box is wide is not cut: what is waited for stays on
+// the middle row, who holds it goes below.
+TEST_F(OperationTest, ALongWaitingLineGoesOnTwoRowsWithTheHolderWhole) {
+    const plan_waiter w = waiting_box();
+    const pf_holder h{123456, "a-long-command-name", "bbs-operator"};
+    EXPECT_TRUE(w.waiting("FILES/UTILITIES/SPEEDUP.ZIP", h, plan_wait::in_use));
+    w.done();
+    const std::vector<window_snapshot> boxes = windows_titled(" ESC To Give Up ");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(trimmed(all_text(boxes[0])), "\n Waiting For FILES\\UTILITIES\\SPEEDUP.ZIP,\n In Use By "
+                                           "a-long-command-name (pid 123456, user bbs-operator)");
 }

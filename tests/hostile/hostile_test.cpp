@@ -6,6 +6,7 @@
 // Where a change could not be made, the operator is told in a box.
 #include "tests/hostile/hostile_bbs.h"
 #include "tests/hostile/headless_loop.h"
+#include "tests/support/lock_file.h"
 
 #include "app/bbsdata/bbs_files.h"
 #include "app/dialogs/message_box.h"
@@ -400,13 +401,13 @@ bool under(const std::string &path, const std::string &top) {
 std::vector<std::string> changes(const tree_state &before, const tree_state &after, const std::function<bool(const std::string &)> &allowed) {
     std::vector<std::string> out;
     for (const auto &[p, e] : before) {
-        if (allowed(p)) continue;
+        if (allowed(p) || is_lock_file(p)) continue;
         auto it = after.find(p);
         if (it == after.end()) out.push_back("removed " + p);
         else if (!(it->second == e)) out.push_back("changed " + p);
     }
     for (const auto &[p, e] : after)
-        if (!before.count(p) && !allowed(p)) out.push_back("created " + p);
+        if (!before.count(p) && !allowed(p) && !is_lock_file(p)) out.push_back("created " + p);
     return out;
 }
 
@@ -496,7 +497,7 @@ TEST_P(HostileTable, EveryOperationEndsCleanlyAndWritesOnlyWhatWasAsked) {
         // Nothing left in the data directory that the BBS could take for its
         // own: no temporaries, no half-written copies.
         for (const auto &[p, e] : after)
-            if (p.rfind("DATA/", 0) == 0 && !before.count(p)) {
+            if (p.rfind("DATA/", 0) == 0 && !before.count(p) && !is_lock_file(p)) {
                 EXPECT_TRUE(bbs_file_name(p) && e.contents != "<dir>") << "left behind: " << p;
             }
         // A record that stays (its .dir file could not be written) keeps its

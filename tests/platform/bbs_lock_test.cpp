@@ -5,6 +5,7 @@
 #include "platform/bbs_lock.h"
 #include "platform/file.h"
 #include "platform/open_check.h"
+#include "tests/support/child_process.h"
 #include "tests/support/other_process.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -43,6 +45,11 @@ struct LockTest : ::testing::Test {
     std::function<void()> locks_directory(int how) const { return ::locks_directory(dir.string(), how); }
 };
 
+std::string user_name() {
+    const struct passwd *pw = ::getpwuid(::geteuid());
+    return pw ? pw->pw_name : std::to_string(::geteuid());
+}
+
 long elapsed_ms(std::chrono::steady_clock::time_point since) {
     return static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
@@ -61,7 +68,10 @@ TEST_F(LockTest, AnExclusiveLockElsewhereBlocksEveryLockUntilItIsLetGo) {
         EXPECT_EQ(lock.blocked, dir_file);
         EXPECT_EQ(lock.holder.pid, other.pid) << "the holder is named";
         EXPECT_FALSE(lock.holder.name.empty());
-        EXPECT_NE(pf_holder_text(lock.holder).find("(pid " + std::to_string(other.pid) + ")"), std::string::npos);
+        EXPECT_EQ(lock.holder.user, user_name()) << "and its user";
+        EXPECT_NE(pf_holder_text(lock.holder).find("(pid " + std::to_string(other.pid) + ", user " + user_name() + ")"),
+                  std::string::npos)
+            << pf_holder_text(lock.holder);
     }
     other.let_go();
     pf_bbs_lock lock;
@@ -85,8 +95,70 @@ TEST_F(LockTest, AKilledHolderLeavesNothingThatBlocks) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(lock.acquire({dir_file}, pf_lock_kind::exclusive));
     EXPECT_LT(elapsed_ms(start), 100);
-    // Nothing was created for the lock: the directory holds only the file.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    // Nothing but the lock file was created for the lock.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    EXPECT_TRUE(fs::is_regular_file(dir / pf_lock_file_name));
+}
+
+TEST(HolderText, NamesWhatIsKnownOfTheHolder) {
+    const struct {
+        pf_holder holder;
+        const char *text;
+    } cases[] = {
+        {{0, "", ""}, "another program"},
+        {{0, "tosser", "fido"}, "another program"},
+        {{17, "", ""}, "pid 17"},
+        {{17, "", "fido"}, "pid 17 (user fido)"},
+        {{17, "tosser", ""}, "tosser (pid 17)"},
+        {{17, "tosser", "fido"}, "tosser (pid 17, user fido)"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(pf_holder_text(c.holder), c.text);
+}
+
+// Only an account that can write the BBS can hold up a change: the lock
+// file can be opened (and so locked) only by the classes of account that may
+// write the directory, and an flock on the directory itself is no lock.
+TEST_F(LockTest, AnAccountThatCannotWriteTheBbsHoldsNoLockUp) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another account";
+    for (const unsigned dir_mode : {0755u, 0775u, 0757u}) {
+        SCOPED_TRACE(dir_mode);
+        fs::permissions(dir, fs::perms(dir_mode));
+        fs::remove(dir / pf_lock_file_name);
+        {
+            pf_bbs_lock reading;
+            ASSERT_TRUE(reading.acquire({dir_file}, pf_lock_kind::shared));
+            EXPECT_FALSE(fs::exists(dir / pf_lock_file_name)) << "a reader makes no lock file";
+            pf_bbs_lock first;  // a change makes it
+            ASSERT_TRUE(first.acquire({dir_file}, pf_lock_kind::exclusive));
+        }
+        struct stat st;
+        ASSERT_EQ(::stat((dir / pf_lock_file_name).c_str(), &st), 0);
+        const unsigned writers = dir_mode & 0222;
+        EXPECT_EQ(st.st_mode & 0777, writers | (writers << 1)) << "read and write exactly where the directory is written";
+        if (dir_mode & 0002) continue;  // everyone may write the BBS there
+        other_process reader(as_nobody(flocks_all_it_can(dir.string())));
+        ASSERT_GT(reader.pid, 0);
+        pf_bbs_lock lock;
+        EXPECT_TRUE(lock.acquire({dir_file}, pf_lock_kind::exclusive)) << "holder: " << pf_holder_text(lock.holder);
+    }
+    fs::permissions(dir, fs::perms(0700));
+}
+
+// An account that cannot open the lock file for writing takes no lock, and
+// reads as it finds the files.
+TEST_F(LockTest, AnAccountThatCannotWriteTheDirectoryReadsWithoutALock) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another account";
+    fs::permissions(dir, fs::perms(0755));
+    other_process writer(locks_directory(LOCK_EX));
+    const std::string file = dir_file;
+    const int code = in_child(
+        [&] {
+            pf_bbs_lock lock;
+            if (!lock.acquire({file}, pf_lock_kind::shared)) return 1;
+            return fs::exists(dir / pf_lock_file_name) ? 0 : 2;
+        },
+        0, true);
+    EXPECT_EQ(code, 0);
 }
 
 // Locks of one process nest: the file stays locked until the last is let
@@ -96,7 +168,7 @@ TEST_F(LockTest, NestedLocksOfOneProcessHoldUntilTheLastIsLetGo) {
         const std::string d = dir.string();
         const pid_t pid = ::fork();
         if (pid == 0) {
-            const int fd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY);
+            const int fd = ::open((d + "/" + pf_lock_file_name).c_str(), O_RDWR);
             ::_exit(fd >= 0 && ::flock(fd, how | LOCK_NB) == 0 ? 0 : 1);
         }
         int status = 0;
@@ -104,6 +176,8 @@ TEST_F(LockTest, NestedLocksOfOneProcessHoldUntilTheLastIsLetGo) {
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     };
     pf_bbs_lock outer, inner;
+    ASSERT_TRUE(inner.acquire({ext_file}, pf_lock_kind::exclusive));  // the first change makes the lock file
+    inner.release();
     ASSERT_TRUE(outer.acquire({dir_file}, pf_lock_kind::shared));
     ASSERT_TRUE(inner.acquire({ext_file}, pf_lock_kind::exclusive));
     EXPECT_FALSE(others_try(LOCK_SH));
@@ -134,47 +208,69 @@ struct OpenCheckTest : LockTest, ::testing::WithParamInterface<bool> {
     }
 };
 
-TEST_P(OpenCheckTest, AFileAnotherProcessHasOpenIsInUseUntilItIsClosed) {
+TEST_P(OpenCheckTest, AFileAnotherProcessHasOpenForWritingIsInUseUntilItIsClosed) {
     EXPECT_FALSE(pf_file_in_use({dir_file, ext_file})) << "nobody has it; a missing file is not in use";
     {
-        other_process other(opens(dir_file));
+        other_process other(opens_for_writing(dir_file));
         const auto user = pf_file_in_use({ext_file, dir_file});
         ASSERT_TRUE(user);
         EXPECT_EQ(user->bbs_path, dir_file);
         EXPECT_EQ(user->holder.pid, other.pid);
         EXPECT_FALSE(user->holder.name.empty());
+        EXPECT_EQ(user->holder.user, user_name());
+    }
+    EXPECT_FALSE(pf_file_in_use({dir_file}));
+}
+
+// A reader cannot change the file and keeps reading the old one after a
+// replacement: its descriptor, its read lock or its flock is no reason to
+// wait. A write lock is, and names its process.
+TEST_P(OpenCheckTest, OnlyWhatCanWriteTheFileIsInUse) {
+    const std::string path = dir_file;
+    const struct {
+        const char *what;
+        std::function<void()> hold;
+        bool in_use;
+    } cases[] = {
+        {"opened for reading", opens(path), false},
+        {"flock on a reading descriptor", [path] {
+             const int fd = ::open(path.c_str(), O_RDONLY);
+             if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(3);
+         }, false},
+        {"fcntl read lock", [path] {
+             const int fd = ::open(path.c_str(), O_RDONLY);
+             struct flock fl {};
+             fl.l_type = F_RDLCK;
+             fl.l_whence = SEEK_SET;
+             if (fd < 0 || ::fcntl(fd, F_SETLK, &fl) != 0) ::_exit(3);
+         }, false},
+        {"opened for writing only", [path] {
+             if (::open(path.c_str(), O_WRONLY) < 0) ::_exit(3);
+         }, true},
+        {"fcntl write lock", [path] {
+             const int fd = ::open(path.c_str(), O_RDWR);
+             struct flock fl {};
+             fl.l_type = F_WRLCK;
+             fl.l_whence = SEEK_SET;
+             if (fd < 0 || ::fcntl(fd, F_SETLK, &fl) != 0) ::_exit(3);
+         }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        other_process other(c.hold);
+        const auto user = pf_file_in_use({dir_file});
+        EXPECT_EQ(user.has_value(), c.in_use);
+        if (user && c.in_use) {
+            EXPECT_EQ(user->holder.pid, other.pid) << "the writer is named";
+        }
     }
     EXPECT_FALSE(pf_file_in_use({dir_file}));
 }
 
 TEST_P(OpenCheckTest, ThisProcesssOwnDescriptorsDoNotCount) {
-    const int fd = ::open(dir_file.c_str(), O_RDONLY);
+    const int fd = ::open(dir_file.c_str(), O_RDWR);
     EXPECT_FALSE(pf_file_in_use({dir_file}));
     ::close(fd);
-}
-
-TEST_P(OpenCheckTest, AnFcntlLockOrFlockOnTheFileIsInUse) {
-    const std::string path = dir_file;
-    {
-        other_process other([path] {
-            const int fd = ::open(path.c_str(), O_RDWR);
-            struct flock fl {};
-            fl.l_type = F_WRLCK;
-            fl.l_whence = SEEK_SET;
-            if (fd < 0 || ::fcntl(fd, F_SETLK, &fl) != 0) ::_exit(3);
-        });
-        const auto user = pf_file_in_use({dir_file});
-        ASSERT_TRUE(user);
-        EXPECT_EQ(user->holder.pid, other.pid) << "the fcntl lock names its process";
-    }
-    {
-        other_process other([path] {
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            if (fd < 0 || ::flock(fd, LOCK_SH) != 0) ::_exit(3);
-        });
-        EXPECT_TRUE(pf_file_in_use({dir_file}));
-    }
-    EXPECT_FALSE(pf_file_in_use({dir_file}));
 }
 
 // An open by another process while the lease is held breaks the lease with

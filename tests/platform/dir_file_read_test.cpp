@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +47,40 @@ TEST(dir_file_read, links_directories_and_deeper_files_are_passed_over) {
     const std::string work = dir / "work";
     for (const char *name : {"FILE_ID.DIZ", "DESC.SDI", "README.TXT", "NOTES.TXT", "sub/NOTES.TXT", "PIPE.TXT"})
         EXPECT_EQ(pf_read_dir_file(work, name, 100), std::nullopt) << name;
+}
+
+// A second name the child gave a file elsewhere (an archiver restoring a
+// hard-link member) is not its own new file: never read, whether the other
+// name stays or was removed after.
+TEST(dir_file_read, a_hard_link_to_a_file_elsewhere_is_passed_over) {
+    scratch_dir dir;
+    const std::string outside = dir.write("outside/shadow", "root:secret");
+    const std::string gone = dir.write("outside/gone", "was elsewhere");
+    dir.mkdir("work");
+    const std::string work = dir / "work";
+    dir.write("work/DESC.SDI", "its own");
+    ASSERT_EQ(::link(outside.c_str(), (dir / "work/FILE_ID.DIZ").c_str()), 0);
+    EXPECT_EQ(pf_read_dir_file(work, "FILE_ID.DIZ", 100), std::nullopt) << "two names";
+    EXPECT_EQ(pf_read_dir_file(work, "DESC.SDI", 100), "its own");
+
+    // A fresh directory whose birth time is later than the file's (file
+    // systems keep coarse times: made again until it is).
+    auto birth = [](const std::string &path) -> std::optional<std::pair<long long, unsigned>> {
+        struct statx sx {};
+        if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME)) return std::nullopt;
+        return std::pair<long long, unsigned>{sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
+    };
+    if (!birth(gone)) GTEST_SKIP() << "no birth times here";
+    const std::string later = dir / "later";
+    for (int tries = 0; tries < 10000; ++tries) {
+        fs::create_directory(later);
+        if (*birth(later) > *birth(gone)) break;
+        fs::remove(later);
+    }
+    ASSERT_GT(*birth(later), *birth(gone));
+    ASSERT_EQ(::link(gone.c_str(), (dir / "later/FILE_ID.DIZ").c_str()), 0);
+    fs::remove(gone);
+    EXPECT_EQ(pf_read_dir_file(later, "FILE_ID.DIZ", 100), std::nullopt) << "made before the directory";
 }
 
 }  // namespace

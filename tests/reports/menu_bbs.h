@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/bbsdata/records.h"
+#include "tests/support/lock_file.h"
 #include "tests/support/throwaway_bbs.h"
 #include "tools/samplebbs/scratch_dir.h"
 
@@ -43,7 +44,8 @@ struct menu_bbs : throwaway_bbs {
     static bool exists(const std::string &path) { return std::filesystem::exists(path); }
     static std::vector<std::string> entries(const std::string &dir) {
         std::vector<std::string> out;
-        for (auto &e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        for (auto &e : std::filesystem::directory_iterator(dir))
+            if (!is_lock_file(e.path())) out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }

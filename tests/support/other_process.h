@@ -53,15 +53,39 @@ struct other_process {
 
 
 // What another Ambrel process does to lock the BBS files of a directory
-// (LOCK_SH or LOCK_EX), and what a program does that has a file open.
+// (LOCK_SH or LOCK_EX on its lock file, opened for writing), and what a
+// program does that has a file open for reading or for writing.
 inline std::function<void()> locks_directory(const std::string &dir, int how) {
     return [dir, how] {
-        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        const int fd = ::open((dir + "/.ambrel-lock").c_str(), O_RDWR | O_CREAT, 0600);
         if (fd < 0 || ::flock(fd, how) != 0) ::_exit(3);
     };
 }
 inline std::function<void()> opens(const std::string &path) {
     return [path] {
         if (::open(path.c_str(), O_RDONLY) < 0) ::_exit(3);
+    };
+}
+inline std::function<void()> opens_for_writing(const std::string &path) {
+    return [path] {
+        if (::open(path.c_str(), O_RDWR) < 0) ::_exit(3);
+    };
+}
+// `hold` done as an account that cannot write the BBS (nobody), when this
+// process runs as root.
+inline std::function<void()> as_nobody(const std::function<void()> &hold) {
+    return [hold] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(4);
+        hold();
+    };
+}
+// What an account that can read the BBS can do to hold up a change: an flock
+// on the directory itself, and on its lock file when it can open it.
+inline std::function<void()> flocks_all_it_can(const std::string &dir) {
+    return [dir] {
+        const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        if (d < 0 || ::flock(d, LOCK_EX) != 0) ::_exit(3);
+        const int l = ::open((dir + "/.ambrel-lock").c_str(), O_RDONLY);
+        if (l >= 0) ::flock(l, LOCK_EX);
     };
 }

@@ -8,6 +8,7 @@
 #include "tools/samplebbs/bbs_writer.h"
 #include "tools/samplebbs/scratch_dir.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct fixture_file {
     std::uint32_t size = 1000;
     bool on_disk = true;
     std::string disk_name = {};  // name on disk; empty: the name as given
+    std::string extended = {};   // its extended description; empty: none
 };
 
 enum class fixture_dir { records, missing, empty_file, directory };
@@ -36,10 +38,28 @@ inline std::string fixture_area_path(const fixture_area &a) {
     return a.path.empty() ? "FILES\\" + a.filename + "\\" : a.path;
 }
 
-// Writes CONFIG.DAT (datadir "DATA\"), DATA/dirs.dat, the .dir files and the
-// files on disk.
+// How the fixture's files are written.
+enum class fixture_way {
+    // Record 0 as the BBS writes it (the marker, the newest upload time, the
+    // count); every record uploaded at the same moment; extended
+    // descriptions flagged 0x0800 in NAME.EXT.
+    plain,
+    // Files as the BBS itself writes them: its header, each record uploaded
+    // a day after the one before, uploaded by a name that fills the 37-byte
+    // slot (offsets 118-127 zero), extended descriptions flagged 0x0800 in a
+    // lower-case NAME.ext.
+    bbs,
+};
+
+// The uploader of every fixture record and, written the BBS's way, the
+// longest name its slot holds.
+inline constexpr const char *fixture_uploader = "Test Sysop #1";
+inline constexpr const char *fixture_bbs_uploader = "Test Sysop Of The Harbour Lights #12";  // 36 and the NUL
+
+// Writes CONFIG.DAT (datadir "DATA\"), DATA/dirs.dat, the .dir and
+// extended-description files and the files on disk.
 inline void write_fixture_bbs(const scratch_dir &dir, const std::string &bbs_name,
-                              const std::vector<fixture_area> &areas) {
+                              const std::vector<fixture_area> &areas, fixture_way way = fixture_way::plain) {
     config_record config;
     config.set_datadir("DATA\\");
     config.set_temp_dir("TEMP\\");
@@ -60,12 +80,24 @@ inline void write_fixture_bbs(const scratch_dir &dir, const std::string &bbs_nam
             if (c == '\\') c = '/';
         dir.mkdir(host_dir);
         std::vector<file_record> files;
+        std::string ext;
+        std::uint32_t newest = 0;
         for (const auto &f : a.files) {
-            files.push_back(make_file_record(f.name, f.description, "Test Sysop #1", f.size, 820454400u));
+            const std::uint32_t when =
+                820454400u + (way == fixture_way::bbs ? static_cast<std::uint32_t>(files.size()) * 86400u : 0u);
+            file_record r = make_file_record(f.name, f.description,
+                                             way == fixture_way::bbs ? fixture_bbs_uploader : fixture_uploader, f.size,
+                                             when);
+            if (!f.extended.empty()) {
+                r.set_extended_description(true);
+                ext += ext_entry_bytes(padded_form(f.name), f.extended);
+            }
+            newest = std::max(newest, when);
+            files.push_back(r);
             if (f.on_disk) dir.write(host_dir + (f.disk_name.empty() ? f.name : f.disk_name), "data");
         }
-        dir_header h;
-        h.set_file_count(a.count.value_or(static_cast<std::uint32_t>(files.size())));
+        const dir_header h = dir_header::fresh(newest, a.count.value_or(static_cast<std::uint32_t>(files.size())));
+        if (!ext.empty()) dir.write("DATA/" + a.filename + (way == fixture_way::bbs ? ".ext" : ".EXT"), ext);
         std::string dir_file = "DATA/" + a.filename + ".dir";
         switch (a.kind) {
         case fixture_dir::records: dir.write(dir_file, dir_file_bytes(h, files)); break;

@@ -4,6 +4,8 @@
 //   samplebbs [--areas N] [--records M] [--present PCT] [--seed S] DIR
 //                                         a large BBS of N areas x M records,
 //                                         PCT percent of the files on disk
+//   --random-headers                      random bytes in record 0 of each
+//                                         .dir instead of the BBS's header
 #include "tools/samplebbs/sample_bbs.h"
 
 #include <cstdio>
@@ -34,6 +36,8 @@ int main(int argc, char **argv) {
             int seed = 0;
             ok = number(seed, 0, 2147483647);
             options.seed = static_cast<std::uint32_t>(seed);
+        } else if (!std::strcmp(argv[i], "--random-headers")) {
+            options.random_headers = true;
         } else if (argv[i][0] != '-' && !dir) {
             dir = argv[i];
         } else {
@@ -42,7 +46,7 @@ int main(int argc, char **argv) {
         if (!ok) dir = nullptr, i = argc;
     }
     if (!dir) {
-        std::fputs("Usage: samplebbs [--areas N] [--records M] [--present PCT] [--seed S] DIR\n", stderr);
+        std::fputs("Usage: samplebbs [--areas N] [--records M] [--present PCT] [--seed S] [--random-headers] DIR\n", stderr);
         return 2;
     }
     std::string error;

@@ -4,6 +4,7 @@
 #include "app/bbsdata/records.h"
 #include "tools/samplebbs/bbs_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <span>
@@ -216,14 +217,21 @@ directory_record make_area(const std::string &name, const std::string &filename,
 // Upload times between 1993 and the end of 1996.
 std::uint32_t upload_time(lcg &rng) { return 725846400u + rng.below(4u * 365u * 86400u); }
 
-dir_header make_header(std::uint32_t count, lcg &rng) {
-    dir_header h;
-    for (std::size_t i = 0; i < 140; ++i) h.bytes[i] = static_cast<unsigned char>(rng.next());
-    h.set_file_count(count);
-    return h;
+// Record 0 of an area: the BBS's own (the marker, the newest upload time of
+// the records), or with random bytes in front of the count.
+dir_header make_header(const std::vector<file_record> &records, std::uint32_t count, bool random_bytes, lcg &rng) {
+    if (random_bytes) {
+        dir_header h;
+        for (std::size_t i = 0; i < 140; ++i) h.bytes[i] = static_cast<unsigned char>(rng.next());
+        h.set_file_count(count);
+        return h;
+    }
+    std::uint32_t newest = 0;
+    for (const file_record &r : records) newest = std::max(newest, r.upload_time());
+    return dir_header::fresh(newest, count);
 }
 
-bool small_bbs(const fs::path &root, lcg &rng, std::string &error) {
+bool small_bbs(const fs::path &root, const sample_options &o, lcg &rng, std::string &error) {
     std::vector<directory_record> areas;
     for (const area_plan &plan : small_areas) {
         std::string path = std::string("FILES\\") + plan.dir + "\\";
@@ -263,7 +271,7 @@ bool small_bbs(const fs::path &root, lcg &rng, std::string &error) {
             if (!put(dir / name, archive_for(name, "New upload", upload_time(rng), rng), error)) return false;
         }
         std::string dir_name = std::string(plan.filename) + ".dir";
-        if (!put(root / "DATA" / dir_name, dir_file_bytes(make_header(static_cast<std::uint32_t>(count), rng), records),
+        if (!put(root / "DATA" / dir_name, dir_file_bytes(make_header(records, static_cast<std::uint32_t>(count), o.random_headers, rng), records),
                  error))
             return false;
         if (!ext.empty() && !put(root / "DATA" / (std::string(plan.filename) + ".EXT"), ext, error)) return false;
@@ -281,8 +289,9 @@ bool large_bbs(const fs::path &root, const sample_options &o, lcg &rng, std::str
                                   static_cast<std::uint8_t>(a * 4), 32000, rng));
         fs::path dir = root / "FILES" / tag;
         fs::create_directories(dir);
-        std::string dir_bytes = dir_file_bytes(make_header(static_cast<std::uint32_t>(o.records), rng), {});
+        std::string dir_bytes(dir_record_size, '\0');  // record 0 once the records are known
         dir_bytes.reserve(static_cast<std::size_t>(o.records + 1) * dir_record_size);
+        std::uint32_t newest = 0;
         for (int i = 0; i < o.records; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "A%02d%05d.ZIP", a % 100, i % 100000);
@@ -291,6 +300,7 @@ bool large_bbs(const fs::path &root, const sample_options &o, lcg &rng, std::str
             file_record r = make_file_record(name, f.description, uploaders[rng.below(5)], size, upload_time(rng),
                                              static_cast<std::uint16_t>(rng.below(1000)));
             dir_bytes.append(reinterpret_cast<const char *>(r.bytes.data()), r.bytes.size());
+            newest = std::max(newest, r.upload_time());
             if (static_cast<int>(rng.below(100)) < o.present_percent) {
                 std::string disk_name = name;
                 if (i % 2)
@@ -298,6 +308,9 @@ bool large_bbs(const fs::path &root, const sample_options &o, lcg &rng, std::str
                 if (!put(dir / disk_name, "PK", error)) return false;
             }
         }
+        dir_header h = make_header({}, static_cast<std::uint32_t>(o.records), o.random_headers, rng);
+        if (!o.random_headers) h.set_upload_time(newest);
+        dir_bytes.replace(0, dir_record_size, reinterpret_cast<const char *>(h.bytes.data()), h.bytes.size());
         if (!put(root / "DATA" / (std::string(tag) + ".dir"), dir_bytes, error)) return false;
     }
     return put(root / "DATA" / "dirs.dat", dirs_bytes(areas), error);
@@ -317,5 +330,5 @@ bool generate_sample_bbs(const std::string &dir, const sample_options &options, 
         return false;
     }
     if (!put(root / "CONFIG.DAT", config_bytes(make_config(rng)), error)) return false;
-    return options.areas == 0 ? small_bbs(root, rng, error) : large_bbs(root, options, rng, error);
+    return options.areas == 0 ? small_bbs(root, options, rng, error) : large_bbs(root, options, rng, error);
 }

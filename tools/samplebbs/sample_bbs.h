@@ -6,7 +6,8 @@
 // the BBS directory):
 //   CONFIG.DAT            datadir "DATA\", temp_dir "TEMP\", default_path "FILES\NEW\"
 //   DATA/dirs.dat         the areas
-//   DATA/<AREA>.dir       file records; DATA/<AREA>.EXT extended descriptions
+//   DATA/<AREA>.dir       the header as the BBS writes it, then the file records;
+//                         DATA/<AREA>.EXT extended descriptions
 //   FILES/<DIR>/          the download directories with small zip archives (some
 //                         waiting ones carry a FILE_ID.DIZ)
 // CONFIG.DAT names real archivers for ZIP, ARJ, 7Z and LZH.
@@ -23,6 +24,10 @@ struct sample_options {
     int records = 5000;
     int present_percent = 50;  // large BBS: share of recorded files on disk
     std::uint32_t seed = 1996;
+    // Record 0 of each .dir as the BBS writes it (the marker, the newest
+    // upload time, the count, every other byte 0); true: random bytes
+    // instead, for tests that every byte of a header survives.
+    bool random_headers = false;
 };
 
 // Writes the BBS into `dir` (created when missing). False, with a message in
