@@ -9,14 +9,10 @@
 
 #include <cerrno>
 
-area_records read_area_records(std::string_view dir_path) {
-    std::vector<file_record> records;
-    area_records out = each_area_record(dir_path, [&](const file_record &r) { records.push_back(r); });
-    out.records = std::move(records);
-    return out;
-}
+namespace {
 
-area_records each_area_record(std::string_view dir_path, const std::function<void(const file_record &)> &each) {
+// The reading of both: the records kept (each null) or handed to each.
+area_records read_records(std::string_view dir_path, const std::function<void(const file_record &)> *each) {
     area_records out;
     errno = 0;
     dir_reader reader(dir_path);
@@ -36,8 +32,21 @@ area_records each_area_record(std::string_view dir_path, const std::function<voi
     out.has_marker = reader.header().has_marker();
     out.length = reader.length();
     file_record record;
-    while (reader.next(record)) each(record);
+    if (each) {
+        while (reader.next(record)) (*each)(record);
+        return out;
+    }
+    out.records.reserve(reader.count());
+    while (reader.next(record)) out.records.push_back(record);
     return out;
+}
+
+}  // namespace
+
+area_records read_area_records(std::string_view dir_path) { return read_records(dir_path, nullptr); }
+
+area_records each_area_record(std::string_view dir_path, const std::function<void(const file_record &)> &each) {
+    return read_records(dir_path, &each);
 }
 
 ext_contents read_ext_contents(std::string_view ext_path) {

@@ -534,10 +534,10 @@ check_totals run_checks(const bbs_session &bbs, const std::vector<int> &areas, b
         ++d.areas_left;
     }
     // The areas are made ready (their download directories listed, one
-    // lookup per file for its size, and their records matched) eight areas
+    // lookup per file for its size, and their records matched) four areas
     // ahead, each on a thread of its own, so that this overlaps with the
     // checking of the areas before them.
-    constexpr std::size_t listed_ahead = 3;
+    constexpr std::size_t listed_ahead = 4;
     std::map<std::size_t, std::future<prepared_area>> ahead;  // by position in areas
     std::set<std::string> pending;  // directories being listed
     std::size_t next_to_list = 0;
