@@ -6,11 +6,11 @@
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/record_identity.h"
 #include "app/bbsdata/sort_records.h"
-#include "app/change/image_names.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -67,8 +67,11 @@ int area_place(const plan_step &s, const std::vector<directory_record> &current,
     return find_area(current, seen[static_cast<std::size_t>(s.position)], s.position);
 }
 
-// Whether a counted record of the image has the record's name.
-bool name_taken(const dir_image &image, const file_record &record) {
+// Whether a counted record of the image has the record's name; `names`,
+// when given, are the image's counted names.
+bool name_taken(const dir_image &image, const file_record &record,
+                const std::unordered_set<std::string> *names = nullptr) {
+    if (names) return names->count(padded_form(record.filename())) != 0;
     return find_record_by_name(image, padded_form(record.filename())) <= image.count();
 }
 
@@ -103,14 +106,6 @@ private:
     std::set<int> stopped_;  // items a step refused here stops
     std::set<int> items_;    // items with steps in the new image
     plan_image out_;
-    // The names of image()'s records, made when first asked for and kept
-    // up to date by the steps that change them.
-    std::optional<image_names> names_;
-
-    const image_names &names() {
-        if (!names_) names_.emplace(image());
-        return *names_;
-    }
 
     const plan_step &step(std::size_t i) const { return plan_.steps[i]; }
     const dir_image &image() const { return out_.changed ? *out_.changed : base_; }
@@ -159,29 +154,30 @@ private:
         }
     }
 
-    // A count never grows past what a signed 16-bit reader takes. An
-    // insertion that must bring a new name finds it taken by a counted
-    // record or an earlier insertion of the run.
+    // Whether an insertion finds its name taken (by a counted record or an
+    // earlier insertion of the run, all in `names`, made at the first
+    // insertion that asks) where it must not.
+    bool name_doubled(const plan_step &s, std::optional<std::unordered_set<std::string>> &names) const {
+        if (!s.unique_name) return false;
+        if (!names) names = counted_names(image());
+        return names->count(padded_form(s.record.filename())) != 0;
+    }
+
+    // A count never grows past what a signed 16-bit reader takes.
     void insert_records(std::span<const std::size_t> run) {
         std::vector<file_record> records;
-        std::unordered_set<std::string> run_names;
+        std::optional<std::unordered_set<std::string>> names;
         for (std::size_t i : run) {
             if (!live(i)) continue;
-            const plan_step &s = step(i);
-            const std::string name = padded_form(s.record.filename());
-            const bool doubled = s.unique_name && (names().taken(s.record) || run_names.count(name));
-            if (doubled || image().count() + records.size() + 1 > dir_most_records) {
+            if (name_doubled(step(i), names) || image().count() + records.size() + 1 > dir_most_records) {
                 if (refuse(i)) return;
                 continue;
             }
-            records.push_back(s.record);
-            run_names.insert(name);
+            records.push_back(step(i).record);
+            if (names) names->insert(padded_form(step(i).record.filename()));
             take(i);
         }
-        if (records.empty()) return;
-        set(image_with_front_records(image(), records));
-        if (names_)
-            for (const file_record &r : records) names_->add(r);
+        if (!records.empty()) set(image_with_front_records(image(), records));
     }
 
     void remove_records(std::span<const std::size_t> run) {
@@ -198,10 +194,7 @@ private:
             removed.push_back(d);
             take(i);
         }
-        if (removed.empty()) return;
-        if (names_)
-            for (std::uint32_t d : removed) names_->remove(image().record(d));
-        set(image_without_records(image(), removed));
+        if (!removed.empty()) set(image_without_records(image(), removed));
     }
 
     void remove_entries(std::span<const std::size_t> run) {
@@ -212,7 +205,6 @@ private:
             take(i);
         }
         if (!names.empty()) set(ext_image_without(image().bytes, names));
-        names_.reset();
     }
 
     void put_entries(std::span<const std::size_t> run) {
@@ -223,7 +215,6 @@ private:
             take(i);
         }
         if (!puts.empty()) set(ext_image_with_puts(image().bytes, puts));
-        names_.reset();
     }
 
     // The entries are appended behind the last sound one of the image.
@@ -244,7 +235,6 @@ private:
             entries.emplace_back(copied_entry_name(s), text);
         }
         if (entries.empty()) return;
-        names_.reset();
         std::vector<unsigned char> &bytes = own().bytes;
         bytes.resize(ext_sound_length(bytes));
         for (const auto &[name, text] : entries) {
@@ -271,18 +261,12 @@ private:
         switch (s.kind) {
         case step_kind::rewrite_record: {
             const std::uint32_t d = find_record(image(), s.identity);
-            if (!d || (s.unique_name && names().taken(s.record))) return false;
-            const file_record old = image().record(d);
+            if (!d || (s.unique_name && name_taken(image(), s.record))) return false;
             own().bytes = image_with_record(image(), d, s.record);
-            if (names_) {
-                names_->remove(old);
-                names_->add(s.record);
-            }
             return true;
         }
         case step_kind::sort_records:
             if (sort_dir_image(own().bytes, s.order)) drop_behind_count(own().bytes);
-            names_.reset();
             return true;
         case step_kind::insert_area:
         case step_kind::remove_area:
@@ -294,7 +278,6 @@ private:
 
     // Applied to the areas dirs.dat holds now: others' areas stay.
     bool change_areas(const plan_step &s) {
-        names_.reset();
         std::vector<unsigned char> &b = own().bytes;
         const std::vector<directory_record> current = table_in(b);
         const int at = area_place(s, current, out_.table);
@@ -319,16 +302,22 @@ plan_image build_plan_image(const change_plan &plan, std::span<const std::size_t
     return image_builder(plan, image, std::move(table), failed_items, ext_of).build(steps);
 }
 
+std::unordered_set<std::string> counted_names(const dir_image &image) {
+    std::unordered_set<std::string> names;
+    for (std::uint32_t k = 1; k <= image.count() && image.has_record(k); ++k)
+        names.insert(padded_form(image.record(k).filename()));
+    return names;
+}
+
 bool plan_step_finds_its_place(const plan_step &s, const dir_image &image, const std::vector<directory_record> &table,
-                               const image_names *names) {
-    auto taken = [&] { return names ? names->taken(s.record) : name_taken(image, s.record); };
+                               const std::unordered_set<std::string> *names) {
     switch (s.kind) {
     case step_kind::remove_record:
         return find_record(image, s.identity) != 0;
     case step_kind::rewrite_record:
-        return find_record(image, s.identity) != 0 && (!s.unique_name || !taken());
+        return find_record(image, s.identity) != 0 && (!s.unique_name || !name_taken(image, s.record, names));
     case step_kind::insert_record:
-        return !s.unique_name || !taken();
+        return !s.unique_name || !name_taken(image, s.record, names);
     case step_kind::insert_area:
     case step_kind::remove_area:
         return area_place(s, table_in(image.bytes), table) >= 0;
