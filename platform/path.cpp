@@ -1,10 +1,10 @@
 #include "platform/path.h"
 
+#include "platform/listing_memo.h"
 #include "platform/write_gate.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -40,20 +40,6 @@ std::vector<std::string> components(std::string_view path) {
 std::string joined(const std::vector<std::string> &parts, std::size_t from, std::string lead) {
     for (std::size_t i = from; i < parts.size(); ++i) lead = pf_join_path(lead, parts[i]);
     return lead;
-}
-
-// The entry of `dir` whose name equals `name` without regard to case: the
-// byte-wise smallest of several, or nothing.
-std::optional<std::string> find_ignoring_case(const std::string &dir, std::string_view name) {
-    DIR *d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return std::nullopt;
-    std::optional<std::string> best;
-    while (struct dirent *e = ::readdir(d)) {
-        std::string_view entry(e->d_name);
-        if (pf_same_ignoring_case(entry, name) && (!best || entry < *best)) best = std::string(entry);
-    }
-    ::closedir(d);
-    return best;
 }
 
 }  // namespace
@@ -149,7 +135,7 @@ std::optional<std::string> pf_resolve_path(std::string_view bbs_path) {
         if (name.empty()) return std::nullopt;  // the blank padded name
         std::string candidate = pf_join_path(base, name);
         if (parent_exists && name != "." && name != ".." && !entry_exists(candidate)) {
-            if (auto found = find_ignoring_case(base, name))
+            if (auto found = pf_find_ignoring_case(base, name))
                 candidate = pf_join_path(base, *found);
             else
                 parent_exists = false;

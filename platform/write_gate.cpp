@@ -1,5 +1,7 @@
 #include "platform/write_gate.h"
 
+#include "platform/listing_memo.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -37,6 +39,27 @@ bool change_allowed() {
 
 bool may_create(int flags) { return (flags & (O_CREAT | O_TRUNC)) != 0; }
 
+// Tells the directory listings kept by the resolver what a change that
+// succeeded did to the entries; errno is left as the change left it.
+int made(int result, const char *path) {
+    if (result < 0) return result;
+    const int saved = errno;
+    pf_listing_added(path);
+    errno = saved;
+    return result;
+}
+int removed(int result, const char *path) {
+    if (result != 0) return result;
+    const int saved = errno;
+    pf_listing_removed(path);
+    errno = saved;
+    return result;
+}
+int unknown(int result) {
+    if (result == 0) pf_listing_forget_all();
+    return result;
+}
+
 void arm(trigger t, unsigned long n, int errno_value) {
     armed = n == 0 ? trigger::none : t;
     trigger_at = n;
@@ -49,12 +72,15 @@ void arm(trigger t, unsigned long n, int errno_value) {
 
 int pf_disk_open(const char *path, int flags, mode_t mode) {
     if (may_create(flags) && !change_allowed()) return -1;
-    return ::open(path, flags, mode);
+    const int fd = ::open(path, flags, mode);
+    return (flags & O_CREAT) ? made(fd, path) : fd;
 }
 
 int pf_disk_openat(int dirfd, const char *name, int flags, mode_t mode) {
     if (may_create(flags) && !change_allowed()) return -1;
-    return ::openat(dirfd, name, flags, mode);
+    const int fd = ::openat(dirfd, name, flags, mode);
+    if (fd >= 0 && (flags & O_CREAT)) pf_listing_forget_all();
+    return fd;
 }
 
 bool pf_write_all(int fd, const void *data, std::size_t n) {
@@ -74,17 +100,20 @@ bool pf_write_all(int fd, const void *data, std::size_t n) {
 
 int pf_disk_ftruncate(int fd, off_t length) { return change_allowed() ? ::ftruncate(fd, length) : -1; }
 int pf_disk_fsync(int fd) { return change_allowed() ? ::fsync(fd) : -1; }
-int pf_disk_rename(const char *from, const char *to) { return change_allowed() ? ::rename(from, to) : -1; }
+int pf_disk_rename(const char *from, const char *to) {
+    if (!change_allowed()) return -1;
+    return made(removed(::rename(from, to), from), to);
+}
 int pf_disk_exchange(const char *a, const char *b) {
     return change_allowed() ? ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) : -1;
 }
-int pf_disk_unlink(const char *path) { return change_allowed() ? ::unlink(path) : -1; }
+int pf_disk_unlink(const char *path) { return change_allowed() ? removed(::unlink(path), path) : -1; }
 int pf_disk_unlinkat(int dirfd, const char *name, int flags) {
-    return change_allowed() ? ::unlinkat(dirfd, name, flags) : -1;
+    return change_allowed() ? unknown(::unlinkat(dirfd, name, flags)) : -1;
 }
-int pf_disk_rmdir(const char *path) { return change_allowed() ? ::rmdir(path) : -1; }
-int pf_disk_mkdir(const char *path, mode_t mode) { return change_allowed() ? ::mkdir(path, mode) : -1; }
-int pf_disk_link(const char *from, const char *to) { return change_allowed() ? ::link(from, to) : -1; }
+int pf_disk_rmdir(const char *path) { return change_allowed() ? unknown(::rmdir(path)) : -1; }
+int pf_disk_mkdir(const char *path, mode_t mode) { return change_allowed() ? made(::mkdir(path, mode), path) : -1; }
+int pf_disk_link(const char *from, const char *to) { return change_allowed() ? made(::link(from, to), to) : -1; }
 int pf_disk_chmod(const char *path, mode_t mode) { return change_allowed() ? ::chmod(path, mode) : -1; }
 int pf_disk_fchmod(int fd, mode_t mode) { return change_allowed() ? ::fchmod(fd, mode) : -1; }
 int pf_disk_fchmodat(int dirfd, const char *name, mode_t mode, int flags) {
@@ -95,8 +124,13 @@ int pf_disk_futimens(int fd, const struct timespec times[2]) { return change_all
 int pf_disk_utimensat(int dirfd, const char *path, const struct timespec times[2], int flags) {
     return change_allowed() ? ::utimensat(dirfd, path, times, flags) : -1;
 }
-int pf_disk_mkostemp(char *templ, int flags) { return change_allowed() ? ::mkostemp(templ, flags) : -1; }
-char *pf_disk_mkdtemp(char *templ) { return change_allowed() ? ::mkdtemp(templ) : nullptr; }
+int pf_disk_mkostemp(char *templ, int flags) { return change_allowed() ? made(::mkostemp(templ, flags), templ) : -1; }
+char *pf_disk_mkdtemp(char *templ) {
+    if (!change_allowed()) return nullptr;
+    char *dir = ::mkdtemp(templ);
+    if (dir) made(0, dir);
+    return dir;
+}
 std::FILE *pf_disk_tmpfile() { return change_allowed() ? std::tmpfile() : nullptr; }
 
 int pf_disk_lstat(const char *path, struct stat *st) { return ::lstat(path, st); }

@@ -14,6 +14,7 @@
 #include "platform/bbs_lock.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
+#include "platform/listing_memo.h"
 #include "platform/open_check.h"
 #include "platform/path.h"
 
@@ -730,5 +731,7 @@ bool plan_result::item_ok(const change_plan &plan, int item) const {
 }
 
 plan_result apply_plan(const config_record &config, const change_plan &plan, const plan_waiter *waiter) {
+    // Each download directory the plan reaches is listed once, not once per file.
+    const pf_listing_scope listings;
     return applier(config, plan, waiter).run();
 }

@@ -9,7 +9,10 @@
 
 #include <cerrno>
 
-area_records read_area_records(std::string_view dir_path) {
+namespace {
+
+// The reading of both: the records kept (each null) or handed to each.
+area_records read_records(std::string_view dir_path, const std::function<void(const file_record &)> *each) {
     area_records out;
     errno = 0;
     dir_reader reader(dir_path);
@@ -28,10 +31,22 @@ area_records read_area_records(std::string_view dir_path) {
     out.header_count = reader.header().file_count();
     out.has_marker = reader.header().has_marker();
     out.length = reader.length();
-    out.records.reserve(reader.count());
     file_record record;
+    if (each) {
+        while (reader.next(record)) (*each)(record);
+        return out;
+    }
+    out.records.reserve(reader.count());
     while (reader.next(record)) out.records.push_back(record);
     return out;
+}
+
+}  // namespace
+
+area_records read_area_records(std::string_view dir_path) { return read_records(dir_path, nullptr); }
+
+area_records each_area_record(std::string_view dir_path, const std::function<void(const file_record &)> &each) {
+    return read_records(dir_path, &each);
 }
 
 ext_contents read_ext_contents(std::string_view ext_path) {

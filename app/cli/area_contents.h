@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <functional>
 #include <vector>
 
 struct area_records {
@@ -21,6 +22,9 @@ struct area_records {
 };
 
 area_records read_area_records(std::string_view dir_path);
+// The same reading, each record handed over as it is read and not kept
+// (records stays empty): for what needs the records once, not all at once.
+area_records each_area_record(std::string_view dir_path, const std::function<void(const file_record &)> &each);
 
 struct ext_contents {
     bool exists = false;  // the file is there (a missing one reads as empty)

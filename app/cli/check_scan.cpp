@@ -1,6 +1,7 @@
 #include "app/cli/check_scan.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/dir_stream.h"
 #include "app/bbsdata/ext_walk.h"
 #include "app/bbsdata/names.h"
 #include "app/cli/area_contents.h"
@@ -8,11 +9,13 @@
 #include "app/cli/same_content.h"
 #include "app/cli/utf8_text.h"
 #include "platform/bbs_lock.h"
+#include "platform/host_files.h"
 #include "platform/path.h"
 
 #include <xxhash.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <future>
 #include <map>
@@ -58,21 +61,23 @@ struct record_matches {
     std::vector<char> found;          // the record's file is there
 };
 
+void match_record(const file_record &record, const area_file_index &files, record_matches &m) {
+    const pf_dir_listing &listing = files.listing();
+    const std::string_view stored = record.filename();
+    m.padded.push_back(padded_form(stored));
+    // A name that leaves the area's directory names no file there.
+    const bool plain_name = plain_dos_name(stored);
+    const pf_dir_entry *entry = files.listed() && plain_name ? listing.find_file(pf_plain_name(stored)) : nullptr;
+    m.entry.push_back(entry ? static_cast<std::int32_t>(entry - listing.files().data()) : -1);
+    m.found.push_back(entry || (!(files.listed() && plain_name) && files.present(stored)));
+}
+
 record_matches match_records(const std::vector<file_record> &records, const area_file_index &files) {
     record_matches m;
-    m.padded.resize(records.size());
-    m.entry.assign(records.size(), -1);
-    m.found.resize(records.size());
-    const pf_dir_listing &listing = files.listing();
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        const std::string_view stored = records[k].filename();
-        m.padded[k] = padded_form(stored);
-        // A name that leaves the area's directory names no file there.
-        const bool plain_name = plain_dos_name(stored);
-        const pf_dir_entry *entry = files.listed() && plain_name ? listing.find_file(pf_plain_name(stored)) : nullptr;
-        if (entry) m.entry[k] = static_cast<std::int32_t>(entry - listing.files().data());
-        m.found[k] = entry || (!(files.listed() && plain_name) && files.present(stored));
-    }
+    m.padded.reserve(records.size());
+    m.entry.reserve(records.size());
+    m.found.reserve(records.size());
+    for (const file_record &r : records) match_record(r, files, m);
     return m;
 }
 
@@ -86,12 +91,18 @@ struct records_fingerprint {
     }
 };
 
+// What a reading tells besides its records, hashed behind them.
+void hash_head(XXH3_state_t *state, const area_records &r) {
+    const std::uint32_t head[4] = {r.opened ? 1u : 0u, static_cast<std::uint32_t>(r.error), r.header_count,
+                                   r.absent ? 1u : 0u};
+    XXH3_128bits_update(state, head, sizeof head);
+}
+
 records_fingerprint fingerprint_of(const area_records &r) {
     XXH3_state_t *state = XXH3_createState();
     XXH3_128bits_reset(state);
-    const std::uint32_t head[3] = {r.opened ? 1u : 0u, static_cast<std::uint32_t>(r.error), r.header_count};
-    XXH3_128bits_update(state, head, sizeof head);
     for (const file_record &f : r.records) XXH3_128bits_update(state, f.bytes.data(), f.bytes.size());
+    hash_head(state, r);
     records_fingerprint p{XXH3_128bits_digest(state), r.records.size()};
     XXH3_freeState(state);
     return p;
@@ -109,11 +120,20 @@ struct prepared_area {
 };
 
 prepared_area prepare_area(const config_record &config, const directory_record &area) {
+    // The records are read one by one: matched and hashed, not kept.
     prepared_area p;
     p.index = std::make_unique<area_file_index>(area, true);
-    const area_records recs = read_area_records(area_dir_path(config, area));
-    p.records = fingerprint_of(recs);
-    p.matches = match_records(recs.records, *p.index);
+    XXH3_state_t *state = XXH3_createState();
+    XXH3_128bits_reset(state);
+    // Hashed as fingerprint_of hashes a reading that keeps the records.
+    const area_records recs = each_area_record(area_dir_path(config, area), [&](const file_record &r) {
+        XXH3_128bits_update(state, r.bytes.data(), r.bytes.size());
+        match_record(r, *p.index, p.matches);
+        ++p.records.count;
+    });
+    hash_head(state, recs);
+    p.records.hash = XXH3_128bits_digest(state);
+    XXH3_freeState(state);
     return p;
 }
 
@@ -144,6 +164,8 @@ public:
         }
     }
 
+    // Room for the names of every record the areas' .dir files hold.
+    void expect_records(std::size_t n) { names_.reserve(n); }
     void check_area(int index, download_dir &dir, prepared_area *ready);
     void finish_dir(download_dir &dir, bool content);
     void duplicates();
@@ -173,17 +195,42 @@ private:
     std::vector<std::string> labels_, names_utf8_;
     // Every recorded name with its area, sorted at the end so that names
     // recorded more than once lie side by side.
+    // Fourteen bytes a record: the BBS's names are held all at once.
     struct recorded_name {
-        name_key key;
-        int area;  // 1-based
-        std::uint32_t order;
+        std::array<unsigned char, 12> name;  // the padded name, 0 after a shorter one
+        std::uint16_t turn;                  // the area's place in the check's order
+        bool same_name(const recorded_name &o) const { return name == o.name; }
+        // The bytes' order, compared as two numbers.
+        std::uint64_t high() const {
+            std::uint64_t v;
+            std::memcpy(&v, name.data(), 8);
+            return __builtin_bswap64(v);
+        }
+        std::uint32_t low() const {
+            std::uint32_t v;
+            std::memcpy(&v, name.data() + 8, 4);
+            return __builtin_bswap32(v);
+        }
         bool operator<(const recorded_name &o) const {
-            return key != o.key ? key < o.key : order < o.order;
+            const std::uint64_t a = high(), b = o.high();
+            if (a != b) return a < b;
+            const std::uint32_t c = low(), d = o.low();
+            return c != d ? c < d : turn < o.turn;
         }
     };
+    std::vector<int> turn_area_;  // 1-based area of each turn
     std::vector<recorded_name> names_;
-    std::vector<content_file> files_;
-    std::vector<std::pair<int, std::string>> file_owner_;  // area and name of each entry of files_
+    // Every listed file for --content, in few bytes each: its size, its
+    // directory and where its name starts in names_text_ (ending with '\0').
+    struct listed_file {
+        std::uint64_t size;
+        std::uint32_t dir;
+        std::uint32_t name_at;
+    };
+    std::vector<listed_file> files_;
+    std::string names_text_;
+    std::vector<std::pair<int, std::string>> content_dirs_;  // area reported and host directory
+    std::string_view file_name(const listed_file &f) const { return names_text_.c_str() + f.name_at; }
 };
 
 void checker::check_area(int index, download_dir &dir, prepared_area *ready) {
@@ -219,9 +266,13 @@ void checker::check_area(int index, download_dir &dir, prepared_area *ready) {
     const record_matches matches = ready && ready->records == fingerprint_of(recs) ? std::move(ready->matches)
                                                                                : match_records(recs.records, files);
     const std::vector<std::string> &padded = matches.padded;  // of each record, for the checks below
+    const auto turn = static_cast<std::uint16_t>(turn_area_.size());
+    turn_area_.push_back(index + 1);
     for (std::size_t k = 0; k < recs.records.size(); ++k) {
         if (padded[k] == blank_padded_name) continue;
-        names_.push_back({name_key(padded[k]), index + 1, static_cast<std::uint32_t>(names_.size())});
+        recorded_name n{{}, turn};
+        std::copy_n(padded[k].begin(), std::min(padded[k].size(), n.name.size()), n.name.begin());
+        names_.push_back(n);
     }
 
     const pf_dir_listing &listing = files.listing();
@@ -366,6 +417,7 @@ void checker::finish_dir(download_dir &dir, bool content) {
     totals.files += listing.files().size();
     std::optional<std::string> host;
     if (content) host = pf_resolve_path(bbs_.table[static_cast<std::size_t>(dir.first_area)].path());
+    if (host) content_dirs_.emplace_back(dir.first_area, *host);
     for (std::size_t i = 0; i < listing.files().size(); ++i) {
         const pf_dir_entry &f = listing.files()[i];
         if (!dir.claimed[i] && !never_recorded(f.name)) {
@@ -375,8 +427,10 @@ void checker::finish_dir(download_dir &dir, bool content) {
             emit(found);
         }
         if (host) {
-            files_.push_back({f.size, *host + "/" + f.name});
-            file_owner_.emplace_back(dir.first_area, f.name);
+            files_.push_back({f.size, static_cast<std::uint32_t>(content_dirs_.size() - 1),
+                              static_cast<std::uint32_t>(names_text_.size())});
+            names_text_ += f.name;
+            names_text_ += '\0';
         }
     }
     dir.index.reset();
@@ -386,18 +440,17 @@ void checker::duplicates() {
     std::sort(names_.begin(), names_.end());
     for (std::size_t i = 0; i < names_.size();) {
         std::size_t end = i + 1;
-        while (end < names_.size() && names_[end].key == names_[i].key) ++end;
+        while (end < names_.size() && names_[end].same_name(names_[i])) ++end;
         if (end - i >= 2) {
-            std::string padded(12, ' ');
-            for (std::size_t b = 0; b < 8; ++b) padded[b] = static_cast<char>(names_[i].key.high >> (56 - 8 * b));
-            for (std::size_t b = 0; b < 4; ++b) padded[8 + b] = static_cast<char>(names_[i].key.low >> (24 - 8 * b));
+            std::string padded(names_[i].name.begin(), names_[i].name.end());
             padded.resize(padded.find('\0') == std::string::npos ? 12 : padded.find('\0'));
             const std::string plain = cp437_to_shown_utf8(pf_plain_name(padded));
             std::vector<int> in;
             std::string list;
             for (std::size_t k = i; k < end; ++k) {
-                in.push_back(names_[k].area);
-                list += (list.empty() ? "" : ", ") + std::to_string(names_[k].area);
+                const int area = turn_area_[names_[k].turn];
+                in.push_back(area);
+                list += (list.empty() ? "" : ", ") + std::to_string(area);
             }
             check_finding f = base("duplicate_name", -1, "recorded more than once: " + plain + ": areas " + list, plain);
             f.extra = {{"areas", in}};
@@ -408,20 +461,40 @@ void checker::duplicates() {
 }
 
 void checker::contents() {
-    auto groups = same_content_groups(files_, [](const std::string &path, int err) {
+    // Only a file whose size another file shares can have another's bytes:
+    // those alone get a path.
+    std::unordered_map<std::uint64_t, std::uint32_t> of_size;
+    for (const listed_file &f : files_) ++of_size[f.size];
+    std::vector<content_file> shared;
+    std::vector<std::size_t> listed;  // index in files_ of each of shared
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const listed_file &f = files_[i];
+        if (f.size == 0 || of_size[f.size] < 2) continue;
+        shared.push_back({f.size, content_dirs_[f.dir].second + "/" + std::string(file_name(f))});
+        listed.push_back(i);
+    }
+    auto groups = same_content_groups(shared, [](const std::string &path, int err) {
         print_error(file_error(path, "cannot read", err));
     });
     for (const auto &g : groups) {
         std::string message = "same content:";
-        json members = json::array();
-        for (std::size_t i : g) {
-            const auto &[area, name] = file_owner_[i];
-            message += (members.empty() ? " " : ", ") + label(area) + " " + cp437_to_shown_utf8(name);
-            members.push_back({{"area", area + 1}, {"file", json_text(name)}});
+        for (std::size_t k : g) {
+            const listed_file &f = files_[listed[k]];
+            const int area = content_dirs_[f.dir].first;
+            message += (k == g.front() ? " " : ", ") + label(area) + " " + cp437_to_shown_utf8(file_name(f));
         }
-        message += " (" + std::to_string(files_[g.front()].size) + " bytes)";
+        message += " (" + std::to_string(shared[g.front()].size) + " bytes)";
         check_finding f = base("same_content", -1, message);
-        f.extra = {{"size", files_[g.front()].size}, {"files", members}};
+        f.extra = {{"size", shared[g.front()].size}};
+        // The list of files as JSON only when it is printed as JSON.
+        f.more = [&](json &o) {
+            json members = json::array();
+            for (std::size_t k : g) {
+                const listed_file &m = files_[listed[k]];
+                members.push_back({{"area", content_dirs_[m.dir].first + 1}, {"file", json_text(std::string(file_name(m)))}});
+            }
+            o["files"] = std::move(members);
+        };
         emit(f);
     }
 }
@@ -437,12 +510,21 @@ json check_finding::object() const {
     if (!file.empty()) o["file"] = file;
     if (extra.is_object())
         for (auto it = extra.begin(); it != extra.end(); ++it) o[it.key()] = it.value();
+    if (more) more(o);
     return o;
 }
 
 check_totals run_checks(const bbs_session &bbs, const std::vector<int> &areas, bool content,
                         const std::function<void(const check_finding &)> &report) {
     checker c(bbs, report);
+    {
+        std::size_t records = 0;
+        for (int i : areas)
+            if (const std::optional<std::string> host =
+                    pf_resolve_path(area_dir_path(bbs.config, bbs.table[static_cast<std::size_t>(i)])))
+                records += pf_host_stat(*host, true).size / dir_record_size;
+        c.expect_records(records);
+    }
     std::map<std::string, download_dir> dirs;  // by host directory
     std::vector<std::string> key_of(bbs.table.size());
     for (int i : areas) {
@@ -452,10 +534,10 @@ check_totals run_checks(const bbs_session &bbs, const std::vector<int> &areas, b
         ++d.areas_left;
     }
     // The areas are made ready (their download directories listed, one
-    // lookup per file for its size, and their records matched) eight areas
+    // lookup per file for its size, and their records matched) four areas
     // ahead, each on a thread of its own, so that this overlaps with the
     // checking of the areas before them.
-    constexpr std::size_t listed_ahead = 8;
+    constexpr std::size_t listed_ahead = 4;
     std::map<std::size_t, std::future<prepared_area>> ahead;  // by position in areas
     std::set<std::string> pending;  // directories being listed
     std::size_t next_to_list = 0;

@@ -23,6 +23,8 @@ struct check_finding {
     const std::string *area_name = nullptr;  // UTF-8
     std::string file;                       // plain name in UTF-8; empty when none
     nlohmann::ordered_json extra;                   // the kind's other fields (null when none)
+    // Fields made only when the object is asked for (a long list of files).
+    std::function<void(nlohmann::ordered_json &)> more;
     nlohmann::ordered_json object() const;
 };
 

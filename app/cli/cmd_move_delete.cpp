@@ -15,6 +15,7 @@
 #include "app/cli/plan_failures.h"
 #include "app/cli/utf8_text.h"
 #include "app/change/file_plans.h"
+#include "platform/listing_memo.h"
 #include "platform/path.h"
 
 #include <optional>
@@ -102,6 +103,8 @@ struct run_counts {
 
 int run_move(const bbs_session &bbs, const move_options &options) {
     if (!arguments_usable(options.names)) return cli_usage;
+    // The plan's download files are found through one listing of each directory.
+    const pf_listing_scope listings;
     const int source = named_area(bbs, options.area);
     const int target = source < 0 ? -1 : named_area(bbs, options.to);
     if (target < 0) return cli_usage;
@@ -183,6 +186,7 @@ int run_move(const bbs_session &bbs, const move_options &options) {
 
 int run_delete(const bbs_session &bbs, const delete_options &options) {
     if (!arguments_usable(options.names)) return cli_usage;
+    const pf_listing_scope listings;
     const int index = named_area(bbs, options.area);
     if (index < 0) return cli_usage;
     const std::optional<area_records> recs = records_of(bbs, index);

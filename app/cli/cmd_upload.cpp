@@ -137,6 +137,7 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
         return false;
     }
     std::unordered_set<std::string> &recorded = recs.names;
+    std::unordered_set<std::string> recorded_now;  // by this turn
     int count = static_cast<std::uint16_t>(recs.header_count);
     const int max_files = a.max_files();
 
@@ -252,7 +253,10 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
         events.push_back(std::move(e));
         ++count;
         recorded.insert(padded);
+        recorded_now.insert(padded);
     }
+    // The later areas' duplicates are looked up in the run's index.
+    names_.release(index, recorded_now);
 
     std::optional<plan_result> result;
     std::vector<bool> failed(events.size());  // by item

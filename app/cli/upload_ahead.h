@@ -10,6 +10,7 @@
 #include <vector>
 
 // Calls turn(k, scan(areas[k])) for k = 0, 1, ... in order; scan runs on
-// other threads, up to eight areas ahead of the turn.
+// other threads, up to three areas ahead of the turn
+// (each scanned area holds its listing and names until its turn).
 void upload_in_turn(const std::vector<int> &areas, const std::function<area_scan(int index)> &scan,
                     const std::function<void(std::size_t k, area_scan scanned)> &turn);

@@ -114,7 +114,9 @@ TEST(ambrelutil_undo, json_tells_each_file_and_what_was_taken_back) {
         const auto &want = s.deleted_after ? deleted : before;
         for (const char *f : {"DATA/MAIN.dir", "FILES/MAIN/GAME.ZIP"}) {
             EXPECT_EQ(now.count(f), want.count(f)) << f;
-            if (now.count(f) && want.count(f)) EXPECT_EQ(now.at(f).bytes, want.at(f).bytes) << f;
+            if (now.count(f) && want.count(f)) {
+                EXPECT_EQ(now.at(f).bytes, want.at(f).bytes) << f;
+            }
         }
     }
 }
