@@ -102,4 +102,9 @@ std::optional<desc_fields> map_desc_lines(const std::vector<std::string> &lines)
     return fields;
 }
 
-std::optional<desc_fields> desc_fields_of(std::string_view raw) { return map_desc_lines(clean_desc_text(raw)); }
+std::optional<desc_fields> desc_fields_of(std::string_view raw, text_charset charset) {
+    cp437_text text = to_cp437(raw, charset);
+    std::optional<desc_fields> f = map_desc_lines(clean_desc_text(text.text));
+    if (f) f->unconverted = std::move(text.unconverted);
+    return f;
+}
