@@ -40,6 +40,13 @@ struct desc_fields {
 // Nothing when no line holds a letter or a digit (the file counts as none).
 std::optional<desc_fields> map_desc_lines(const std::vector<std::string> &lines);
 
-// The fields of a description file's raw bytes, written in `charset`: made
-// CP437, then clean_desc_text, then map_desc_lines.
-std::optional<desc_fields> desc_fields_of(std::string_view raw, text_charset charset = text_charset::cp437);
+// How a description file is read: the character set it is written in, and
+// whether its colour codes are taken out (app/bbsdata/colour_codes.h).
+struct desc_reading {
+    text_charset charset = text_charset::cp437;
+    bool strip_codes = false;
+};
+
+// The fields of a description file's raw bytes: made CP437, its codes taken
+// out when asked, then clean_desc_text, then map_desc_lines.
+std::optional<desc_fields> desc_fields_of(std::string_view raw, const desc_reading &reading = {});

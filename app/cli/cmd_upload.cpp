@@ -49,6 +49,7 @@ struct upload_options {
     bool delete_list = false;
     std::string description;  // UTF-8
     text_charset charset = text_charset::auto_detect;  // of the list and the description files
+    bool strip_codes = false;
     std::string uploader;     // UTF-8; empty: the sysop, as the full screen credits
     bool file_date = false;
     bool skip_dupes = false;
@@ -78,6 +79,8 @@ void add_upload_options(CLI::App &app, upload_options &o) {
         ->check([](const std::string &name) {
             return charset_named(name) ? std::string() : "not a character set: " + name;
         });
+    app.add_flag("--strip-codes", o.strip_codes,
+                 "take colour codes (@X07, |07, heart codes, ANSI) out of the list's and description files' text");
     app.add_option("--description", o.description, "the description of files that have no other")->option_text("TEXT");
     app.add_option("--uploader", o.uploader, "credit this name (default: the sysop)")->option_text("NAME");
     app.add_flag("--file-date", o.file_date, "date the records by the files' modification times");
@@ -89,7 +92,7 @@ void add_upload_options(CLI::App &app, upload_options &o) {
 class uploader {
 public:
     uploader(const bbs_session &bbs, const upload_options &options)
-        : bbs_(bbs), options_(options), names_(bbs), descriptions_(bbs.config, options.diz, options.description, options.charset),
+        : bbs_(bbs), options_(options), names_(bbs), descriptions_(bbs.config, options.diz, options.description, {options.charset, options.strip_codes}),
           report_(bbs.table, options.json) {}
 
     bool load_list() {

@@ -1,5 +1,6 @@
 #include "app/cli/upload_descriptions.h"
 
+#include "app/bbsdata/colour_codes.h"
 #include "app/bbsdata/names.h"
 #include "app/bbsdata/whole_file.h"
 #include "app/cli/messages.h"
@@ -65,7 +66,7 @@ bool read_list(const std::string &host_path, const list_read_options &options, t
 
 bool upload_descriptions::load_list(const std::string &host_path, const list_read_options &options) {
     std::vector<listed_name> all;
-    if (!read_list(host_path, options, charset_, list_, all)) return false;
+    if (!read_list(host_path, options, reading_.charset, list_, all)) return false;
     for (listed_name &n : all)
         if (listed_upper_.insert(n.upper).second) listed_.push_back(std::move(n));
     return true;
@@ -82,16 +83,18 @@ std::optional<described> upload_descriptions::description_of(const directory_rec
         const list_entry &e = it->second.entry;
         std::vector<std::string> lines{e.description};
         lines.insert(lines.end(), e.extended.begin(), e.extended.end());
+        if (reading_.strip_codes)
+            for (std::string &line : lines) line = strip_colour_codes(line);
         if (auto f = map_desc_lines(lines)) return described{*f, "list", std::nullopt, e.date, it->second.unconverted};
     }
     if (diz_) {
         // The name is as the directory listing gave it. The archiver runs
         // from one thread only: it is a child of this process.
         if (may_run_archiver) {
-            if (auto f = offered_description(config_, no_terminal, a, name, charset_))
+            if (auto f = offered_description(config_, no_terminal, a, name, reading_))
                 return described{*f, "diz", std::nullopt, std::nullopt, f->unconverted};
         } else {
-            const offered_reading d = read_offered_description(a, name, charset_);
+            const offered_reading d = read_offered_description(a, name, reading_);
             if (d.fields) return described{*d.fields, "diz", std::nullopt, std::nullopt, d.fields->unconverted};
             if (d.needs_archiver) {
                 *later = 1;

@@ -40,10 +40,11 @@ public:
     };
 
     // `description` is UTF-8; empty: none. Lists and description files are
-    // read as written in `charset`. The configured archivers are those of
-    // `config`, which must outlive this.
-    upload_descriptions(const config_record &config, bool diz, const std::string &description, text_charset charset)
-        : config_(config), diz_(diz), description_(to_cp437(description, text_charset::utf8)), charset_(charset) {}
+    // read as `reading` says (their character set, whether colour codes are
+    // taken out; --description keeps its codes). The configured archivers
+    // are those of `config`, which must outlive this.
+    upload_descriptions(const config_record &config, bool diz, const std::string &description, desc_reading reading)
+        : config_(config), diz_(diz), description_(to_cp437(description, text_charset::utf8)), reading_(reading) {}
 
     // Reads the --list file (host path); false after printing the error
     // when it cannot be read.
@@ -66,7 +67,7 @@ private:
     const config_record &config_;
     bool diz_;
     cp437_text description_;
-    text_charset charset_;
+    desc_reading reading_;
     std::unordered_map<std::string, entry_read> list_;  // by padded name; the first entry of a name counts
     std::vector<listed_name> listed_;
     std::unordered_set<std::string> listed_upper_;

@@ -1,6 +1,7 @@
-// ambrelutil upload --charset: lists and description files in UTF-8, CP850,
-// CP866 or Latin-1 stored as CP437, widths counted in characters, and each
-// character with no CP437 form told in text and JSON.
+// The text ambrelutil upload takes from lists and description files:
+// --charset (UTF-8, CP850, CP866 or Latin-1 stored as CP437, widths counted
+// in characters, each character with no CP437 form told in text and JSON)
+// and --strip-codes (colour codes taken out).
 #include "app/bbsdata/records.h"
 #include "cli_fixture.h"
 
@@ -128,6 +129,61 @@ TEST(ambrelutil_upload_charset, a_description_file_in_an_archive_is_read_in_the_
         ASSERT_FALSE(d.records.empty());
         EXPECT_EQ(d.records[0].description(), c.description) << (c.set ? c.set : "auto");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ambrelutil_upload_codes, strip_codes_takes_each_kind_out_of_lists_and_description_files) {
+    struct case_t {
+        const char *what;
+        std::string line;
+        const char *stripped;  // nullptr: no description is left
+        const char *kept;      // without --strip-codes
+    } cases[] = {
+        {"at-x", "@X0FBright@X07 tool", "Bright tool", "@X0FBright@X07 tool"},
+        {"pipe", "|14Yellow |07tool", "Yellow tool", "|14Yellow |07tool"},
+        {"heart", "\x03" "5Heart\x03" "0 tool", "Heart tool", "\x03" "5Heart\x03" "0 tool"},
+        {"ansi", "\x1b[1;31mRed\x1b[0m tool", "Red tool", "\x1b[1;31mRed\x1b[0m tool"},
+        {"look-alikes stay", "mail@XYZ.com a|99", "mail@XYZ.com a|99", "mail@XYZ.com a|99"},
+        {"nothing but codes", "|07@X0F\x1b[0m", nullptr, "|07@X0F\x1b[0m"},
+    };
+    for (const case_t &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool strip : {true, false}) {
+            scratch_dir dir;
+            write_bbs(dir);
+            dir.write("FILES/MAIN/NEW1.ZIP", "1");
+            dir.write("lists/FILES.BBS", "NEW1.ZIP  " + c.line + "\r\n");
+            std::vector<std::string> args{"upload", "1", "--list", "lists/FILES.BBS"};
+            if (strip) args.push_back("--strip-codes");
+            const program_result r = run_util(dir.path(), args);
+            const dir_contents d = dir_of(dir / "DATA/MAIN.dir");
+            const char *want = strip ? c.stripped : c.kept;
+            if (!want) {
+                EXPECT_NE(r.out.find("skipped: area 1 (Main Files): NEW1.ZIP"), std::string::npos) << r.out;
+                EXPECT_EQ(d.records.size(), 1u);
+                continue;
+            }
+            EXPECT_EQ(r.status, 0) << r.err;
+            ASSERT_EQ(d.records.size(), 2u);
+            EXPECT_EQ(d.records[0].description(), want) << strip;
+        }
+    }
+
+    // A description file's codes go too, and the extended lines' as well.
+    scratch_dir dir;
+    write_bbs(dir);
+    dir.write("work/FILE_ID.DIZ", "|09Blue |07tool\r\n@X0EYellow line\r\n");
+    ASSERT_EQ(run_program("/usr/bin/zip", {"-q", "-j", dir / "FILES/MAIN/TOOL.ZIP", dir / "work/FILE_ID.DIZ"},
+                          dir.path()).status, 0);
+    const program_result r = run_util(dir.path(), {"upload", "1", "--diz", "--strip-codes", "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<json> lines = json_lines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["description"], "Blue tool");
+    EXPECT_EQ(lines[0]["extended"], json::parse(R"(["Yellow line"])"));
 }
 
 }  // namespace
