@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +19,17 @@
 #include <vector>
 
 namespace bench {
+
+// The best (least) of `runs` timings of `once`, in seconds.
+inline double best_of(int runs, const std::function<double()> &once) {
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) best = std::min(best, once());
+    return best;
+}
+
+inline double seconds_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 
 // Writes the bytes to a host path, or ends the benchmark.
 inline void put(const char *program, const std::string &path, const std::vector<unsigned char> &bytes) {

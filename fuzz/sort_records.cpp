@@ -1,8 +1,9 @@
 // Sorting a .dir file of any bytes in any order: the records counted (as far
 // as the file holds them) come out as the same records in order, the header
-// and every byte behind them stay as they were; the image's sort says it
-// moved something exactly when the bytes change, and a plan's sort step
-// leaves the file so, rewriting it exactly when its bytes change.
+// and every byte behind them stay as they were in the image; the image's
+// sort says it moved something exactly when the bytes change, and a plan's
+// sort step rewrites the file exactly then, without the bytes behind the
+// counted records.
 #include "fuzz/fuzz_target.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/sandbox.h"
@@ -75,7 +76,12 @@ AMBREL_FUZZ_TARGET(sort_records) {
     change_plan plan(&area, 1);
     plan_sort_records(plan, 0, 0, 0, order);
     FUZZ_CHECK(apply_plan(config, plan).steps.at(0).code == step_result::done);
-    FUZZ_CHECK(fuzz_read_file(path) == sorted);
+    // A rewritten file holds the header and the counted records only, as the
+    // BBS counts records by the file's length.
+    std::string on_disk = sorted;
+    const std::size_t counted = (std::size_t(header.record_count()) + 1) * dir_record_size;
+    if (sorted != original && on_disk.size() > counted) on_disk.resize(counted);
+    FUZZ_CHECK(fuzz_read_file(path) == on_disk);
     FUZZ_CHECK(::stat(path.c_str(), &after) == 0);
     FUZZ_CHECK((after.st_ino != before.st_ino) == (sorted != original));
 }

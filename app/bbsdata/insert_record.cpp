@@ -24,10 +24,9 @@ file_record moved_record(file_record record) {
     return record;
 }
 
-file_record new_upload_record(const config_record &config, const directory_record &a, const char *name,
-                              const char *description, file_record record) {
-    const std::string padded = padded_form(name);
-    record.set_filename(padded);
+file_record new_upload_record_of_size(const config_record &config, const char *name, const char *description,
+                                      std::uint32_t size, file_record record) {
+    record.set_filename(padded_form(name));
     record.set_description(description);
     // The file's own date and its type byte behind the uploader: zeros.
     std::fill_n(record.bytes.begin() + file_record::fields::file_date.offset,
@@ -36,12 +35,18 @@ file_record new_upload_record(const config_record &config, const directory_recor
     record.set_owner_system(0);
     record.set_owner_user(1);
     record.set_flags(0);
-    const std::optional<std::string> path = area_file_path(a, padded);
-    pf_file f = path ? pf_open(*path, pf_mode::read_only) : pf_file();
-    const std::int64_t length = f ? pf_length(f) : 0;
-    record.set_size(static_cast<std::uint32_t>(length < 0 ? 0 : length));
+    record.set_size(size);
     record.set_uploader(uploader_text(config.sysop_name(), 1, config.system_number()));
     record.set_date(upload_date_text());
     record.set_upload_time(pf_clock_seconds());
     return record;
+}
+
+file_record new_upload_record(const config_record &config, const directory_record &a, const char *name,
+                              const char *description, file_record record) {
+    const std::optional<std::string> path = area_file_path(a, padded_form(name));
+    pf_file f = path ? pf_open(*path, pf_mode::read_only) : pf_file();
+    const std::int64_t length = f ? pf_length(f) : 0;
+    return new_upload_record_of_size(config, name, description, static_cast<std::uint32_t>(length < 0 ? 0 : length),
+                                     std::move(record));
 }

@@ -20,6 +20,10 @@ file_record moved_record(file_record record);
 // 118..127) zeros. The bytes after a text's NUL stay as `record` has them.
 file_record new_upload_record(const config_record &config, const directory_record &area, const char *name,
                               const char *description, file_record record = file_record());
+// The same with the file's length given, for a file not yet in the area's
+// directory (a toss records it before the file is there under its name).
+file_record new_upload_record_of_size(const config_record &config, const char *name, const char *description,
+                                      std::uint32_t size, file_record record = file_record());
 
 // Today's date as the records hold it: "%02d/%02d/%02d" of month, day and
 // the year's last two digits.

@@ -13,6 +13,7 @@
 #include "app/journal/journal_rollback.h"
 #include "platform/bbs_lock.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/open_check.h"
 #include "platform/path.h"
 
@@ -22,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <unordered_set>
 
 int plan_in_use_wait_ms = 10000;
 
@@ -68,7 +70,8 @@ bool is_ext_step(step_kind k) {
 }
 bool is_area_step(step_kind k) { return k == step_kind::insert_area || k == step_kind::remove_area; }
 bool is_download_step(step_kind k) {
-    return k == step_kind::copy_download || k == step_kind::delete_download || k == step_kind::link_download;
+    return k == step_kind::copy_download || k == step_kind::delete_download || k == step_kind::link_download ||
+           k == step_kind::import_file || k == step_kind::delete_host;
 }
 
 // The directory part of a BBS path, its separator kept ("FILES\NEW\" of
@@ -303,20 +306,30 @@ private:
     }
 
     // Whether a step finds what it works on in the file as it is now. Only
-    // an insertion works on a .dir file that is not there.
-    static step_result::code_t check(const plan_step &s, const bbs_file &f) {
+    // an insertion works on a .dir file that is not there. `names`, when
+    // given, are the file's counted names.
+    static step_result::code_t check(const plan_step &s, const bbs_file &f,
+                                     const std::unordered_set<std::string> *names = nullptr) {
         if (f.loaded != step_result::done) return f.loaded;
         if (f.absent && s.kind != step_kind::insert_record) return step_result::missing;
-        return plan_step_finds_its_place(s, f.image, f.table) ? step_result::done : step_result::changed;
+        return plan_step_finds_its_place(s, f.image, f.table, names) ? step_result::done : step_result::changed;
     }
 
-    // Before anything is written: every step against the files as read.
+    // Before anything is written: every step against the files as read. The
+    // names of a .dir file that insertions must not find are gathered once.
     void check_all() {
+        std::map<std::string, std::unordered_set<std::string>> names_of;
         for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
             const plan_step &s = plan_.steps[i];
             if (is_download_step(s.kind) || !item_live(s.item)) continue;
             const std::string path = written_file(s);
-            step_result::code_t code = check(s, file(path));
+            const std::unordered_set<std::string> *names = nullptr;
+            if (s.kind == step_kind::insert_record && s.unique_name && file(path).loaded == step_result::done) {
+                auto at = names_of.find(path);
+                if (at == names_of.end()) at = names_of.emplace(path, counted_names(file(path).image)).first;
+                names = &at->second;
+            }
+            step_result::code_t code = check(s, file(path), names);
             std::string named = path;
             pf_holder holder = file(path).holder;
             if (code == step_result::done && s.kind == step_kind::copy_ext) {
@@ -526,8 +539,32 @@ private:
         }
     }
 
+    // A host file brought into an area, or a host file deleted.
+    void run_host_file(std::size_t i) {
+        const plan_step &s = plan_.steps[i];
+        if (s.kind == step_kind::delete_host) {
+            if (!pf_host_stat(s.text, false).exists) {
+                settle(i, step_result::not_needed, s.text);
+                return;
+            }
+            // Not journalled: undo changes only the BBS's own files, and the
+            // item's earlier steps have the file in its area already.
+            settle(i, pf_host_unlink(s.text) ? step_result::done : step_result::failed, s.text);
+            return;
+        }
+        const std::optional<std::string> path = area_file_path(area(s.area), s.name);
+        const bool absent = surely_absent(area(s.area), s.name);
+        if (path && !absent && file_exists(*path) && !download_free(i, *path)) return;
+        const copy_outcome outcome =
+            import_host_file(s.text, area(s.area), s.name, area_dir_path(config_, area(s.area)), absent);
+        // The file to bring in is gone: the item fails, its record is not made.
+        if (outcome == copy_outcome::source_missing) return settle(i, step_result::missing, s.text);
+        settle_made(i, outcome, path.value_or(s.name), area(s.area), s.name);
+    }
+
     void run_download(std::size_t i) {
         const plan_step &s = plan_.steps[i];
+        if (s.kind == step_kind::import_file || s.kind == step_kind::delete_host) return run_host_file(i);
         // A name that is not plain names no file (area_file_path): nothing
         // is copied or deleted, and the step names the record's name only.
         const std::optional<std::string> path = area_file_path(area(s.area), s.name);
@@ -584,7 +621,9 @@ private:
         for (std::size_t k = plan_.steps.size(); k-- > 0;) {
             const plan_step &s = plan_.steps[k];
             if (s.item != item || !settled_[k] || result_.steps[k].code != step_result::done) continue;
-            if ((s.kind == step_kind::copy_download || s.kind == step_kind::link_download) && made_copy_[k])
+            if ((s.kind == step_kind::copy_download || s.kind == step_kind::link_download ||
+                 s.kind == step_kind::import_file) &&
+                made_copy_[k])
                 undo_copy(k);
             else if (s.kind == step_kind::insert_record)
                 undo_insertion(k);
@@ -596,9 +635,9 @@ private:
     void undo_copy(std::size_t k) {
         const plan_step &s = plan_.steps[k];
         // Made only under a plain name, so the path is there.
-        const std::optional<std::string> copy = s.kind == step_kind::link_download
-                                                    ? area_file_path(area(s.area), s.new_name)
-                                                    : area_file_path(area(s.target), s.name);
+        const std::optional<std::string> copy = s.kind == step_kind::link_download ? area_file_path(area(s.area), s.new_name)
+                                                : s.kind == step_kind::import_file ? area_file_path(area(s.area), s.name)
+                                                                                   : area_file_path(area(s.target), s.name);
         const bool removed = copy && journal_delete(*copy) == journal_delete_result::deleted;
         made_copy_[k] = false;
         copied_items_.erase(s.item);

@@ -71,6 +71,19 @@ plan_step &plan_delete_download(change_plan &plan, int item, int phase, int area
     return s;
 }
 
+plan_step &plan_import_file(change_plan &plan, int item, int phase, int area, std::string host_path, std::string name) {
+    plan_step &s = plan.add(step_kind::import_file, item, phase, area);
+    s.text = std::move(host_path);
+    s.name = std::move(name);
+    return s;
+}
+
+plan_step &plan_delete_host(change_plan &plan, int item, int phase, std::string host_path) {
+    plan_step &s = plan.add(step_kind::delete_host, item, phase, -1);
+    s.text = std::move(host_path);
+    return s;
+}
+
 plan_step &plan_link_download(change_plan &plan, int item, int phase, int area, std::string name, std::string new_name) {
     plan_step &s = plan.add(step_kind::link_download, item, phase, area);
     s.name = std::move(name);

@@ -29,6 +29,8 @@ enum class step_kind {
                       // (under `new_name` when one is given)
     copy_download,    // the download file `name` of the area is copied into `target`'s directory
     delete_download,  // the download file `name` of the area is deleted
+    import_file,      // the file at host path `text` is copied into the area's directory as `name`
+    delete_host,      // the file at host path `text` (outside the BBS: an inbound's) is deleted, unjournalled
     link_download,    // the download file `name` of the area gets the second name `new_name` in its directory
     insert_area,      // `area_record` goes into dirs.dat before area `position`
     remove_area,      // the area at `position`, whose image is `area_record`, leaves dirs.dat
@@ -63,7 +65,7 @@ struct plan_step {
     std::string new_name;     // copy_ext, link_download: the name the copy takes (padded); "" for `name`
     record_identity identity; // remove_record, rewrite_record
     file_record record;       // insert_record, rewrite_record
-    std::string text;         // put_ext
+    std::string text;         // put_ext; import_file, delete_host: the host path
     std::int16_t order = 0;   // sort_records
     directory_record area_record;  // insert_area, remove_area
     int position = 0;              // insert_area, remove_area
@@ -94,6 +96,13 @@ plan_step &plan_remove_ext(change_plan &plan, int item, int phase, int area, std
 plan_step &plan_copy_ext(change_plan &plan, int item, int phase, int area, int target, std::string name);
 plan_step &plan_copy_download(change_plan &plan, int item, int phase, int area, int target, std::string name);
 plan_step &plan_delete_download(change_plan &plan, int item, int phase, int area, std::string name);
+// The file at a host path brought into the area's directory under `name`
+// (import_file, journalled, so that undo takes it out of the area again),
+// and a host file outside the BBS deleted (delete_host). Undo changes only
+// the BBS's own files, so a deleted host file is not recorded: a plan
+// deletes one only after the file is in its area.
+plan_step &plan_import_file(change_plan &plan, int item, int phase, int area, std::string host_path, std::string name);
+plan_step &plan_delete_host(change_plan &plan, int item, int phase, std::string host_path);
 plan_step &plan_link_download(change_plan &plan, int item, int phase, int area, std::string name, std::string new_name);
 plan_step &plan_insert_area(change_plan &plan, int item, int phase, int position, const directory_record &record);
 plan_step &plan_remove_area(change_plan &plan, int item, int phase, int position);

@@ -39,3 +39,17 @@ copy_outcome copy_download(const directory_record &source, const directory_recor
 // paths are built only through area_file_path (bbs_files.h). While an
 // operation is recorded (journal.h), the new name is recorded as made.
 copy_outcome link_download(const directory_record &area, std::string_view name, std::string_view new_name);
+
+// Brings the file at `host_path` (a regular file, not a link: an inbound
+// file) into the area's download directory as `name`, recorded while an
+// operation is. A free name becomes a second name of the file (a hard link,
+// or across file systems a flushed copy with its permission bits), which
+// the caller's deletion of the first completes as a move. Over anything
+// standing under the name the file is copied as copy_download copies:
+// written beside, its length checked, renamed into place over the entry,
+// never through a link, taking the owner, group and mode of the BBS file
+// `like` where permitted.
+// `known_absent`: the caller knows the directory has no entry of the name
+// in any case, which is then not searched for.
+copy_outcome import_host_file(const std::string &host_path, const directory_record &area, std::string_view name,
+                              std::string_view like, bool known_absent = false);

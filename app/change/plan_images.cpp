@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -65,8 +67,11 @@ int area_place(const plan_step &s, const std::vector<directory_record> &current,
     return find_area(current, seen[static_cast<std::size_t>(s.position)], s.position);
 }
 
-// Whether a counted record of the image has the record's name.
-bool name_taken(const dir_image &image, const file_record &record) {
+// Whether a counted record of the image has the record's name; `names`,
+// when given, are the image's counted names.
+bool name_taken(const dir_image &image, const file_record &record,
+                const std::unordered_set<std::string> *names = nullptr) {
+    if (names) return names->count(padded_form(record.filename())) != 0;
     return find_record_by_name(image, padded_form(record.filename())) <= image.count();
 }
 
@@ -150,25 +155,26 @@ private:
     }
 
     // Whether an insertion finds its name taken (by a counted record or an
-    // earlier insertion of the run) where it must not.
-    bool name_doubled(const plan_step &s, const std::vector<file_record> &records) const {
+    // earlier insertion of the run, all in `names`, made at the first
+    // insertion that asks) where it must not.
+    bool name_doubled(const plan_step &s, std::optional<std::unordered_set<std::string>> &names) const {
         if (!s.unique_name) return false;
-        const std::string name = padded_form(s.record.filename());
-        return name_taken(image(), s.record) || std::any_of(records.begin(), records.end(), [&](const file_record &r) {
-                   return padded_form(r.filename()) == name;
-               });
+        if (!names) names = counted_names(image());
+        return names->count(padded_form(s.record.filename())) != 0;
     }
 
     // A count never grows past what a signed 16-bit reader takes.
     void insert_records(std::span<const std::size_t> run) {
         std::vector<file_record> records;
+        std::optional<std::unordered_set<std::string>> names;
         for (std::size_t i : run) {
             if (!live(i)) continue;
-            if (name_doubled(step(i), records) || image().count() + records.size() + 1 > dir_most_records) {
+            if (name_doubled(step(i), names) || image().count() + records.size() + 1 > dir_most_records) {
                 if (refuse(i)) return;
                 continue;
             }
             records.push_back(step(i).record);
+            if (names) names->insert(padded_form(step(i).record.filename()));
             take(i);
         }
         if (!records.empty()) set(image_with_front_records(image(), records));
@@ -296,14 +302,22 @@ plan_image build_plan_image(const change_plan &plan, std::span<const std::size_t
     return image_builder(plan, image, std::move(table), failed_items, ext_of).build(steps);
 }
 
-bool plan_step_finds_its_place(const plan_step &s, const dir_image &image, const std::vector<directory_record> &table) {
+std::unordered_set<std::string> counted_names(const dir_image &image) {
+    std::unordered_set<std::string> names;
+    for (std::uint32_t k = 1; k <= image.count() && image.has_record(k); ++k)
+        names.insert(padded_form(image.record(k).filename()));
+    return names;
+}
+
+bool plan_step_finds_its_place(const plan_step &s, const dir_image &image, const std::vector<directory_record> &table,
+                               const std::unordered_set<std::string> *names) {
     switch (s.kind) {
     case step_kind::remove_record:
         return find_record(image, s.identity) != 0;
     case step_kind::rewrite_record:
-        return find_record(image, s.identity) != 0 && (!s.unique_name || !name_taken(image, s.record));
+        return find_record(image, s.identity) != 0 && (!s.unique_name || !name_taken(image, s.record, names));
     case step_kind::insert_record:
-        return !s.unique_name || !name_taken(image, s.record);
+        return !s.unique_name || !name_taken(image, s.record, names);
     case step_kind::insert_area:
     case step_kind::remove_area:
         return area_place(s, table_in(image.bytes), table) >= 0;

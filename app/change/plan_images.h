@@ -25,6 +25,8 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 struct plan_image {
@@ -56,4 +58,10 @@ plan_image build_plan_image(const change_plan &plan, std::span<const std::size_t
 // or rewrite), no record of its name (an insertion with unique_name), its
 // area's place (a dirs.dat step, `table` being dirs.dat as the plan sees
 // it). The other steps always do.
-bool plan_step_finds_its_place(const plan_step &s, const dir_image &image, const std::vector<directory_record> &table);
+// `names`, when given, holds the padded names of the image's counted records
+// (counted_names), so that a plan of many insertions asks each in one lookup.
+bool plan_step_finds_its_place(const plan_step &s, const dir_image &image, const std::vector<directory_record> &table,
+                               const std::unordered_set<std::string> *names = nullptr);
+
+// The padded names of an image's counted records.
+std::unordered_set<std::string> counted_names(const dir_image &image);

@@ -2,6 +2,7 @@
 // (ambrelutil changes into --bbs DIR first) and the area table of dirs.dat.
 #pragma once
 
+#include "app/bbsdata/area_lookup.h"
 #include "app/bbsdata/records.h"
 
 #include <string>
@@ -16,10 +17,7 @@ struct bbs_session {
 // Loads both; on failure prints the error naming the file and returns false.
 bool open_bbs(bbs_session &bbs);
 
-// The 0-based index of the area an AREA argument names: its 1-based number
-// as the full-screen lists show it, its name (exact, any case) or its data
-// file name (AREA01, any case), tried in this order. -1 when none.
-int find_area(const std::vector<directory_record> &table, std::string_view argument);
+// find_area (app/bbsdata/area_lookup.h) names one area by an AREA argument.
 
 // The areas the arguments name, in the order given, each once; every area
 // when there is none. On an argument that names no area, prints the error and

@@ -46,6 +46,6 @@ command_runner declare_options(CLI::App &app) {
 CLI::Validator from_start_directory();
 
 extern const cli_command areas_command, files_command, export_master_command, export_list_command, export_html_command,
-    check_command, upload_command, remove_missing_command, move_command, delete_command, rename_command, purge_command,
+    check_command, upload_command, toss_command, remove_missing_command, move_command, delete_command, rename_command, purge_command,
     undo_command,
     history_command;

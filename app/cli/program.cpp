@@ -21,9 +21,10 @@ constexpr const cli_command *export_commands[] = {&export_master_command, &expor
 constinit const cli_command export_command{"export", "write the master file list, description lists or web pages", nullptr,
                                            export_commands};
 constexpr const cli_command *commands[] = {&areas_command,  &files_command,   &export_command,
-                                           &check_command,  &upload_command,  &remove_missing_command,
-                                           &move_command,   &delete_command,  &rename_command,
-                                           &purge_command,  &undo_command,    &history_command};
+                                           &check_command,  &upload_command,  &toss_command,
+                                           &remove_missing_command, &move_command, &delete_command,
+                                           &rename_command, &purge_command,   &undo_command,
+                                           &history_command};
 
 // A command as declared on the command line: its CLI::App and its runner.
 struct declared_command {

@@ -31,19 +31,8 @@
 using bench::run;
 using bench::run_figures;
 
-namespace {
-
-double best_of(int runs, const std::function<double()> &once) {
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) best = std::min(best, once());
-    return best;
-}
-
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-}  // namespace
+using bench::best_of;
+using bench::seconds_since;
 
 int main(int argc, char **argv) {
     const int records = argc > 2 ? std::atoi(argv[2]) : 2000;

@@ -106,6 +106,10 @@ void write_bbs(const scratch_dir &dir) {
     std::string dirs = read_whole_file(dir / "DATA/dirs.dat");
     for (std::size_t n = 0; n < 2; ++n) dirs[n * directory_record::image_size + 135] = 10;  // max files
     write_whole_file(dir / "DATA/dirs.dat", dirs);
+    // A file echo's TIC and its file in the inbound, for toss.
+    dir.write("toss.ini", "[toss]\nsecure_inbound = IN\n[areas]\nMAINECHO = 1\n");
+    dir.write("IN/T1.TIC", "Area MAINECHO\r\nFile ECHO.TXT\r\nDesc From the echo\r\nLdesc More\r\nCrc 3610A686\r\nDate 946771200\r\n");
+    dir.write("IN/ECHO.TXT", "hello");
     dir.write("FILES/MAIN/LONG.ZIP", stored_zip({{"FILE_ID.DIZ", "Long one\r\nwith a second line\r\n"}}, 946771200));
     // Its record is dated by this time (--file-date), the same in every run.
     std::filesystem::last_write_time(dir / "FILES/MAIN/LONG.ZIP",
@@ -116,6 +120,8 @@ void write_bbs(const scratch_dir &dir) {
 struct command_case {
     const char *name;
     std::vector<std::string> args;
+    // A file outside the BBS's data a failure may name too (toss: its inbound).
+    const char *also_named = nullptr;
 };
 
 class ambrelutil_faults : public ::testing::TestWithParam<command_case> {};
@@ -154,7 +160,8 @@ TEST_P(ambrelutil_faults, every_failed_change_leaves_whole_files_and_is_told) {
             if (now.files != after.files) {
                 EXPECT_EQ(r.status, 1) << at;
                 EXPECT_NE(r.err.find("ambrelutil: error: "), std::string::npos) << at;
-                EXPECT_TRUE(r.err.find(": DATA\\") != std::string::npos || r.err.find(": FILES\\") != std::string::npos)
+                EXPECT_TRUE(r.err.find(": DATA\\") != std::string::npos || r.err.find(": FILES\\") != std::string::npos ||
+                            (c.also_named && r.err.find(c.also_named) != std::string::npos))
                     << at << ": " << r.err;
             } else {
                 EXPECT_EQ(r.status, 0) << at << ": " << r.err;
@@ -171,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, ambrelutil_faults,
                                            command_case{"move", {"move", "1", "game.zip", "--to", "2"}},
                                            command_case{"delete", {"delete", "1", "GAME.ZIP", "CAFE.TXT", "--disk"}},
                                            command_case{"remove_missing", {"remove-missing", "1"}},
+                                           command_case{"toss", {"toss", "--tic-date"}, "/IN/"},
                                            command_case{"purge",
                                                         {"purge", "--all", "--older-than", "30", "--downloads-below",
                                                          "1", "--exclude", "CAFE.TXT", "--disk"}}),
