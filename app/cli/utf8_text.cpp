@@ -19,14 +19,7 @@ std::string to_utf8(std::string_view cp437, controls how) {
             out += ch;
             continue;
         }
-        const char32_t u = cp437_to_unicode(c);  // all of 0x01-0xFF lie below 0x10000
-        if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        }
-        out += static_cast<char>(0x80 | (u & 0x3F));
+        out += utf8_of(cp437_to_unicode(c));
     }
     return out;
 }
