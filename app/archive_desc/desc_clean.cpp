@@ -1,5 +1,6 @@
 #include "app/archive_desc/desc_clean.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -54,6 +55,72 @@ void end_line(std::vector<std::string> &lines, std::string &line) {
     line.clear();
 }
 
+// Box drawing, shades and blocks (CP437 0xB0-0xDF).
+bool box_char(unsigned char c) { return c >= 0xB0 && c <= 0xDF; }
+bool bar_char(unsigned char c) { return c == '|' || c == 0xB3 || c == 0xBA || c == 0xDB || c == 0xDD || c == 0xDE; }
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// A line that is nothing but a frame's rule: three or more characters of box
+// drawing or of ASCII's + - = | _ * ~, a horizontal one among them.
+bool rule_line(std::string_view line) {
+    const std::string_view t = trimmed(line);
+    if (t.size() < 3) return false;
+    bool horizontal = false;
+    for (char ch : t) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool ascii = c == '+' || c == '-' || c == '=' || c == '|' || c == '_' || c == '*' || c == '~';
+        if (!ascii && !box_char(c)) return false;
+        horizontal = horizontal || (c != '|' && c != '+' && c != 0xB3 && c != 0xBA);
+    }
+    return horizontal;
+}
+
+bool blank_line(std::string_view line) { return trimmed(line).empty(); }
+
+// Takes a frame off the lines: its top and bottom rules and, when every
+// line between them has one, its left and right bars (with the blanks next
+// to them that all lines share, so that indentation inside the frame stays).
+// Side bars without a rule above or below count only when every line has
+// both.
+void remove_frame(std::vector<std::string> &lines) {
+    std::size_t first = 0, last = lines.size();
+    while (first < last && blank_line(lines[first])) ++first;
+    while (last > first && blank_line(lines[last - 1])) --last;
+    const std::size_t frame_begin = first, frame_end = last;  // with the rules
+    bool ruled = false;
+    if (first < last && rule_line(lines[first])) ++first, ruled = true;
+    if (last > first && rule_line(lines[last - 1])) --last, ruled = true;
+    bool left = first < last, right = first < last;
+    for (std::size_t k = first; k < last; ++k) {
+        if (blank_line(lines[k]) || rule_line(lines[k])) continue;
+        const std::string_view t = trimmed(lines[k]);
+        left = left && bar_char(static_cast<unsigned char>(t.front()));
+        right = right && t.size() > 1 && bar_char(static_cast<unsigned char>(t.back()));
+    }
+    if (!ruled && !(left && right)) return;
+    std::vector<std::string> body;
+    std::size_t indent = std::string::npos;
+    for (std::size_t k = first; k < last; ++k) {
+        if (rule_line(lines[k])) continue;  // a separator inside the frame
+        std::string_view t = trimmed(lines[k]);
+        if (left && !t.empty()) t.remove_prefix(1);
+        if (right && !t.empty()) t.remove_suffix(1);
+        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+        if (!t.empty() && left) indent = std::min(indent, t.find_first_not_of(' '));
+        body.emplace_back(t);
+    }
+    if (left && indent != std::string::npos)
+        for (std::string &b : body) b.erase(0, std::min(indent, b.size()));
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(frame_begin),
+                lines.begin() + static_cast<std::ptrdiff_t>(frame_end));
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(frame_begin), body.begin(), body.end());
+}
+
 }  // namespace
 
 std::vector<std::string> clean_desc_text(std::string_view raw) {
@@ -81,5 +148,6 @@ std::vector<std::string> clean_desc_text(std::string_view raw) {
         }
     }
     if (!line.empty()) end_line(lines, line);
+    remove_frame(lines);
     return lines;
 }

@@ -3,7 +3,9 @@
 // are dropped, ANSI escape sequences removed, CR LF, LF and CR all end a
 // line, tabs become blanks up to the next multiple of 8 columns, every other
 // control byte (0x00-0x1F, 0x7F) is dropped, bytes above 0x7F stay as they
-// are. The lines are returned without their line ends; trailing blanks are
+// are. A frame drawn around the text (top and bottom rules of box drawing
+// or ASCII "+-=", side bars "|" or box drawing on every line) is taken off.
+// The lines are returned without their line ends; trailing blanks are
 // removed, leading ones kept.
 #pragma once
 

@@ -1,5 +1,7 @@
 #include "app/archive_desc/desc_map.h"
 
+#include "app/bbsdata/colour_codes.h"
+
 #include "app/archive_desc/desc_clean.h"
 
 namespace {
@@ -102,4 +104,10 @@ std::optional<desc_fields> map_desc_lines(const std::vector<std::string> &lines)
     return fields;
 }
 
-std::optional<desc_fields> desc_fields_of(std::string_view raw) { return map_desc_lines(clean_desc_text(raw)); }
+std::optional<desc_fields> desc_fields_of(std::string_view raw, const desc_reading &reading) {
+    cp437_text text = to_cp437(raw, reading.charset);
+    if (reading.strip_codes) text.text = strip_colour_codes(text.text);
+    std::optional<desc_fields> f = map_desc_lines(clean_desc_text(text.text));
+    if (f) f->unconverted = std::move(text.unconverted);
+    return f;
+}

@@ -3,6 +3,8 @@
 // form change information writes to the area's .EXT file.
 #pragma once
 
+#include "charset/text_charset.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -31,11 +33,20 @@ struct desc_fields {
     std::string extended;
     // The lines (as wrapped) past ext_max_lines that were dropped.
     std::size_t cut_lines = 0;
+    // Characters of the file that have no CP437 form (stored as "?").
+    std::vector<unconverted_char> unconverted;
 };
 
 // Nothing when no line holds a letter or a digit (the file counts as none).
 std::optional<desc_fields> map_desc_lines(const std::vector<std::string> &lines);
 
-// The fields of a description file's raw bytes: clean_desc_text, then
-// map_desc_lines.
-std::optional<desc_fields> desc_fields_of(std::string_view raw);
+// How a description file is read: the character set it is written in, and
+// whether its colour codes are taken out (app/bbsdata/colour_codes.h).
+struct desc_reading {
+    text_charset charset = text_charset::cp437;
+    bool strip_codes = false;
+};
+
+// The fields of a description file's raw bytes: made CP437, its codes taken
+// out when asked, then clean_desc_text, then map_desc_lines.
+std::optional<desc_fields> desc_fields_of(std::string_view raw, const desc_reading &reading = {});

@@ -13,10 +13,12 @@
 
 // The fields of the description file in the area's file disk_name (its name
 // as found on disk); nothing when it holds none that is usable, or is no
-// archive. The configuration gives the archivers and temp_dir; the hooks
-// hand the terminal to an archiver and take it back.
+// archive; its text is read as `reading` says. The configuration
+// gives the archivers and temp_dir; the hooks hand the terminal to an
+// archiver and take it back.
 std::optional<desc_fields> offered_description(const config_record &config, const pf_terminal_hooks &terminal,
-                                               const directory_record &area, std::string_view disk_name);
+                                               const directory_record &area, std::string_view disk_name,
+                                               const desc_reading &reading = {});
 
 // The in-process half of offered_description, which any thread may run: the
 // fields it found, or whether only the configured archiver can tell (then
@@ -25,4 +27,5 @@ struct offered_reading {
     std::optional<desc_fields> fields;
     bool needs_archiver = false;
 };
-offered_reading read_offered_description(const directory_record &area, std::string_view disk_name);
+offered_reading read_offered_description(const directory_record &area, std::string_view disk_name,
+                                         const desc_reading &reading = {});

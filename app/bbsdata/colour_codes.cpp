@@ -82,6 +82,9 @@ void walk(std::string_view s, Emit emit) {
             if (n < 16) st.fg = static_cast<std::uint8_t>(n), st.bold = false;
             else st.bg = static_cast<std::uint8_t>(n - 16);
             i = start = i + 3;
+        } else if (c == '\x03' && i + 1 < s.size() && is_digit(s[i + 1])) {
+            flush(i);
+            i = start = i + 2;
         } else {
             ++i;
         }
@@ -106,3 +109,5 @@ std::string strip_colour_codes(std::string_view text) {
     walk(text, [&](std::uint8_t, std::uint8_t, std::string_view piece) { out.append(piece); });
     return out;
 }
+
+bool holds_colour_codes(std::string_view text) { return strip_colour_codes(text).size() != text.size(); }

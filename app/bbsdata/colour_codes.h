@@ -1,6 +1,8 @@
 // Colour codes in BBS text: ANSI SGR sequences (ESC [ ... m), "@X" codes
 // (@X followed by the background and foreground as hex digits, as in @X1F)
-// and pipe codes (|00-|15 foreground, |16-|23 background). A text splits
+// pipe codes (|00-|15 foreground, |16-|23 background) and heart codes
+// (Ctrl-C followed by a digit; their colours are a BBS's own, so they are
+// taken out and the colour left as it was). A text splits
 // into runs of one colour each, the codes taken out. Other ANSI sequences
 // (cursor moves, screen clears) are taken out too; what only looks like a
 // code ("@XZZ", "|99", a lone "|") stays text.
@@ -29,3 +31,6 @@ std::vector<colour_run> colour_runs(std::string_view text);
 
 // The text with every code taken out.
 std::string strip_colour_codes(std::string_view text);
+
+// Whether the text holds a code.
+bool holds_colour_codes(std::string_view text);

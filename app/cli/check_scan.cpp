@@ -1,6 +1,7 @@
 #include "app/cli/check_scan.h"
 
 #include "app/bbsdata/bbs_files.h"
+#include "app/bbsdata/colour_codes.h"
 #include "app/bbsdata/dir_stream.h"
 #include "app/bbsdata/ext_walk.h"
 #include "app/bbsdata/names.h"
@@ -187,6 +188,16 @@ private:
         report_(f);
     }
     const std::string &label(int index) const { return labels_[static_cast<std::size_t>(index)]; }
+    // A description (`in` "description") or extended description ("extended")
+    // of `file` that holds colour codes.
+    void colour_codes(int index, std::string file, const char *in) {
+        check_finding f = base("colour_codes", index,
+                               "colour codes: " + label(index) + ": " + file + ": in the " +
+                                   (std::string_view(in) == "extended" ? "extended description" : "description"),
+                               file);
+        f.extra = {{"in", in}};
+        emit(f);
+    }
     void ext_checks(int index, const std::vector<file_record> &records, const std::vector<std::string> &padded);
     void bbs_side_checks(int index, const std::string &dir_path, const area_records &recs);
 
@@ -274,6 +285,9 @@ void checker::check_area(int index, download_dir &dir, prepared_area *ready) {
         std::copy_n(padded[k].begin(), std::min(padded[k].size(), n.name.size()), n.name.begin());
         names_.push_back(n);
     }
+    for (const file_record &r : recs.records)
+        if (holds_colour_codes(r.description()))
+            colour_codes(index, cp437_to_shown_utf8(pf_plain_name(r.filename())), "description");
 
     const pf_dir_listing &listing = files.listing();
     if (dir.claimed.empty()) dir.claimed.assign(listing.files().size(), false);
@@ -393,6 +407,9 @@ void checker::ext_checks(int index, const std::vector<file_record> &records, con
             f.extra["offset"] = e.offset;
             emit(f);
         }
+        const std::string_view text(reinterpret_cast<const char *>(ext.image.data()) + e.offset + ext_header_size,
+                                    e.available);
+        if (holds_colour_codes(text)) colour_codes(index, plain, "extended");
         with_entry.insert(entry_name);
     }
     if (tail > 0) {

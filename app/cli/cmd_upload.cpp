@@ -22,6 +22,7 @@
 #include "app/cli/upload_report.h"
 #include "app/cli/upload_rules.h"
 #include "app/cli/utf8_text.h"
+#include "charset/text_charset.h"
 #include "platform/work_threads.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
@@ -47,6 +48,8 @@ struct upload_options {
     bool list_date = false;
     bool delete_list = false;
     std::string description;  // UTF-8
+    text_charset charset = text_charset::auto_detect;  // of the list and the description files
+    bool strip_codes = false;
     std::string uploader;     // UTF-8; empty: the sysop, as the full screen credits
     bool file_date = false;
     bool skip_dupes = false;
@@ -68,6 +71,16 @@ void add_upload_options(CLI::App &app, upload_options &o) {
         ->check(CLI::Range(1, 1000));
     app.add_flag("--list-date", o.list_date, "date the records by the dates the list gives");
     app.add_flag("--delete-list", o.delete_list, "remove the list file when every entry of it is recorded");
+    app.add_option_function<std::string>(
+           "--charset", [&o](const std::string &name) { o.charset = *charset_named(name); },
+           "the character set of the list and the description files: cp437, utf-8, cp850, cp866, latin1 or auto "
+           "(default: UTF-8 when the text is that, else cp437)")
+        ->option_text("SET")
+        ->check([](const std::string &name) {
+            return charset_named(name) ? std::string() : "not a character set: " + name;
+        });
+    app.add_flag("--strip-codes", o.strip_codes,
+                 "take colour codes (@X07, |07, heart codes, ANSI) out of the list's and description files' text");
     app.add_option("--description", o.description, "the description of files that have no other")->option_text("TEXT");
     app.add_option("--uploader", o.uploader, "credit this name (default: the sysop)")->option_text("NAME");
     app.add_flag("--file-date", o.file_date, "date the records by the files' modification times");
@@ -79,7 +92,7 @@ void add_upload_options(CLI::App &app, upload_options &o) {
 class uploader {
 public:
     uploader(const bbs_session &bbs, const upload_options &options)
-        : bbs_(bbs), options_(options), names_(bbs), descriptions_(bbs.config, options.diz, options.description),
+        : bbs_(bbs), options_(options), names_(bbs), descriptions_(bbs.config, options.diz, options.description, {options.charset, options.strip_codes}),
           report_(bbs.table, options.json) {}
 
     bool load_list() {
@@ -249,6 +262,7 @@ bool uploader::upload_area(int index, area_scan scanned, progress_meter &progres
         e.extended = d->fields.extended;
         e.source = d->source;
         e.cut_lines = d->fields.cut_lines;
+        e.unconverted = distinct_chars(d->unconverted);
         plan_upload_file(plan, e.item, index, record, e.extended);
         events.push_back(std::move(e));
         ++count;

@@ -6,6 +6,7 @@
 #include "app/archive_desc/desc_map.h"
 #include "app/bbsdata/records.h"
 #include "app/cli/list_files.h"
+#include "charset/text_charset.h"
 
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ struct described {
     const char *source = "";  // list, diz or option
     std::optional<file_record> record;  // made already, beside the reading
     std::optional<list_date> date;      // the list's date column for the file
+    std::vector<unconverted_char> unconverted;  // characters with no CP437 form
 };
 
 // An entry of the --list file: its name as written, upper case, and line.
@@ -30,10 +32,19 @@ struct listed_name {
 
 class upload_descriptions {
 public:
-    // `description` is UTF-8; empty: none. The configured archivers are those
-    // of `config`, which must outlive this.
-    upload_descriptions(const config_record &config, bool diz, std::string description)
-        : config_(config), diz_(diz), description_(std::move(description)) {}
+    // An entry of the list with the characters of its lines that have no
+    // CP437 form.
+    struct entry_read {
+        list_entry entry;
+        std::vector<unconverted_char> unconverted;
+    };
+
+    // `description` is UTF-8; empty: none. Lists and description files are
+    // read as `reading` says (their character set, whether colour codes are
+    // taken out; --description keeps its codes). The configured archivers
+    // are those of `config`, which must outlive this.
+    upload_descriptions(const config_record &config, bool diz, const std::string &description, desc_reading reading)
+        : config_(config), diz_(diz), description_(to_cp437(description, text_charset::utf8)), reading_(reading) {}
 
     // Reads the --list file (host path); false after printing the error
     // when it cannot be read.
@@ -55,8 +66,9 @@ public:
 private:
     const config_record &config_;
     bool diz_;
-    std::string description_;
-    std::unordered_map<std::string, list_entry> list_;  // by padded name; the first entry of a name counts
+    cp437_text description_;
+    desc_reading reading_;
+    std::unordered_map<std::string, entry_read> list_;  // by padded name; the first entry of a name counts
     std::vector<listed_name> listed_;
     std::unordered_set<std::string> listed_upper_;
 };

@@ -6,6 +6,7 @@
 #include "app/cli/messages.h"
 #include "app/cli/plan_failures.h"
 #include "app/cli/utf8_text.h"
+#include "charset/text_charset.h"
 
 using json = nlohmann::ordered_json;
 
@@ -97,6 +98,20 @@ void upload_report::tell(int index, const upload_event &e, bool ok, const change
         else
             print_line("cut: " + label + ": " + file + ": " + lines + " beyond the extended description's " +
                        std::to_string(ext_max_lines) + " dropped");
+    }
+    if (e.kind == upload_event::added && ok && !e.unconverted.empty()) {
+        // A character CP437 has no form for is stored as "?", and told.
+        if (json_) {
+            json chars = json::array();
+            for (char32_t c : e.unconverted) chars.push_back(utf8_of(c));
+            print_json_line({{"action", "unconverted"}, {"area", index + 1},
+                             {"area_name", json_text(table_[index].name())}, {"file", file},
+                             {"characters", chars}});
+        } else {
+            std::string chars;
+            for (char32_t c : e.unconverted) chars += (chars.empty() ? "" : ", ") + char_label(c);
+            print_line("unconverted: " + label + ": " + file + ": " + chars + " (no CP437 form, stored as \"?\")");
+        }
     }
 }
 

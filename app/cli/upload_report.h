@@ -24,6 +24,7 @@ struct upload_event {
     std::string extended;    // added: the .EXT text
     const char *source = ""; // added
     std::size_t cut_lines = 0;  // added: extended lines past the tenth, dropped
+    std::vector<char32_t> unconverted;  // added: characters with no CP437 form, stored as "?"
 };
 
 // A skipped file with the JSON name of the reason and its text.

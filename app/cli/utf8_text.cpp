@@ -1,6 +1,7 @@
 #include "app/cli/utf8_text.h"
 
 #include "charset/cp437.h"
+#include "charset/text_charset.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ std::string to_utf8(std::string_view cp437, controls how) {
             out += ch;
             continue;
         }
-        const char32_t u = cp437_to_unicode(c);  // all of 0x01-0xFF lie below 0x10000
-        if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        }
-        out += static_cast<char>(0x80 | (u & 0x3F));
+        out += utf8_of(cp437_to_unicode(c));
     }
     return out;
 }
@@ -36,30 +30,4 @@ std::string cp437_to_utf8(std::string_view cp437) { return to_utf8(cp437, contro
 std::string cp437_to_shown_utf8(std::string_view cp437) { return to_utf8(cp437, controls::shown); }
 std::string cp437_rows_to_shown_utf8(std::string_view cp437) { return to_utf8(cp437, controls::shown_but_line_ends); }
 
-std::string utf8_to_cp437(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        const std::size_t len = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
-        if (c < 0x80 || len == 1 || i + len > utf8.size()) {
-            out += utf8[i++];
-            continue;
-        }
-        char32_t u = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        bool sound = true;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto t = static_cast<unsigned char>(utf8[i + k]);
-            if ((t & 0xC0) != 0x80) sound = false;
-            u = (u << 6) | (t & 0x3F);
-        }
-        if (!sound) {
-            out += utf8[i++];
-            continue;
-        }
-        const int b = unicode_to_cp437(u);
-        out += b >= 0 ? static_cast<char>(b) : '?';
-        i += len;
-    }
-    return out;
-}
+std::string utf8_to_cp437(std::string_view utf8) { return to_cp437(utf8, text_charset::utf8).text; }

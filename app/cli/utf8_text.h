@@ -18,6 +18,7 @@ std::string cp437_to_shown_utf8(std::string_view cp437);
 std::string cp437_rows_to_shown_utf8(std::string_view cp437);
 
 // Text from the command line (UTF-8) as the BBS's CP437 bytes: characters
-// with a CP437 form become it, others "?"; bytes that are no UTF-8 pass
-// through as they are (taken as CP437 already).
+// become their CP437 byte or closest form (charset/text_charset.h), others
+// "?"; bytes that are no UTF-8 pass through as they are (taken as CP437
+// already).
 std::string utf8_to_cp437(std::string_view utf8);

@@ -60,6 +60,19 @@ const clean_case cases[] = {
     {"controls_dropped", std::string("a\0b\x07" "c\x7f" "d\x08" "e\x1f" "f", 11), {"abcdef"}},
     {"cp437_kept", "\x80\xB0\xDB\xFF caf\x82 \xC9\xCD\xBB", {"\x80\xB0\xDB\xFF caf\x82 \xC9\xCD\xBB"}},
     {"trailing_blanks_removed_leading_kept", "  x   \r\n     \r\n", {"  x", ""}},
+    // Frames around the text.
+    {"frame_cp437_single", "\xDA\xC4\xC4\xC4\xC4\xBF\r\n\xB3 Tool v1 \xB3\r\n\xB3  by me   \xB3\r\n\xC0\xC4\xC4\xC4\xC4\xD9\r\n",
+     {"Tool v1", " by me"}},
+    {"frame_cp437_double_with_separator",
+     "\xC9\xCD\xCD\xCD\xBB\r\n\xBA Game \xBA\r\n\xCC\xCD\xCD\xCD\xB9\r\n\xBA 2 players \xBA\r\n\xC8\xCD\xCD\xCD\xBC", {"Game", "2 players"}},
+    {"frame_ascii", "+--------+\r\n| Util 2 |\r\n|        |\r\n| sorts  |\r\n+--------+\r\n", {"Util 2", "", "sorts"}},
+    {"rules_without_bars", "=========\r\nEditor 3.1\r\nfor DOS\r\n---------\r\n", {"Editor 3.1", "for DOS"}},
+    {"bars_both_sides_without_rules", "| One |\r\n| Two |\r\n", {"One", "Two"}},
+    {"blank_lines_around_the_frame_kept", "\r\n+---+\r\n| A |\r\n+---+\r\n\r\n", {"", "A", ""}},
+    {"a_left_bar_alone_is_text", "| piped\r\nline two\r\n", {"| piped", "line two"}},
+    {"one_line_without_a_bar_keeps_the_others", "----\r\n| A\r\nB\r\n", {"| A", "B"}},
+    {"short_dashes_are_text", "--\r\nx\r\n", {"--", "x"}},
+    {"text_with_box_characters_is_no_rule", "\xC4\xC4 News \xC4\xC4\r\nmore\r\n", {"\xC4\xC4 News \xC4\xC4", "more"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Clean, ::testing::ValuesIn(cases),

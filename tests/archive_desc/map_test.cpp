@@ -143,4 +143,24 @@ TEST(MapRaw, DescriptionFileBytesBecomeTheFields) {
     EXPECT_FALSE(desc_fields_of("\x1b[31m-=-=-\r\n\x1a" "Real text after Ctrl-Z"));
 }
 
+TEST(DescFieldsOf, AFramedFileGivesItsTextWithoutTheFrame) {
+    const std::optional<desc_fields> f = desc_fields_of(
+        "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB\r\n\xBA Tool 2 \xBA\r\n\xBA  sorts \xBA\r\n\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC\r\n");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->description, "Tool 2");
+    EXPECT_EQ(f->extended, " sorts\r\n");
+}
+
+TEST(DescFieldsOf, ReadsItsCharsetAndStripsCodesWhenAsked) {
+    const std::optional<desc_fields> f =
+        desc_fields_of("|14Caf\xc3\xa9 \xe2\x82\xac\r\n@X0Fline\r\n", {text_charset::utf8, true});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->description, "Caf\x82 ?");
+    EXPECT_EQ(f->extended, "line\r\n");
+    EXPECT_EQ(f->unconverted, (std::vector<unconverted_char>{{U'\u20AC', 1}}));
+    const std::optional<desc_fields> kept = desc_fields_of("|14Caf\x82\r\n");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->description, "|14Caf\x82");
+}
+
 }  // namespace

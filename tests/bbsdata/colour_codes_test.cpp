@@ -28,6 +28,9 @@ TEST(colour_codes, runs_of_each_kind_of_code) {
         {"pipe out of range stays", "a|99b|c|1", {{7, 0, "a|99b|c|1"}}},
         {"same colour twice is one run", "|04a|04b", {{4, 0, "ab"}}},
         {"codes only", "\x1b[31m|07@X07", {}},
+        {"heart codes go, the colour stays", "|04\x03" "1red\x03" "9 too", {{4, 0, "red too"}}},
+        {"a heart without a digit stays", "a\x03b\x03", {{7, 0, "a\x03b\x03"}}},
+        {"heart codes only", "\x03" "3\x03" "0", {}},
     };
     for (const colour_case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,6 +47,21 @@ TEST(colour_codes, a_line_end_keeps_the_colour_and_bytes_above_0x7f_pass) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].fg, 12);
     EXPECT_EQ(runs[0].text, "\xC9\xCD\xBB\r\n\xBA x\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(colour_codes, holds_codes_tells_each_kind_and_no_look_alike) {
+    const struct {
+        const char *text;
+        bool holds;
+    } cases[] = {
+        {"Plain text", false}, {"mail@XYZ.com a|99b", false}, {"a\x03z", false}, {"\x1b[31mred", true},
+        {"@X1Fhi", true},      {"|07grey", true},             {"\x03" "5heart", true}, {"a\x1b[2Jb", true},
+    };
+    for (const auto &c : cases) EXPECT_EQ(holds_colour_codes(c.text), c.holds) << c.text;
 }
 
 }  // namespace

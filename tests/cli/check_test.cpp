@@ -180,6 +180,39 @@ TEST(ambrelutil_check, a_clean_bbs_exits_0) {
     }
 }
 
+// Colour codes in a description or an extended description are told, one
+// finding each; text that only looks like a code is none.
+TEST(ambrelutil_check, descriptions_holding_colour_codes_are_told) {
+    scratch_dir dir;
+    write_fixture_bbs(dir, "Codes",
+                      {{"Main", "MAIN", 0,
+                        {{"A.ZIP", "|14Yellow"},
+                         {"B.ZIP", "mail@XYZ.com a|99"},
+                         {"C.ZIP", "\x1b[31mred"},
+                         {"D.ZIP", "plain"},
+                         {"E.ZIP", "\x03" "5heart @X1F"}}}});
+    distinct_contents(dir);
+    set_record_flags(dir / "DATA/MAIN.dir", 4, 0x8000);
+    set_record_flags(dir / "DATA/MAIN.dir", 2, 0x8000);
+    dir.write("DATA/MAIN.EXT", ext_entry_bytes("D       .ZIP", "@X0Fbright\r\n") +
+                                   ext_entry_bytes("B       .ZIP", "no codes | here\r\n"));
+    program_result r = run_util(dir.path(), {"check", "--json"});
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto &line : json_lines(r.out))
+        if (line.contains("problem")) {
+            EXPECT_EQ(line["problem"], "colour_codes") << line.dump();
+            found.emplace_back(line["file"], line["in"]);
+        }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{
+                         {"A.ZIP", "description"}, {"C.ZIP", "description"}, {"D.ZIP", "extended"},
+                         {"E.ZIP", "description"}}));
+    r = run_util(dir.path(), {"check", "MAIN"});
+    EXPECT_NE(r.out.find("colour codes: area 1 (Main): A.ZIP: in the description\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("colour codes: area 1 (Main): D.ZIP: in the extended description\n"), std::string::npos) << r.out;
+}
+
 // A download directory that is gone or empty is one finding, not one per
 // record; areas sharing a directory share its files.
 TEST(ambrelutil_check, directory_missing_or_empty_is_one_finding) {

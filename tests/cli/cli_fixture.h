@@ -82,6 +82,14 @@ inline std::vector<nlohmann::json> json_lines(const std::string &out) {
 }
 
 // Sets the flags of record n (1-based) of a .dir file.
+// Sets max_files of area n (0-based) in dirs.dat.
+inline void set_max_files(const scratch_dir &dir, std::size_t n, std::int16_t max) {
+    std::string all = read_whole_file(dir / "DATA/dirs.dat");
+    all[n * directory_record::image_size + 135] = static_cast<char>(max & 0xFF);
+    all[n * directory_record::image_size + 136] = static_cast<char>((max >> 8) & 0xFF);
+    write_whole_file(dir / "DATA/dirs.dat", all);
+}
+
 inline void set_record_flags(const std::string &dir_file, std::size_t n, std::uint16_t flags) {
     std::string all = read_whole_file(dir_file);
     all[n * 144 + 134] = static_cast<char>(flags & 0xFF);

@@ -25,14 +25,6 @@ using nlohmann::json;
 
 constexpr std::size_t rec = 144;
 
-// Sets max_files of area n (0-based) in dirs.dat.
-void set_max_files(const scratch_dir &dir, std::size_t n, std::int16_t max) {
-    std::string all = read_whole_file(dir / "DATA/dirs.dat");
-    all[n * directory_record::image_size + 135] = static_cast<char>(max & 0xFF);
-    all[n * directory_record::image_size + 136] = static_cast<char>((max >> 8) & 0xFF);
-    write_whole_file(dir / "DATA/dirs.dat", all);
-}
-
 std::string today_text() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};

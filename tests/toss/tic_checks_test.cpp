@@ -188,7 +188,7 @@ TEST(tic_checks, lets_the_archives_description_win_when_asked) {
     toss_echo echo;
     tic_file t;
     t.desc = "From the TIC";
-    const desc_fields diz{"From the DIZ", "second\r\n"};
+    const desc_fields diz{"From the DIZ", "second\r\n", 0, {}};
     EXPECT_EQ(tic_description(t, echo, diz, "").description, "From the TIC");
     echo.description = description_source::diz;
     const desc_fields f = tic_description(t, echo, diz, "Long.name.zip");
