@@ -138,6 +138,9 @@ std::string char_label(char32_t u) {
     // C0 and C1 controls, DEL and the line and paragraph separators would
     // act on a terminal rather than show.
     const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0x2028 || u == 0x2029;
-    if (!control) out += " " + utf8_of(u);
+    if (!control) {
+        out += ' ';
+        out += utf8_of(u);
+    }
     return out;
 }
