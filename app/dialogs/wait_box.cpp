@@ -44,16 +44,8 @@ plan_waiter waiting_box() {
             vs_printstr(state->window, 0, 15, 0, box_rows(line).c_str());
             state->shown = line;
         }
-        // Keys other than Esc are dropped: nothing else is asked here.
-        while (con_kbhit()) {
-            const int c = con_getch();
-            if (c == 0) {
-                con_getch();
-                continue;
-            }
-            if (c == 27) return false;
-        }
-        return true;
+        // Only Esc is asked here; keys typed ahead stay for what comes after.
+        return !con_take_escape();
     };
     w.done = [state] {
         if (state->window != wn_no_window) wn_delw(state->window);

@@ -195,6 +195,24 @@ TEST_F(Headless, ConsoleReadGivesExtendedKeyAsZeroThenScanCode) {
     EXPECT_EQ(con_kbhit(), 0);
 }
 
+TEST_F(Headless, TakingAnEscapeLeavesEveryOtherKeyWaiting) {
+    headless_push_keys({key::a, key::enter, key::esc, key::b});
+    EXPECT_EQ(con_take_escape(), 0);  // 'a' is next: nothing is taken
+    EXPECT_EQ(headless_keys_left(), 4u);
+    EXPECT_EQ(kb_getkey(), key::a);
+    EXPECT_EQ(kb_getkey(), key::enter);
+    EXPECT_EQ(con_take_escape(), 1);  // the Esc, and only it
+    EXPECT_EQ(headless_keys_left(), 1u);
+    EXPECT_EQ(kb_getkey(), key::b);
+    EXPECT_EQ(con_take_escape(), 0);  // nothing waits: a dry script is no Esc here
+    // The scan code of an extended key read half is no Esc either.
+    headless_push_keys({key::del, key::esc});
+    EXPECT_EQ(con_getch(), 0);
+    EXPECT_EQ(con_take_escape(), 0);
+    EXPECT_EQ(con_getch(), 0x53);
+    EXPECT_EQ(con_take_escape(), 1);
+}
+
 TEST_F(Headless, PushTextMapsBytesToTheirKeys) {
     headless_push_text("aZ 1\t\b\x1b\r\x82");
     const uint16_t expected[] = {key::a, key::Z, key::space, 0x0231, key::tab, key::backspace, key::esc, key::enter, 0x0082};

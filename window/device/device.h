@@ -100,6 +100,10 @@ const mouse_event &ms_event();
 // Console services (the run-time library's console on the PC).
 int con_kbhit();   // 1 when a key is waiting; presents video memory first
 int con_getch();   // unechoed character; an extended key gives 0, then its scan code
+// 1 when the key waiting next is Esc (or the program was asked to end): the
+// Esc is taken. Any other key stays waiting, so a box that only listens for
+// Esc does not eat what the operator typed ahead for the dialogs after it.
+int con_take_escape();
 void con_textattr(uint8_t attr);         // attribute for con_putc / con_puts
 // At the hardware cursor; advances it, past the last column to the next row,
 // past the last row by scrolling the screen up. '\r' returns to column 0,

@@ -125,6 +125,15 @@ int con_getch() {
     return key & 0xFF;
 }
 
+int con_take_escape() {
+    if (!con_kbhit() || pending_scan >= 0) return 0;
+    if (devi::end_asked) return 1;
+    uint16_t key = 0;
+    if (!peek_key(&key) || key != key::esc) return 0;
+    next_key(&key);
+    return 1;
+}
+
 namespace devi {
 void reset_console_input() {
     pending_scan = -1;
