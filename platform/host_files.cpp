@@ -10,6 +10,23 @@
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+// What a stat said of an existing file.
+void fill_info(pf_host_info &info, const struct stat &st) {
+    info.exists = true;
+    info.size = static_cast<std::uint64_t>(st.st_size);
+    info.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    info.mode = st.st_mode & 07777;
+    info.uid = st.st_uid;
+    info.gid = st.st_gid;
+    info.links = static_cast<unsigned>(st.st_nlink);
+    info.device = static_cast<std::uint64_t>(st.st_dev);
+    info.inode = static_cast<std::uint64_t>(st.st_ino);
+}
+
+}  // namespace
+
 pf_host_info pf_host_stat(const std::string &path, bool follow) {
     pf_host_info info;
     struct stat st;
@@ -22,15 +39,7 @@ pf_host_info pf_host_stat(const std::string &path, bool follow) {
         }
         if (::stat(path.c_str(), &st) != 0) return info;
     }
-    info.exists = true;
-    info.size = static_cast<std::uint64_t>(st.st_size);
-    info.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    info.mode = st.st_mode & 07777;
-    info.uid = st.st_uid;
-    info.gid = st.st_gid;
-    info.links = static_cast<unsigned>(st.st_nlink);
-    info.device = static_cast<std::uint64_t>(st.st_dev);
-    info.inode = static_cast<std::uint64_t>(st.st_ino);
+    fill_info(info, st);
     return info;
 }
 
@@ -139,15 +148,7 @@ pf_file pf_host_open_no_follow(const std::string &path, pf_host_info &info) {
         return pf_file();
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    info.exists = true;
-    info.size = static_cast<std::uint64_t>(st.st_size);
-    info.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    info.mode = st.st_mode & 07777;
-    info.uid = st.st_uid;
-    info.gid = st.st_gid;
-    info.links = static_cast<unsigned>(st.st_nlink);
-    info.device = static_cast<std::uint64_t>(st.st_dev);
-    info.inode = static_cast<std::uint64_t>(st.st_ino);
+    fill_info(info, st);
     return f;
 }
 

@@ -24,6 +24,7 @@
 // memory of the command; at the end the growth of each command from the
 // smallest size to the largest (the exponent of time against records: 1 is
 // linear) and of the cost per moved file.
+#include "bench/floor_files.h"
 #include "app/archive_desc/desc_map.h"
 #include "app/archive_desc/desc_reader.h"
 #include "bench/bench_util.h"
@@ -48,33 +49,9 @@ namespace {
 
 constexpr int batch = 1000;
 
-std::vector<unsigned char> slurp(const std::string &path) {
-    std::vector<unsigned char> bytes;
-    if (pf_file f = pf_open(path, pf_mode::read_only)) {
-        bytes.resize(static_cast<std::size_t>(pf_length(f)));
-        if (!bytes.empty() && pf_read(f, bytes.data(), bytes.size()) < 0) bytes.clear();
-    }
-    return bytes;
-}
-
-std::set<std::string> listing(const std::string &dir) {
-    std::set<std::string> names;
-    if (DIR *d = ::opendir(dir.c_str())) {
-        while (struct dirent *e = ::readdir(d))
-            if (e->d_name[0] != '.') names.insert(e->d_name);
-        ::closedir(d);
-    }
-    return names;
-}
-
-void fsynced_copy(const std::string &from, const std::string &to) {
-    const std::vector<unsigned char> bytes = slurp(from);
-    pf_file out = pf_open(to, pf_mode::write_truncate);
-    if (!out || !pf_write(out, bytes.data(), bytes.size()) || ::fsync(out.fd) != 0) {
-        std::fprintf(stderr, "commands_bench: cannot copy %s\n", from.c_str());
-        std::exit(1);
-    }
-}
+using bench::fsynced_copy;
+using bench::listing;
+using bench::slurp;
 
 std::string upper(std::string s) {
     for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -17,6 +17,7 @@
 //
 // At the end, the growth of each from the smallest size to the largest
 // (the exponent of time against records: 0 is flat, 1 linear).
+#include "bench/floor_files.h"
 #include "app/bbsdata/dir_image.h"
 #include "app/fileops/move.h"
 #include "app/fileops/upload.h"
@@ -42,30 +43,9 @@ namespace {
 
 constexpr int batch = 1000;
 
-std::vector<unsigned char> slurp(const std::string &path) {
-    std::vector<unsigned char> bytes;
-    if (pf_file f = pf_open(path, pf_mode::read_only)) {
-        bytes.resize(static_cast<std::size_t>(pf_length(f)));
-        if (!bytes.empty() && pf_read(f, bytes.data(), bytes.size()) < 0) bytes.clear();
-    }
-    return bytes;
-}
-
-std::set<std::string> listing(const std::string &dir) {
-    std::set<std::string> names;
-    if (DIR *d = ::opendir(dir.c_str())) {
-        while (struct dirent *e = ::readdir(d))
-            if (e->d_name[0] != '.') names.insert(e->d_name);
-        ::closedir(d);
-    }
-    return names;
-}
-
-void fsynced_copy(const std::string &from, const std::string &to) {
-    const std::vector<unsigned char> bytes = slurp(from);
-    pf_file out = pf_open(to, pf_mode::write_truncate);
-    if (!out || !pf_write(out, bytes.data(), bytes.size()) || ::fsync(out.fd) != 0) std::exit(1);
-}
+using bench::fsynced_copy;
+using bench::listing;
+using bench::slurp;
 
 struct figures {
     double move = 0, move_floor = 0, offer = 0, offer_floor = 0;
