@@ -17,21 +17,6 @@
 
 namespace {
 
-bool read_text(const std::string &path, std::string &out, bool &missing) {
-    pf_host_info info;
-    pf_file f = pf_host_open_no_follow(path, info);
-    missing = !f && errno == ENOENT;
-    if (!f) return false;
-    out.clear();
-    char buf[8192];
-    for (;;) {
-        const long got = pf_read(f, buf, sizeof buf);
-        if (got < 0) return false;
-        if (got == 0) return true;
-        out.append(buf, static_cast<std::size_t>(got));
-    }
-}
-
 // The areas of a dirs.dat the entry keeps.
 std::vector<directory_record> kept_areas(const std::string &dir, const std::string &kept,
                                         const std::vector<std::string> &named) {
@@ -56,7 +41,7 @@ void look_at(const config_record &config, journal_interrupted &e) {
         }
     std::string text;
     bool missing = false;
-    if (!read_text(pf_join_path(e.dir, "log"), text, missing)) {
+    if (!journal_read_text(pf_join_path(e.dir, "log"), text, &missing)) {
         if (!missing) e.problem = "its log cannot be read";
         return;  // no log: nothing was changed
     }

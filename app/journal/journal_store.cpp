@@ -69,20 +69,6 @@ std::optional<std::uint64_t> number_from(const std::optional<std::string> &text)
     }
 }
 
-// A file of the journal, read as it stands (never through a link).
-bool read_host_text(const std::string &path, std::string &out) {
-    pf_host_info info;
-    pf_file f = pf_host_open_no_follow(path, info);
-    if (!f) return false;
-    out.clear();
-    char buf[8192];
-    for (;;) {
-        const long got = pf_read(f, buf, sizeof buf);
-        if (got < 0) return false;
-        if (got == 0) return true;
-        out.append(buf, static_cast<std::size_t>(got));
-    }
-}
 
 // The bytes an entry's directory holds.
 std::uint64_t entry_bytes(const std::string &dir) {
@@ -255,7 +241,7 @@ std::vector<journal_entry> journal_load(const std::string &root) {
         e.dir = pf_join_path(root, name);
         std::string text;
         journal_entry read = e;
-        if (!read_host_text(pf_join_path(e.dir, "manifest"), text) ||
+        if (!journal_read_text(pf_join_path(e.dir, "manifest"), text) ||
             !journal_parse_manifest(text, pf_join_path(root, ".."), read)) {
             e.damage = "its manifest is cut short or cannot be read";
         } else {
@@ -304,5 +290,20 @@ void journal_prune(const std::string &root, const journal_limits &limits) {
         if (left <= limits.entries && total <= limits.bytes) break;
         if (!pf_remove_tree(entries[i].second)) break;
         total -= sizes[i];
+    }
+}
+
+bool journal_read_text(const std::string &host_path, std::string &out, bool *missing) {
+    pf_host_info info;
+    pf_file f = pf_host_open_no_follow(host_path, info);
+    if (missing) *missing = !f && errno == ENOENT;
+    if (!f) return false;
+    out.clear();
+    char buf[8192];
+    for (;;) {
+        const long got = pf_read(f, buf, sizeof buf);
+        if (got < 0) return false;
+        if (got == 0) return true;
+        out.append(buf, static_cast<std::size_t>(got));
     }
 }

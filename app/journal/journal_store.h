@@ -101,6 +101,11 @@ std::vector<journal_entry> journal_load(const std::string &root);
 std::string journal_escape(std::string_view text);
 std::string journal_unescape(std::string_view text);
 
+// A file of the journal (host path), read as it stands, never through a
+// link; false when it cannot be read, and *missing (when given) tells
+// whether it is not there at all.
+bool journal_read_text(const std::string &host_path, std::string &out, bool *missing = nullptr);
+
 // A directory left by an operation that did not finish.
 struct journal_unfinished {
     std::string dir;

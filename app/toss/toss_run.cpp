@@ -12,7 +12,7 @@
 #include "app/change/change_apply.h"
 #include "app/change/file_plans.h"
 #include "app/toss/bad_dir.h"
-#include "app/toss/crc32.h"
+#include "app/bbsdata/crc32.h"
 #include "app/toss/toss_origins.h"
 #include "app/journal/journal.h"
 #include "app/journal/journal_store.h"

@@ -6,7 +6,7 @@
 // as it is for the sysop. Goal: ratio <= 2.
 //
 //   toss_bench [RECORDS TICS RUNS]
-#include "app/toss/crc32.h"
+#include "app/bbsdata/crc32.h"
 #include "bench/bench_util.h"
 #include "bench/large_bbs.h"
 #include "platform/safe_replace.h"

@@ -4,7 +4,7 @@
 // left for a later run, a rerun after an interruption finishing only the
 // clean-up, --retry-bad, --dry-run, undo, --announce and --import.
 #include "app/bbsdata/records.h"
-#include "app/toss/crc32.h"
+#include "app/bbsdata/crc32.h"
 #include "cli_fixture.h"
 
 #include <gtest/gtest.h>

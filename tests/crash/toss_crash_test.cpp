@@ -5,7 +5,7 @@
 // the rerun every TIC is exactly one of tossed with one record, held in the
 // inbound, or in the bad directory with its reason.
 #include "app/bbsdata/bbs_files.h"
-#include "app/toss/crc32.h"
+#include "app/bbsdata/crc32.h"
 #include "app/toss/toss_run.h"
 #include "platform/write_gate.h"
 #include "tools/samplebbs/fixture.h"

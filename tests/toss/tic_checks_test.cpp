@@ -1,7 +1,7 @@
 // The decisions on one TIC as tables: names that leave their directory,
 // passwords, the To line, the payload's state, the stored names and the
 // description; and the CRC-32 they rest on.
-#include "app/toss/crc32.h"
+#include "app/bbsdata/crc32.h"
 #include "app/toss/tic_checks.h"
 
 #include <gtest/gtest.h>

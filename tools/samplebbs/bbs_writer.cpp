@@ -1,5 +1,6 @@
 #include "tools/samplebbs/bbs_writer.h"
 
+#include "app/bbsdata/crc32.h"
 #include "app/bbsdata/names.h"
 
 #include <array>
@@ -29,20 +30,6 @@ void put32(std::string &out, std::uint32_t v) {
     put16(out, v >> 16);
 }
 
-std::uint32_t crc32(std::string_view data) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : data) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 }  // namespace
 
 std::string config_bytes(const config_record &config) {
@@ -110,7 +97,7 @@ std::string stored_zip(const std::vector<std::pair<std::string, std::string>> &m
     std::string out, central;
     for (const auto &[name, data] : members) {
         std::uint32_t offset = static_cast<std::uint32_t>(out.size());
-        std::uint32_t crc = crc32(data), size = static_cast<std::uint32_t>(data.size());
+        std::uint32_t crc = crc32_update(0, data.data(), data.size()), size = static_cast<std::uint32_t>(data.size());
         auto common = [&](std::string &s) {
             put16(s, 10);  // version needed: 1.0
             put16(s, 0);   // flags

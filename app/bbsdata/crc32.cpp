@@ -1,4 +1,4 @@
-#include "app/toss/crc32.h"
+#include "app/bbsdata/crc32.h"
 
 #include "platform/file.h"
 

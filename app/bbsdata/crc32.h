@@ -1,5 +1,5 @@
-// CRC-32 as TIC files give it (the polynomial of zip and the network:
-// reflected 0xEDB88320, starting and ending with all bits set).
+// CRC-32 as TIC files and zip archives give it (the polynomial of zip and
+// the network: reflected 0xEDB88320, starting and ending with all bits set).
 #pragma once
 
 #include <cstddef>
